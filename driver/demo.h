@@ -1,0 +1,34 @@
+#pragma once
+// The program: start-up, the frame loop, shutdown, and each frame's choice
+// and order of the faces to draw.
+
+#include <cstdint>
+
+#include "mesh/mesh.h"
+
+namespace driver {
+
+// Face indices of this frame's visible faces, far to near.
+struct FaceList {
+  int32_t* faces;  // heap block of face_count entries, or null
+  int32_t count;   // entries in use this frame
+};
+
+extern FaceList VisibleFaceList;
+
+// The program's main function: runs the demo until a key is pressed.
+void run_demo();
+
+// Sort order of two VisibleFaceList entries of mesh::the_mesh: -1 when the
+// first face is farther, 0 when the depths are equal, +1 otherwise. A depth
+// that is not a number sorts after every number, so the order stays total.
+int compare_face_depth(const void* a, const void* b);
+
+// Fills `list` with the faces of `mesh` whose nz is not <= 0, in index order.
+// list.faces holds at least mesh.face_count entries.
+void select_visible_faces(const mesh::Mesh& mesh, FaceList& list);
+
+// Sorts `list` (faces of mesh::the_mesh) farthest first.
+void sort_far_to_near(FaceList& list);
+
+}  // namespace driver

@@ -1,0 +1,14 @@
+#pragma once
+// The per-frame rotation and projection of the mesh.
+
+#include "mesh/mesh.h"
+
+namespace geometry {
+
+// Turns every vertex position and normal of `mesh` in place by the rotation
+// the three angles give, projects each vertex from its position before the
+// turn (eye at z = -distance), then recomputes every face's nz and depth.
+void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c,
+                    float distance, float scale);
+
+}  // namespace geometry

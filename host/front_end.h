@@ -1,0 +1,45 @@
+#pragma once
+// How this computer shows the stand-in PC: its monitor and its keyboard.
+// Every front end (window, terminal, headless, recorder) implements this.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+namespace host {
+
+// What the VGA sends to the monitor at the start of a vertical retrace.
+struct ScreenImage {
+  int mode;                // video mode: 0x13 graphics, 0x03 text
+  const uint8_t* pixels;   // 320 x 200 palette indices, row-major (the A0000h window)
+  const uint8_t* palette;  // 256 entries of red, green, blue, 6-bit values
+};
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+
+  // Runs the program to its end; a front end that must own the main thread
+  // (the window) runs it on another one. Returns the process's exit status.
+  virtual int run(const std::function<void()>& program) {
+    program();
+    return 0;
+  }
+
+  // The program set video mode `mode` (0x13 or 0x03).
+  virtual void mode_changed(int mode) { (void)mode; }
+
+  // The start of a vertical retrace. `changed` is false when the image is the
+  // same as at the previous retrace. Must not wait for the host's display.
+  virtual void vertical_retrace(const ScreenImage& image, bool changed) = 0;
+
+  // True while the keyboard buffer holds a keystroke. Never blocks, never
+  // removes the keystroke.
+  virtual bool keystroke_waiting() = 0;
+
+  // Returns at `deadline` (or soon after), handling the host's events
+  // meanwhile. Used by the real-time clock instead of spinning.
+  virtual void sleep_until(std::chrono::steady_clock::time_point deadline);
+};
+
+}  // namespace host

@@ -1,0 +1,15 @@
+#pragma once
+// No picture; standard input is the keyboard buffer.
+
+#include "host/front_end.h"
+
+namespace host {
+
+class HeadlessFrontEnd : public FrontEnd {
+ public:
+  void vertical_retrace(const ScreenImage&, bool) override {}
+  // A byte waiting on standard input is a keystroke; it is left unread.
+  bool keystroke_waiting() override;
+};
+
+}  // namespace host

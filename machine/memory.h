@@ -1,0 +1,18 @@
+#pragma once
+// The first megabyte of the PC, mapped at its physical addresses as the DOS
+// extender maps it; the VGA scans its picture out of the window at A0000h.
+
+#include <cstdint>
+
+namespace machine {
+
+constexpr uint32_t kConventionalMemoryBytes = 0x100000;
+constexpr uint32_t kVgaWindowAddress = 0xA0000;
+constexpr uint32_t kVgaWindowBytes = 0x10000;
+
+extern uint8_t conventional_memory[kConventionalMemoryBytes];
+
+// The byte at linear `address`. address < kConventionalMemoryBytes.
+inline uint8_t* linear_address(uint32_t address) { return conventional_memory + address; }
+
+}  // namespace machine
