@@ -1,0 +1,80 @@
+// Visibility and painter's order of the faces of one frame.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "driver/demo.h"
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Installs `faces` as mesh::the_mesh for the duration of a test.
+class FaceMesh {
+ public:
+  explicit FaceMesh(std::vector<mesh::Face> faces) : faces_(std::move(faces)) {
+    mesh::the_mesh = mesh::Mesh{0, static_cast<int32_t>(faces_.size()), nullptr, faces_.data()};
+  }
+  ~FaceMesh() { mesh::the_mesh = mesh::Mesh{}; }
+
+ private:
+  std::vector<mesh::Face> faces_;
+};
+
+mesh::Face face_with(float nz, float depth) { return mesh::Face{0, 0, 0, 0, 0, nz, depth}; }
+
+std::vector<int32_t> visible_faces(const std::vector<float>& nz) {
+  std::vector<mesh::Face> faces;
+  for (float z : nz) faces.push_back(face_with(z, 0));
+  FaceMesh mesh(faces);
+  std::vector<int32_t> storage(faces.size());
+  driver::FaceList list{storage.data(), 99};
+  driver::select_visible_faces(mesh::the_mesh, list);
+  return {storage.begin(), storage.begin() + list.count};
+}
+
+TEST(Visibility, KeepsFacesTurnedTowardTheViewerInIndexOrder) {
+  // +0 and -0 face away; NaN is kept; the smallest positive value is kept.
+  EXPECT_EQ(visible_faces({+0.0f, -0.0f, kNaN, 1e-38f, -1.0f, kInf, -kInf, 2.0f}),
+            (std::vector<int32_t>{2, 3, 5, 7}));
+}
+
+TEST(Visibility, EmptyMeshAndMissingListSelectNothing) {
+  EXPECT_TRUE(visible_faces({}).empty());
+  FaceMesh mesh({face_with(1, 0)});
+  driver::FaceList no_list{nullptr, 5};
+  driver::select_visible_faces(mesh::the_mesh, no_list);
+  EXPECT_EQ(no_list.count, 0);
+}
+
+TEST(DepthOrder, ComparatorAnswersForNumbersAndPutsNaNLast) {
+  FaceMesh mesh({face_with(1, 2.0f), face_with(1, 1.0f), face_with(1, 1.0f), face_with(1, kNaN),
+                 face_with(1, kNaN), face_with(1, -0.0f), face_with(1, 0.0f)});
+  struct Case { int32_t a, b; int expected; };
+  const Case cases[] = {
+      {0, 1, -1}, {1, 0, +1}, {1, 2, 0},    // farther first, equal is 0
+      {5, 6, 0},                             // -0 equals +0
+      {0, 3, -1}, {3, 0, +1}, {3, 4, 0},    // NaN after every number
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(driver::compare_face_depth(&c.a, &c.b), c.expected) << c.a << " vs " << c.b;
+  }
+}
+
+TEST(DepthOrder, SortsFarthestFirstWithNaNAtTheEnd) {
+  const float depths[] = {0.5f, kNaN, 3.0f, -1.0f, kNaN, 2.0f, kInf, -kInf};
+  std::vector<mesh::Face> faces;
+  for (float d : depths) faces.push_back(face_with(1, d));
+  FaceMesh mesh(faces);
+  std::vector<int32_t> order = {0, 1, 2, 3, 4, 5, 6, 7};
+  driver::FaceList list{order.data(), 8};
+  driver::sort_far_to_near(list);
+  EXPECT_EQ(std::vector<int32_t>(order.begin(), order.begin() + 6), (std::vector<int32_t>{6, 2, 5, 0, 3, 7}));
+  EXPECT_TRUE(std::isnan(faces[order[6]].depth) && std::isnan(faces[order[7]].depth));
+}
+
+}  // namespace
