@@ -1,1 +1,106 @@
-int main() { return 0; }
+// blobgen: writes the demo's blob mesh as a .x text file.
+//
+// The program never calls setlocale, so numbers are printed in the "C"
+// locale's form whatever the environment says.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "tools/blobgen/blob_shape.h"
+#include "tools/blobgen/x_writer.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: blobgen [--frequency N | --triangles N] [--seed S] [--output FILE]\n"
+    "  --frequency N  cut each icosahedron edge into N parts: 20*N*N triangles\n"
+    "                 (1 to 512, default 16: 5120 triangles)\n"
+    "  --triangles N  the smallest frequency that gives at least N triangles\n"
+    "  --seed S       pick the bumps (0 to 18446744073709551615, default 1)\n"
+    "  --output FILE  write to FILE instead of standard output\n";
+
+// A whole decimal number made of digits only, at most `limit`.
+std::optional<uint64_t> parse_count(const char* text, uint64_t limit) {
+  if (*text == '\0') return std::nullopt;
+  uint64_t value = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return std::nullopt;
+    unsigned digit = unsigned(*p - '0');
+    if (value > (limit - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+int usage_error(const char* what, const char* value) {
+  std::fprintf(stderr, "blobgen: %s%s%s\n%s", what, value ? ": " : "", value ? value : "", kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  blobgen::BlobSettings settings{blobgen::kDefaultFrequency, blobgen::kDefaultSeed};
+  bool frequency_given = false, triangles_given = false;
+  const char* output = nullptr;
+
+  for (int i = 1; i < argc; ++i) {
+    const char* option = argv[i];
+    if (std::strcmp(option, "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    bool known = std::strcmp(option, "--frequency") == 0 || std::strcmp(option, "--triangles") == 0 ||
+                 std::strcmp(option, "--seed") == 0 || std::strcmp(option, "--output") == 0;
+    if (!known) return usage_error("unknown option", option);
+    if (i + 1 >= argc) return usage_error("missing value after", option);
+    const char* value = argv[++i];
+
+    if (std::strcmp(option, "--output") == 0) {
+      if (*value == '\0') return usage_error("empty file name after", option);
+      output = value;
+    } else if (std::strcmp(option, "--seed") == 0) {
+      auto seed = parse_count(value, UINT64_MAX);
+      if (!seed) return usage_error("bad seed", value);
+      settings.seed = *seed;
+    } else if (std::strcmp(option, "--frequency") == 0) {
+      auto frequency = parse_count(value, blobgen::kMaxFrequency);
+      if (!frequency || *frequency < 1) return usage_error("frequency must be 1 to 512", value);
+      settings.frequency = int(*frequency);
+      frequency_given = true;
+    } else {
+      auto triangles = parse_count(value, uint64_t(blobgen::face_count_for(blobgen::kMaxFrequency)));
+      if (!triangles || *triangles < 1) return usage_error("triangles must be 1 to 5242880", value);
+      int frequency = 1;
+      while (uint64_t(blobgen::face_count_for(frequency)) < *triangles) ++frequency;
+      settings.frequency = frequency;
+      triangles_given = true;
+    }
+  }
+  if (frequency_given && triangles_given) return usage_error("give --frequency or --triangles, not both", nullptr);
+
+  const blobgen::BlobMesh mesh = blobgen::make_blob(settings);
+
+  std::FILE* out = output ? std::fopen(output, "wb") : stdout;
+  if (!out) {
+    std::fprintf(stderr, "blobgen: cannot create %s: %s\n", output, std::strerror(errno));
+    return 1;
+  }
+  bool written = blobgen::write_x_file(mesh, out);
+  int saved_errno = errno;
+  if (output && std::fclose(out) != 0 && written) {
+    written = false;
+    saved_errno = errno;
+  }
+  if (!written) {
+    std::fprintf(stderr, "blobgen: cannot write %s: %s\n", output ? output : "standard output",
+                 std::strerror(saved_errno));
+    if (output) std::remove(output);  // no half-written mesh left behind
+    return 1;
+  }
+  return 0;
+}
