@@ -1,10 +1,92 @@
 #include "geometry/transform.h"
 
+#include <cmath>
+#include <limits>
+
+#include "geometry/settings.h"
+
 namespace geometry {
+
+namespace {
+
+// The rotation matrix M, row-major, each entry rounded to single precision.
+struct Rotation {
+  float m[3][3];
+};
+
+// Row `i` of M times (x, y, z), summed left to right in double precision.
+inline double rotate_row(const Rotation& rot, int i, float x, float y, float z) {
+  const float* row = rot.m[i];
+  return double(row[0]) * x + double(row[1]) * y + double(row[2]) * z;
+}
+
+// Rz(-a) * Rx(b) * Ry(c) from the single-precision sines and cosines. Each
+// entry is evaluated in double precision and rounded to float once.
+Rotation make_rotation(float angle_a, float angle_b, float angle_c) {
+  const double sa = float(std::sin(double(angle_a))), ca = float(std::cos(double(angle_a)));
+  const double sb = float(std::sin(double(angle_b))), cb = float(std::cos(double(angle_b)));
+  const double sc = float(std::sin(double(angle_c))), cc = float(std::cos(double(angle_c)));
+  Rotation rot;
+  rot.m[0][0] = float(sa * sb * sc + ca * cc);
+  rot.m[0][1] = float(sa * cb);
+  rot.m[0][2] = float(ca * sc - sa * sb * cc);
+  rot.m[1][0] = float(ca * sb * sc - sa * cc);
+  rot.m[1][1] = float(ca * cb);
+  rot.m[1][2] = float(-ca * sb * cc - sa * sc);
+  rot.m[2][0] = float(-cb * sc);
+  rot.m[2][1] = float(sb);
+  rot.m[2][2] = float(cb * cc);
+  return rot;
+}
+
+}  // namespace
 
 void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c,
                     float distance, float scale) {
-  (void)mesh; (void)angle_a; (void)angle_b; (void)angle_c; (void)distance; (void)scale;
+  const Rotation rot = make_rotation(angle_a, angle_b, angle_c);
+
+  for (int32_t i = 0; i < mesh.vertex_count; ++i) {
+    mesh::Vertex& v = mesh.vertices[i];
+    const float x = v.x, y = v.y, z = v.z;  // the position before the turn
+
+    // Rotated position: double sums, rounded to float on store.
+    v.x = float(rotate_row(rot, 0, x, y, z));
+    v.y = float(rotate_row(rot, 1, x, y, z));
+    v.z = float(rotate_row(rot, 2, x, y, z));
+
+    // Projection of the old position. z + distance is the one sum rounded to
+    // float before use; the rest is double, left to right, rounded on store.
+    const float d = float(double(z) + double(distance));
+    if (d > 0.0f) {
+      const double r = 1.0 / double(d);
+      v.sx = float(double(x) * r * double(scale) + kScreenCentreX);
+      v.sy = float(double(y) * r * double(scale) * kAspect + kScreenCentreY);
+    } else {
+      // At or behind the eye (or NaN): no screen position.
+      v.sx = v.sy = std::numeric_limits<float>::quiet_NaN();
+    }
+
+    const float nx = v.nx, ny = v.ny, nz = v.nz;
+    v.nx = float(rotate_row(rot, 0, nx, ny, nz));
+    v.ny = float(rotate_row(rot, 1, nx, ny, nz));
+    v.nz = float(rotate_row(rot, 2, nx, ny, nz));
+  }
+
+  for (int32_t i = 0; i < mesh.face_count; ++i) {
+    mesh::Face& f = mesh.faces[i];
+    const mesh::Vertex& a = mesh.vertices[f.a];
+    const mesh::Vertex& b = mesh.vertices[f.b];
+    const mesh::Vertex& c = mesh.vertices[f.c];
+    // u = A - B, w = C - B in double from the rotated float positions.
+    const double ux = double(a.x) - b.x, uy = double(a.y) - b.y, uz = double(a.z) - b.z;
+    const double wx = double(c.x) - b.x, wy = double(c.y) - b.y, wz = double(c.z) - b.z;
+    // u x w, each component rounded to float on store; only nz is used.
+    f.nx = float(uy * wz - uz * wy);
+    f.ny = float(uz * wx - ux * wz);
+    f.nz = float(ux * wy - uy * wx);
+    // A multiplication by the float 1/3, not a division by 3.
+    f.depth = float((double(a.z) + b.z + c.z) * double(kThird));
+  }
 }
 
 }  // namespace geometry
