@@ -1,6 +1,11 @@
 #pragma once
 // Scan conversion of one mesh face into the FrameBuffer, shaded from the
 // ReflectionMap by the interpolated vertex normals.
+//
+// Pixels left or right of the screen are dropped; rows outside 0 ... 199 are
+// stepped over. A lookup outside the table yields 0. A vertex whose sx or sy
+// is not finite or not below 2^31 in magnitude, or whose map coordinate is
+// not below 2^24 in magnitude, is not drawn: neither are its edges or faces.
 
 namespace raster {
 

@@ -7,9 +7,12 @@
 
 namespace raster {
 
-// Marks a column field that holds no crossing.
-constexpr int32_t kNoCrossing = -1;
+// Marks a column field that holds no crossing. No crossing can fall on it
+// (columns are kept within |x| < 2^31), so a crossing at column -1, off the
+// left edge, stays a crossing.
+constexpr int32_t kNoCrossing = INT32_MIN;
 
+// First and second are in the order edges reach the row, not left and right.
 struct SpanEntry {
   int32_t first_x;   // first crossing's column, or kNoCrossing
   int32_t second_x;  // second crossing's column, or kNoCrossing
@@ -17,6 +20,8 @@ struct SpanEntry {
   float second_u, second_v;
 };
 
+// One entry per screen row. draw_face resets the rows its face spans (rows
+// beyond them keep what they held) and reads only those.
 extern SpanEntry SpanTable[kScreenHeight];
 
 }  // namespace raster

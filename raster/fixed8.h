@@ -1,0 +1,22 @@
+#pragma once
+// Fixed-point numbers with 8 fractional bits, as the scan conversion uses them.
+
+#include <cstdint>
+
+namespace raster {
+
+// A value times 256. Held in 64 bits: wherever a 32-bit walk does not
+// overflow it gives the same values, and far-off vertices cannot overflow it.
+using Fixed8 = int64_t;
+constexpr int kFixed8Shift = 8;
+
+// The whole number `whole` as a Fixed8.
+constexpr Fixed8 to_fixed8(int64_t whole) { return whole * (Fixed8{1} << kFixed8Shift); }
+
+// The whole part, rounded toward minus infinity (an arithmetic shift).
+constexpr int64_t whole_part(Fixed8 value) { return value >> kFixed8Shift; }
+
+// The low 8 bits of the whole part, left in place: 256 * (whole mod 256).
+constexpr Fixed8 kWholeLowByte = 0xFF00;
+
+}  // namespace raster
