@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "tools/blobgen/blob_shape.h"
 #include "tools/blobgen/x_writer.h"
 
@@ -90,6 +92,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "blobgen: cannot create %s: %s\n", output, std::strerror(errno));
     return 1;
   }
+  // After a failed write a regular file is removed; a device is left alone.
+  struct stat info;
+  const bool regular_file = output && fstat(fileno(out), &info) == 0 && S_ISREG(info.st_mode);
   bool written = blobgen::write_x_file(mesh, out);
   int saved_errno = errno;
   if (output && std::fclose(out) != 0 && written) {
@@ -99,7 +104,7 @@ int main(int argc, char** argv) {
   if (!written) {
     std::fprintf(stderr, "blobgen: cannot write %s: %s\n", output ? output : "standard output",
                  std::strerror(saved_errno));
-    if (output) std::remove(output);  // no half-written mesh left behind
+    if (regular_file) std::remove(output);  // no half-written mesh left behind
     return 1;
   }
   return 0;
