@@ -99,19 +99,26 @@ void read_integer(TextStream& stream, int32_t& value) {
 void read_real(TextStream& stream, float& value) {
   if (stream.failed) return;
   skip_white_space(stream);
-  // The accepted characters, carriage returns left out, plus sign dropped
-  // (from_chars takes only a minus).
-  std::string text;
   int c = peek_char(stream);
+  // The number's text from `first`: `length` characters, a minus sign
+  // included, a plus sign not (from_chars takes only a minus). Carriage
+  // returns may stand among them and are not counted.
+  const unsigned char* first = stream.next;
+  size_t length = 0;
+  const bool negative = c == '-';
   if (c == '+' || c == '-') {
-    if (c == '-') text += '-';
     ++stream.next;
+    if (negative) {
+      length = 1;
+    } else {
+      first = stream.next;
+    }
     c = peek_char(stream);
   }
 
   int digits = 0;
   bool nonzero = false;
-  for (bool point = false;; c = peek_char(stream)) {
+  for (bool point = false;; c = peek_char(stream), ++length) {
     if (is_decimal_digit(c)) {
       ++digits;
       nonzero |= c != '0';
@@ -120,7 +127,6 @@ void read_real(TextStream& stream, float& value) {
     } else {
       break;
     }
-    text += static_cast<char>(c);
     ++stream.next;
   }
   if (digits == 0) {
@@ -130,37 +136,44 @@ void read_real(TextStream& stream, float& value) {
 
   if (c == 'e' || c == 'E') {
     const unsigned char* at_e = stream.next;
+    const size_t length_before_e = length;
     ++stream.next;
-    int e = peek_char(stream);
-    std::string exponent = "e";
-    if (e == '+' || e == '-') {
-      exponent += static_cast<char>(e);
+    ++length;
+    c = peek_char(stream);
+    if (c == '+' || c == '-') {
       ++stream.next;
-      e = peek_char(stream);
-      if (!is_decimal_digit(e)) {
+      ++length;
+      c = peek_char(stream);
+      if (!is_decimal_digit(c)) {
         stream.failed = true;
         return;
       }
     }
-    if (is_decimal_digit(e)) {
-      for (; is_decimal_digit(e); e = peek_char(stream)) {
-        exponent += static_cast<char>(e);
-        ++stream.next;
-      }
-      text += exponent;
+    if (is_decimal_digit(c)) {
+      for (; is_decimal_digit(c); c = peek_char(stream), ++length) ++stream.next;
     } else {
       stream.next = at_e;  // the e is not part of the number
+      length = length_before_e;
     }
   }
 
   // Zero digits give zero whatever the exponent; any other value must
   // convert to a double within the float range (no float subnormals).
   if (!nonzero) {
-    value = text[0] == '-' ? -0.0f : 0.0f;
+    value = negative ? -0.0f : 0.0f;
     return;
   }
+  // Converted where it stands unless carriage returns have to be left out.
+  const char* text = reinterpret_cast<const char*>(first);
+  std::string copy;
+  if (static_cast<size_t>(stream.next - first) != length) {
+    for (const unsigned char* p = first; copy.size() < length; ++p) {
+      if (*p != '\r') copy += static_cast<char>(*p);
+    }
+    text = copy.data();
+  }
   double number = 0.0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+  const auto result = std::from_chars(text, text + length, number);
   const double magnitude = std::fabs(number);
   if (result.ec != std::errc() || !(magnitude >= FLT_MIN && magnitude <= FLT_MAX)) {
     stream.failed = true;
