@@ -77,7 +77,7 @@ FaceListResult read_faces(TextStream& stream, char& separator, int32_t vertex_co
       const int32_t index = corner(face, i);
       if (index < 0 || index >= vertex_count) return FaceListResult::kFailed;
     }
-    if (complete == capacity) return FaceListResult::kFailed;
+    if (complete == capacity) return FaceListResult::kFailed;  // the file holds no more
     faces[complete] = face;
   }
   return FaceListResult::kRead;
