@@ -1,0 +1,149 @@
+#include "host/shutdown.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Steps that note their runs in a string, for the normal path.
+struct Journal {
+  std::string entries;
+};
+
+struct Noting {
+  Journal* journal;
+  char name;
+};
+
+void note_given_back(void* context) {
+  auto* n = static_cast<Noting*>(context);
+  n->journal->entries += n->name;
+}
+
+TEST(ShutdownRegistry, RunsLastInFirstOutAndEachStepOnce) {
+  Journal journal;
+  Noting a{&journal, 'a'}, b{&journal, 'b'}, c{&journal, 'c'};
+  const int ia = host::add_shutdown_step({note_given_back, nullptr, &a});
+  const int ib = host::add_shutdown_step({note_given_back, nullptr, &b});
+  const int ic = host::add_shutdown_step({note_given_back, nullptr, &c});
+  ASSERT_GE(ia, 0);
+  ASSERT_GE(ib, 0);
+  ASSERT_GE(ic, 0);
+
+  host::remove_shutdown_step(ib);  // b gives back now, and only now
+  EXPECT_EQ(journal.entries, "b");
+  host::run_shutdown_steps();
+  EXPECT_EQ(journal.entries, "bca");
+  host::run_shutdown_steps();  // twice is harmless
+  host::remove_shutdown_step(ic);
+  host::remove_shutdown_step(ia);
+  host::remove_shutdown_step(ia);
+  host::remove_shutdown_step(-1);
+  host::remove_shutdown_step(host::kMaxShutdownSteps);
+  EXPECT_EQ(journal.entries, "bca");
+}
+
+TEST(ShutdownRegistry, RefusesStepsBeyondItsRoomAndReusesFreedRoom) {
+  Journal journal;
+  Noting n{&journal, 'n'};
+  EXPECT_EQ(host::add_shutdown_step({nullptr, nullptr, &n}), -1);
+  int ids[host::kMaxShutdownSteps];
+  for (int& id : ids) {
+    id = host::add_shutdown_step({note_given_back, nullptr, &n});
+    ASSERT_GE(id, 0);
+  }
+  EXPECT_EQ(host::add_shutdown_step({note_given_back, nullptr, &n}), -1);
+  for (int i = host::kMaxShutdownSteps - 1; i >= 0; --i) host::remove_shutdown_step(ids[i]);
+  EXPECT_EQ(journal.entries, std::string(host::kMaxShutdownSteps, 'n'));
+  const int again = host::add_shutdown_step({note_given_back, nullptr, &n});
+  EXPECT_GE(again, 0);
+  host::remove_shutdown_step(again);
+}
+
+// Steps for the signal paths: they write their name to standard error, as
+// the only async-signal-safe way to report from a handler.
+void say_first(void*) { (void)!write(STDERR_FILENO, "first;", 6); }
+void say_second(void*) { (void)!write(STDERR_FILENO, "second;", 7); }
+
+void register_two_and_raise(int signal_number) {
+  host::add_shutdown_step({say_first, nullptr, nullptr});
+  host::add_shutdown_step({say_second, nullptr, nullptr});
+  raise(signal_number);
+  (void)!write(STDERR_FILENO, "survived;", 9);
+  _exit(0);
+}
+
+class ShutdownSignals : public testing::TestWithParam<int> {
+ protected:
+  // A fresh process for each case: the handlers are installed once.
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_P(ShutdownSignals, GivesBackNewestFirstThenEndsByTheSameSignal) {
+  EXPECT_EXIT(register_two_and_raise(GetParam()), testing::KilledBySignal(GetParam()),
+              "^second;first;$");
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitSignals, ShutdownSignals, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST(ShutdownSignalsIgnored, AnIgnoredSignalStaysIgnoredAndExitStillGivesBack) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        signal(SIGHUP, SIG_IGN);  // as under nohup
+        host::add_shutdown_step({say_first, nullptr, nullptr});
+        raise(SIGHUP);
+        (void)!write(STDERR_FILENO, "survived;", 9);
+        std::exit(3);
+      },
+      testing::ExitedWithCode(3), "^survived;first;$");
+}
+
+void write_g(void* fd) { (void)!write(*static_cast<int*>(fd), "G", 1); }
+void write_t(void* fd) { (void)!write(*static_cast<int*>(fd), "T", 1); }
+
+std::string read_available(int fd) {
+  std::string text;
+  char buffer[64];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, n);
+  return text;
+}
+
+TEST(ShutdownStop, GivesBackBeforeTheStopAndTakesAgainOnceContinued) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setpgid(0, 0);  // a group with a parent outside it, so the stop is not refused
+    close(pipe_fds[0]);
+    static int fd = pipe_fds[1];
+    host::add_shutdown_step({write_g, write_t, &fd});
+    raise(SIGTSTP);
+    (void)!write(fd, "E", 1);
+    _exit(0);  // no exit hooks: only what the stop did shows
+  }
+  close(pipe_fds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  char given_back = 0;
+  ASSERT_EQ(read(pipe_fds[0], &given_back, 1), 1);
+  EXPECT_EQ(given_back, 'G');
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(read_available(pipe_fds[0]), "TE");
+  close(pipe_fds[0]);
+}
+
+}  // namespace
