@@ -1,0 +1,59 @@
+#pragma once
+// The PC shown on the terminal in truecolour half-block characters. It draws
+// on the controlling terminal, never on standard output, which belongs to the
+// program's messages. A keystroke is seen waiting without being read, so it
+// is still there for the shell when the program ends.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "host/front_end.h"
+#include "host/half_block_picture.h"
+#include "host/picture_fit.h"
+#include "host/terminal_guard.h"
+
+namespace host {
+
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  // The front end on this process's controlling terminal, or null when it
+  // has none.
+  static std::unique_ptr<TerminalFrontEnd> open_controlling_terminal();
+
+  // The front end on terminal `fd`, its own open file (closed at the end).
+  explicit TerminalFrontEnd(int fd);
+  ~TerminalFrontEnd() override;
+
+  // Mode 13h takes the alternate screen and hides the cursor; any other
+  // mode gives the user's screen back.
+  void mode_changed(int mode) override;
+  // Draws the cells that changed, unless the terminal has not taken the
+  // last frame yet or the last one went out less than a frame interval ago.
+  void vertical_retrace(const ScreenImage& image, bool changed) override;
+  // A byte waiting on the terminal, or a terminal that hung up.
+  bool keystroke_waiting() override;
+  // Feeds the terminal what it has not taken yet while waiting.
+  void sleep_until(std::chrono::steady_clock::time_point deadline) override;
+
+ private:
+  bool flush_output();  // true when all of it is out
+  void drop_output();
+  void fit_to(int columns, int rows);
+
+  TerminalGuard guard_;
+  int mode_ = 0x03;
+  std::string output_;  // bytes of the last frame, from output_written_ on not yet out
+  size_t output_written_ = 0;
+  bool redraw_all_ = true;     // the terminal shows nothing we know of
+  bool unshown_change_ = false;
+  std::chrono::steady_clock::time_point next_frame_{};
+
+  int columns_ = 0, rows_ = 0;       // the terminal's size
+  int origin_row_ = 0, origin_column_ = 0;  // the picture's top-left cell
+  bool too_small_ = false;
+  HalfBlockSampler sampler_;
+  CellGrid shown_, next_;
+};
+
+}  // namespace host

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "host/half_block_output.h"
+#include "host/half_block_picture.h"
+
+namespace {
+
+using host::CellGrid;
+using host::HalfBlockCell;
+using host::Rgb;
+
+// A mode 13h screen and its palette, filled by the test.
+struct Screen {
+  std::array<uint8_t, 320 * 200> pixels{};
+  std::array<uint8_t, 768> palette{};
+  host::ScreenImage image() const { return {0x13, pixels.data(), palette.data()}; }
+  void colour(int index, uint8_t r, uint8_t g, uint8_t b) {
+    palette[3 * index] = r;
+    palette[3 * index + 1] = g;
+    palette[3 * index + 2] = b;
+  }
+  void fill(int x0, int y0, int x1, int y1, uint8_t index) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) pixels[y * 320 + x] = index;
+  }
+};
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kBlue{0, 0, 255};
+
+TEST(HalfBlockSampler, EachDotAveragesTheScreenPixelsUnderIt) {
+  Screen screen;
+  screen.colour(1, 63, 63, 63);
+  screen.colour(2, 0, 0, 63);
+  screen.fill(0, 0, 160, 100, 1);   // top-left quarter white
+  screen.fill(160, 100, 320, 200, 2);  // bottom-right quarter blue
+  screen.fill(80, 100, 160, 200, 1);   // a white column: half of dot (0, 1)
+
+  host::HalfBlockSampler sampler;
+  sampler.resize(2, 2);  // one row of two cells
+  CellGrid grid;
+  sampler.sample(screen.image(), grid);
+  ASSERT_EQ(grid.columns, 2);
+  ASSERT_EQ(grid.rows, 1);
+  EXPECT_EQ(grid.cells[0].top, kWhite);
+  EXPECT_EQ(grid.cells[0].bottom, (Rgb{128, 128, 128}));  // half white, half black, rounded
+  EXPECT_EQ(grid.cells[1].top, kBlack);
+  EXPECT_EQ(grid.cells[1].bottom, kBlue);
+}
+
+TEST(HalfBlockSampler, OddHeightLeavesTheLastBottomDotsBlackAndEnlargingRepeatsPixels) {
+  Screen screen;
+  screen.colour(1, 63, 63, 63);
+  screen.fill(0, 0, 320, 200, 1);
+  host::HalfBlockSampler sampler;
+  sampler.resize(3, 3);
+  CellGrid grid;
+  sampler.sample(screen.image(), grid);
+  ASSERT_EQ(grid.rows, 2);
+  EXPECT_EQ(grid.cells[3].top, kWhite);
+  EXPECT_EQ(grid.cells[3].bottom, kBlack);
+
+  screen.pixels[0] = 0;  // one black pixel at the top-left
+  sampler.resize(640, 400);
+  sampler.sample(screen.image(), grid);
+  // Two dots each way a pixel: the black pixel is the whole first cell and
+  // the one beside it; the next row of cells is screen row 1, white.
+  EXPECT_EQ(grid.cells[0], (HalfBlockCell{kBlack, kBlack}));
+  EXPECT_EQ(grid.cells[1], (HalfBlockCell{kBlack, kBlack}));
+  EXPECT_EQ(grid.cells[2], (HalfBlockCell{kWhite, kWhite}));
+  EXPECT_EQ(grid.cells[640], (HalfBlockCell{kWhite, kWhite}));
+}
+
+CellGrid grid_of(int columns, int rows, HalfBlockCell cell) {
+  CellGrid grid;
+  grid.columns = columns;
+  grid.rows = rows;
+  grid.cells.assign(columns * rows, cell);
+  return grid;
+}
+
+TEST(HalfBlockOutput, FullDrawSetsColoursOnlyWhenTheyChange) {
+  const HalfBlockCell split{kWhite, kBlue};
+  CellGrid next = grid_of(3, 2, split);
+  next.cells[5] = {kBlue, kBlue};  // both dots alike: a space on blue
+  std::string out;
+  host::append_cell_changes(nullptr, next, 4, 10, out);
+  EXPECT_EQ(out,
+            "\x1b[5;11H\x1b[38;2;255;255;255;48;2;0;0;255m\xE2\x96\x80\xE2\x96\x80\xE2\x96\x80"
+            "\x1b[6;11H\xE2\x96\x80\xE2\x96\x80 ");
+}
+
+TEST(HalfBlockOutput, OnlyChangedCellsAreWrittenAndNeighboursNeedNoCursorMove) {
+  const CellGrid shown = grid_of(4, 2, {kBlack, kBlack});
+  CellGrid next = shown;
+  std::string out;
+  host::append_cell_changes(&shown, next, 0, 0, out);
+  EXPECT_EQ(out, "");  // nothing changed, nothing written
+
+  next.cells[1] = {kWhite, kBlack};
+  next.cells[2] = {kWhite, kBlack};
+  next.cells[7] = {kBlack, kWhite};
+  host::append_cell_changes(&shown, next, 0, 0, out);
+  EXPECT_EQ(out,
+            "\x1b[1;2H\x1b[38;2;255;255;255;48;2;0;0;0m\xE2\x96\x80\xE2\x96\x80"
+            "\x1b[2;4H\x1b[38;2;0;0;0;48;2;255;255;255m\xE2\x96\x80");
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+#include "host/terminal_front_end.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <string>
+
+namespace {
+
+// A pseudo-terminal: the front end draws on its slave side, the test reads
+// what arrives at the master side, as a terminal emulator would.
+class Pty {
+ public:
+  Pty(int columns = 80, int rows = 24) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    int slave = -1;
+    char name[128];
+    if (openpty(&master_, &slave, name, nullptr, &size) != 0) return;
+    close(slave);
+    slave_name_ = name;
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    inspector_ = open_slave();  // kept open so the slave never hangs up
+  }
+  ~Pty() {
+    if (inspector_ >= 0) close(inspector_);
+    if (master_ >= 0) close(master_);
+  }
+  bool ok() const { return master_ >= 0 && inspector_ >= 0; }
+
+  // A new open file on the slave side, as the front end opens /dev/tty.
+  int open_slave() const { return open(slave_name_.c_str(), O_RDWR | O_NOCTTY); }
+
+  termios mode() const {
+    termios t{};
+    tcgetattr(inspector_, &t);
+    return t;
+  }
+
+  void resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+
+  // Everything the slave side wrote, waiting until nothing more comes for
+  // `quiet_milliseconds` (the pty hands bytes over asynchronously).
+  std::string received(int quiet_milliseconds = 200) {
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+      pollfd ready{master_, POLLIN, 0};
+      if (poll(&ready, 1, quiet_milliseconds) <= 0) return text;
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return text;
+      text.append(buffer, n);
+    }
+  }
+
+  void type(const char* keys) { (void)!write(master_, keys, strlen(keys)); }
+
+  // Reads what is waiting for a reader of the slave side.
+  std::string waiting_input() {
+    fcntl(inspector_, F_SETFL, fcntl(inspector_, F_GETFL) | O_NONBLOCK);
+    pollfd ready{inspector_, POLLIN, 0};
+    if (poll(&ready, 1, 2000) <= 0) return "";
+    char buffer[16];
+    const ssize_t n = read(inspector_, buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, n) : "";
+  }
+
+ private:
+  int master_ = -1;
+  int inspector_ = -1;
+  std::string slave_name_;
+};
+
+struct Screen {
+  std::array<uint8_t, 320 * 200> pixels{};
+  std::array<uint8_t, 768> palette{};
+  Screen() {
+    palette[3 * 1 + 2] = 63;  // 1: blue
+    palette[3 * 2] = 63;      // 2: red
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) pixels[y * 320 + x] = y < 96 ? 1 : 2;
+  }
+  host::ScreenImage image() const { return {0x13, pixels.data(), palette.data()}; }
+};
+
+constexpr char kAlternateScreen[] = "\x1b[?1049h";
+constexpr char kCursorHidden[] = "\x1b[?25l";
+constexpr char kUsersScreenBack[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr char kHalfBlock[] = "\xE2\x96\x80";
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+void expect_same_mode(const termios& a, const termios& b) {
+  EXPECT_EQ(a.c_lflag, b.c_lflag);
+  EXPECT_EQ(a.c_iflag, b.c_iflag);
+  EXPECT_EQ(a.c_oflag, b.c_oflag);
+  EXPECT_EQ(a.c_cflag, b.c_cflag);
+  EXPECT_EQ(a.c_cc[VMIN], b.c_cc[VMIN]);
+  EXPECT_EQ(a.c_cc[VTIME], b.c_cc[VTIME]);
+}
+
+TEST(TerminalFrontEnd, TakesKeyByKeyInputWithoutEchoAndGivesTheModeBack) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  const termios before = pty.mode();
+  ASSERT_TRUE(before.c_lflag & ICANON);
+  {
+    host::TerminalFrontEnd front_end(pty.open_slave());
+    const termios during = pty.mode();
+    EXPECT_FALSE(during.c_lflag & ICANON);
+    EXPECT_FALSE(during.c_lflag & ECHO);
+    EXPECT_TRUE(during.c_lflag & ISIG);  // Ctrl+C and Ctrl+Z still signal
+    EXPECT_EQ(during.c_cc[VMIN], 1);
+  }
+  expect_same_mode(pty.mode(), before);
+  EXPECT_EQ(pty.received(), "");  // never in graphics mode: the screen untouched
+}
+
+TEST(TerminalFrontEnd, DrawsHalfBlocksOnTheAlternateScreenOnlyInGraphicsMode) {
+  Pty pty(100, 30);
+  ASSERT_TRUE(pty.ok());
+  Screen screen;
+  host::TerminalFrontEnd front_end(pty.open_slave());
+  front_end.mode_changed(0x13);
+  front_end.vertical_retrace(screen.image(), true);
+  const std::string first = pty.received();
+  EXPECT_TRUE(contains(first, kAlternateScreen));
+  EXPECT_TRUE(contains(first, kCursorHidden));
+  // 100 x 30 cells are 100 x 60 dots: a picture of 80 x 60 dots, 80 columns
+  // of 30 cells from column 11 (1-based) on. Blue above red, meeting between
+  // the dots of cell row 15, which holds half blocks; the other rows hold
+  // spaces on one colour.
+  EXPECT_TRUE(contains(first, "\x1b[1;11H\x1b[48;2;0;0;255m "));
+  EXPECT_TRUE(contains(first, "\x1b[15;11H\x1b[38;2;0;0;255;48;2;255;0;0m" + std::string(kHalfBlock)));
+  EXPECT_EQ(count(first, kHalfBlock), 80u);
+  EXPECT_TRUE(contains(first, "\x1b[30;11H"));
+  EXPECT_FALSE(contains(first, "\x1b[31;"));
+  EXPECT_EQ(count(first, " ") + count(first, kHalfBlock), 80u * 30u);
+
+  front_end.vertical_retrace(screen.image(), false);
+  front_end.vertical_retrace(screen.image(), true);  // the same picture again
+  EXPECT_EQ(pty.received(), "");
+
+  screen.pixels[0] = 2;  // one pixel: one cell
+  front_end.sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+  front_end.vertical_retrace(screen.image(), true);
+  EXPECT_EQ(pty.received(), "\x1b[1;11H\x1b[38;2;21;0;234;48;2;0;0;255m" + std::string(kHalfBlock));
+
+  front_end.mode_changed(0x03);
+  EXPECT_EQ(pty.received(), kUsersScreenBack);
+  front_end.vertical_retrace({0x03, screen.pixels.data(), screen.palette.data()}, true);
+  EXPECT_EQ(pty.received(), "");
+}
+
+TEST(TerminalFrontEnd, SeesTheKeystrokeWithoutReadingIt) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  {
+    host::TerminalFrontEnd front_end(pty.open_slave());
+    EXPECT_FALSE(front_end.keystroke_waiting());
+    pty.type("x");
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!front_end.keystroke_waiting() && std::chrono::steady_clock::now() < give_up) {
+      front_end.sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(front_end.keystroke_waiting());
+    EXPECT_TRUE(front_end.keystroke_waiting());  // still there
+  }
+  EXPECT_EQ(pty.waiting_input(), "x");  // for the shell, after the program
+}
+
+TEST(TerminalFrontEnd, SaysWhenTheTerminalIsTooSmallAndFollowsItsSize) {
+  Pty pty(12, 4);
+  ASSERT_TRUE(pty.ok());
+  Screen screen;
+  host::TerminalFrontEnd front_end(pty.open_slave());
+  front_end.mode_changed(0x13);
+  front_end.vertical_retrace(screen.image(), true);
+  const std::string small = pty.received();
+  EXPECT_TRUE(contains(small, "\x1b[1;1HTerminal to"));
+  EXPECT_FALSE(contains(small, kHalfBlock));
+
+  pty.resize(40, 15);
+  screen.pixels[0] = 2;
+  front_end.vertical_retrace(screen.image(), true);
+  const std::string fitted = pty.received();
+  EXPECT_TRUE(contains(fitted, "\x1b[2J"));
+  EXPECT_TRUE(contains(fitted, kHalfBlock));
+  EXPECT_EQ(count(fitted, " ") + count(fitted, kHalfBlock), 40u * 15u);
+}
+
+TEST(TerminalFrontEnd, NeverWaitsForATerminalThatDoesNotRead) {
+  Pty pty(250, 80);
+  ASSERT_TRUE(pty.ok());
+  Screen screen;
+  host::TerminalFrontEnd front_end(pty.open_slave());
+  front_end.mode_changed(0x13);
+  // Every frame changes every cell while nobody reads the master side: the
+  // pty's buffer fills long before the end. Were a write to wait, this would
+  // never finish.
+  for (int frame = 0; frame < 300; ++frame) {
+    for (int i = 0; i < 768; ++i) screen.palette[i] = static_cast<uint8_t>((i + frame) % 64);
+    front_end.vertical_retrace(screen.image(), true);
+    front_end.sleep_until(std::chrono::steady_clock::now() + std::chrono::microseconds(100));
+  }
+  // Once the terminal reads again, it catches up and the newest picture
+  // comes through: red turned to a colour of its own.
+  screen.palette[6] = 1;
+  screen.palette[7] = 2;
+  screen.palette[8] = 3;
+  std::string caught_up;
+  for (int frame = 0; frame < 1000 && !contains(caught_up, "48;2;4;8;12m"); ++frame) {
+    front_end.vertical_retrace(screen.image(), frame == 0);
+    front_end.sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(5));
+    caught_up += pty.received(1);
+  }
+  EXPECT_TRUE(contains(caught_up, "48;2;4;8;12m"));
+}
+
+// Runs `body` in a child process with its own process group (so a stop is
+// not refused) and returns its wait status once it ends; `while_stopped`
+// runs while the child is stopped, after which it is continued.
+template <typename Body, typename WhileStopped>
+int run_in_child(Body body, WhileStopped while_stopped) {
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) {
+    while_stopped();
+    kill(child, SIGCONT);
+  }
+  return status;
+}
+
+TEST(TerminalFrontEnd, AStopGivesTheTerminalBackAndTheResumeRedrawsEverything) {
+  Pty pty(40, 15);
+  ASSERT_TRUE(pty.ok());
+  const termios before = pty.mode();
+  std::string at_stop, after;
+  bool mode_restored_at_stop = false;
+  const int status = run_in_child(
+      [&] {
+        Screen screen;
+        host::TerminalFrontEnd front_end(pty.open_slave());
+        front_end.mode_changed(0x13);
+        front_end.vertical_retrace(screen.image(), true);
+        raise(SIGTSTP);  // as Ctrl+Z does
+        front_end.vertical_retrace(screen.image(), false);  // the same picture
+        front_end.mode_changed(0x03);
+      },
+      [&] {
+        at_stop = pty.received();
+        const termios stopped = pty.mode();
+        mode_restored_at_stop = stopped.c_lflag == before.c_lflag;
+      });
+  after = pty.received();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_TRUE(mode_restored_at_stop);
+  EXPECT_TRUE(at_stop.ends_with(kUsersScreenBack));
+  EXPECT_TRUE(after.starts_with(kAlternateScreen));
+  EXPECT_EQ(count(after, " ") + count(after, kHalfBlock), 40u * 15u);  // all drawn anew
+  EXPECT_TRUE(after.ends_with(kUsersScreenBack));
+  expect_same_mode(pty.mode(), before);
+}
+
+class TerminalFrontEndSignal : public testing::TestWithParam<int> {};
+
+TEST_P(TerminalFrontEndSignal, GivesTheTerminalBackAndEndsByTheSignal) {
+  Pty pty(40, 15);
+  ASSERT_TRUE(pty.ok());
+  const termios before = pty.mode();
+  const int status = run_in_child(
+      [&] {
+        Screen screen;
+        host::TerminalFrontEnd front_end(pty.open_slave());
+        front_end.mode_changed(0x13);
+        front_end.vertical_retrace(screen.image(), true);
+        raise(GetParam());
+      },
+      [] {});
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), GetParam());
+  EXPECT_TRUE(pty.received().ends_with(kUsersScreenBack));
+  expect_same_mode(pty.mode(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitSignals, TerminalFrontEndSignal,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+}  // namespace
