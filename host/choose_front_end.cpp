@@ -1,9 +1,62 @@
 #include "host/choose_front_end.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "host/headless_front_end.h"
+#include "host/terminal_front_end.h"
+#if BLOB_HAVE_WINDOW
+#include "host/window_front_end.h"
+#endif
 
 namespace host {
+namespace {
 
-std::unique_ptr<FrontEnd> choose_front_end() { return std::make_unique<HeadlessFrontEnd>(); }
+#if BLOB_HAVE_WINDOW
+// Whether a window is worth trying: a display is named (SDL_VIDEODRIVER
+// counts as asking for one).
+bool display_named() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+// `reason` on one line: control characters become spaces.
+std::string one_line(std::string reason) {
+  for (char& c : reason) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  return reason;
+}
+#endif
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> choose_front_end() {
+  std::string window_failure;
+#if BLOB_HAVE_WINDOW
+  if (display_named()) {
+    if (auto window = WindowFrontEnd::open(window_failure)) return window;
+  }
+#endif
+  std::unique_ptr<FrontEnd> front_end = TerminalFrontEnd::open_controlling_terminal();
+  const char* instead = "in the terminal";
+  if (front_end == nullptr) {
+    front_end = std::make_unique<HeadlessFrontEnd>();
+    instead = "without a picture";
+  }
+#if BLOB_HAVE_WINDOW
+  if (!window_failure.empty()) {
+    std::fprintf(stderr, "blob: cannot open a window (%s); running %s\n", one_line(window_failure).c_str(),
+                 instead);
+  }
+#else
+  (void)instead;
+#endif
+  return front_end;
+}
 
 }  // namespace host

@@ -1,0 +1,231 @@
+#include "host/window_front_end.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <thread>
+
+#include "host/dac_colour.h"
+#include "host/picture_fit.h"
+#include "host/sharp_scaling.h"
+#include "host/shutdown.h"
+#include "host/window_keys.h"
+
+namespace host {
+namespace {
+
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+constexpr int kTubeHeight = 240;       // 4:3 at the screen's width
+constexpr int kLargestStartScale = 4;  // the first window: at most 1280 x 960
+constexpr int kSmallestWindow = 64;
+// How long the main thread sleeps when no event wakes it (a wake-up is pushed
+// for every new frame, so this is only a safety net).
+constexpr Uint32 kIdleWaitMilliseconds = 100;
+constexpr int kUnlimitedTexture = 16384;
+
+std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// The largest whole-number scale of the 4:3 picture that fits in nine tenths
+// of the desktop, at least 1.
+int starting_scale() {
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
+  const int scale = std::min(usable.w * 9 / 10 / kScreenWidth, usable.h * 9 / 10 / kTubeHeight);
+  return std::clamp(scale, 1, kLargestStartScale);
+}
+
+}  // namespace
+
+std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
+  // Ctrl+C and SIGTERM are the shutdown registry's: SDL would turn them
+  // into a quit event, which here is a keystroke.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = sdl_error("no video");
+    return nullptr;
+  }
+  std::unique_ptr<WindowFrontEnd> front_end(new WindowFrontEnd);
+  const int scale = starting_scale();
+  front_end->window_ = SDL_CreateWindow("blob", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        kScreenWidth * scale, kTubeHeight * scale,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (front_end->window_ == nullptr) {
+    error = sdl_error("no window");
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(front_end->window_, kSmallestWindow, kSmallestWindow);
+  front_end->renderer_ = SDL_CreateRenderer(front_end->window_, -1,
+                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (front_end->renderer_ == nullptr) {
+    front_end->renderer_ = SDL_CreateRenderer(front_end->window_, -1, 0);  // any, even in software
+  }
+  if (front_end->renderer_ == nullptr) {
+    error = sdl_error("no renderer");
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(front_end->renderer_, &info);
+  front_end->render_targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  front_end->max_texture_width_ = info.max_texture_width > 0 ? info.max_texture_width : kUnlimitedTexture;
+  front_end->max_texture_height_ = info.max_texture_height > 0 ? info.max_texture_height : kUnlimitedTexture;
+  front_end->screen_ = SDL_CreateTexture(front_end->renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  if (front_end->screen_ == nullptr) {
+    error = sdl_error("no texture");
+    return nullptr;
+  }
+  front_end->wake_event_ = SDL_RegisterEvents(1);
+  if (front_end->wake_event_ == static_cast<Uint32>(-1)) {
+    error = sdl_error("no event");
+    return nullptr;
+  }
+  SDL_StopTextInput();  // plain key events only, no input method in between
+  front_end->draw(Picture{});
+  return front_end;
+}
+
+WindowFrontEnd::~WindowFrontEnd() {
+  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+  if (screen_ != nullptr) SDL_DestroyTexture(screen_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+int WindowFrontEnd::run(const std::function<void()>& program) {
+  std::thread worker([&] {
+    ShutdownSignalsHeldOff signals_go_to_the_main_thread;
+    program();
+    program_done_ = true;
+    wake();
+  });
+  Picture picture;
+  bool redraw = true;
+  while (!program_done_) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kIdleWaitMilliseconds)) {
+      handle(event, redraw);
+      while (SDL_PollEvent(&event)) handle(event, redraw);
+    }
+    wake_pending_ = false;  // before taking, so a frame put after this wakes us again
+    if (latest_.take(picture) || redraw) {
+      draw(picture);
+      redraw = false;
+    }
+  }
+  worker.join();
+  return 0;
+}
+
+void WindowFrontEnd::vertical_retrace(const ScreenImage& image, bool changed) {
+  if (!changed && image.mode == last_mode_) return;
+  last_mode_ = image.mode;
+  latest_.put(image);
+  wake();
+}
+
+void WindowFrontEnd::wake() {
+  if (wake_pending_.exchange(true)) return;
+  SDL_Event event{};
+  event.type = wake_event_;
+  SDL_PushEvent(&event);
+}
+
+void WindowFrontEnd::handle(const SDL_Event& event, bool& redraw) {
+  switch (event.type) {
+    case SDL_QUIT:
+      keystroke_ = true;
+      break;
+    case SDL_KEYDOWN:
+      if (toggles_full_screen(event.key.keysym)) {
+        if (event.key.repeat == 0) {
+          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          redraw = true;
+        }
+      } else if (puts_keystroke(event.key.keysym.scancode)) {
+        keystroke_ = true;
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) keystroke_ = true;
+      redraw = true;  // exposed, resized, shown: the picture again
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      redraw = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowFrontEnd::upload(const Picture& picture) {
+  std::array<uint32_t, 256> colours;
+  for (int i = 0; i < 256; ++i) {
+    colours[i] = 0xFF000000u | uint32_t{widen_dac(picture.palette[3 * i])} << 16 |
+                 uint32_t{widen_dac(picture.palette[3 * i + 1])} << 8 |
+                 uint32_t{widen_dac(picture.palette[3 * i + 2])};
+  }
+  void* texels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(screen_, nullptr, &texels, &pitch) != 0) return;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
+    const uint8_t* pixels = picture.pixels.data() + y * kScreenWidth;
+    for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[pixels[x]];
+  }
+  SDL_UnlockTexture(screen_);
+}
+
+SDL_Texture* WindowFrontEnd::prescaled(int width, int height) {
+  if (prescaled_ != nullptr && width == prescaled_width_ && height == prescaled_height_) return prescaled_;
+  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+  prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  prescaled_width_ = prescaled_ != nullptr ? width : 0;
+  prescaled_height_ = prescaled_ != nullptr ? height : 0;
+  if (prescaled_ != nullptr) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+  return prescaled_;
+}
+
+void WindowFrontEnd::draw(const Picture& picture) {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const PictureRect tube = fit_picture(width, height);
+  SDL_Texture* source = nullptr;
+  if (picture.graphics && tube.width > 0) {
+    upload(picture);
+    source = screen_;
+    // Whole-number enlargement, nearest neighbour; the smooth copy below
+    // then only closes the gap to the tube's size.
+    const int scale_x = integer_prescale(kScreenWidth, tube.width, max_texture_width_);
+    const int scale_y = integer_prescale(kScreenHeight, tube.height, max_texture_height_);
+    SDL_Texture* enlarged = nullptr;
+    if (render_targets_ && (scale_x > 1 || scale_y > 1)) {
+      enlarged = prescaled(kScreenWidth * scale_x, kScreenHeight * scale_y);
+    }
+    if (enlarged != nullptr && SDL_SetRenderTarget(renderer_, enlarged) == 0) {
+      SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+      SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+      source = enlarged;
+    } else {
+      // No render targets: nearest neighbour where it enlarges, smooth where
+      // it only shrinks.
+      const bool enlarges = scale_x > 1 || scale_y > 1;
+      SDL_SetTextureScaleMode(screen_, enlarges ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (source != nullptr) {
+    const SDL_Rect where{tube.x, tube.y, tube.width, tube.height};
+    SDL_RenderCopy(renderer_, source, nullptr, &where);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace host

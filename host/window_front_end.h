@@ -1,0 +1,63 @@
+#pragma once
+// The PC shown in a window (SDL2): the 320 x 200 picture at 4:3 as a CRT
+// showed it, scaled sharply and letterboxed, in a resizable window titled
+// "blob". The program runs on its own thread at the machine's retrace rate;
+// the main thread shows the newest complete frame (with vertical sync where
+// the display has it) and handles the window's events. Alt+Enter switches
+// full screen; any other key, or closing the window, is a keystroke.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/front_end.h"
+#include "host/latest_frame.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace host {
+
+class WindowFrontEnd : public FrontEnd {
+ public:
+  // Opens the window (black until the first frame), or returns null with a
+  // one-line reason in `error`. Call on the main thread.
+  static std::unique_ptr<WindowFrontEnd> open(std::string& error);
+  ~WindowFrontEnd() override;
+
+  // Runs `program` on its own thread while this thread shows its frames;
+  // returns 0 when it ends.
+  int run(const std::function<void()>& program) override;
+  // Keeps a copy of the picture for the main thread; never waits for it.
+  void vertical_retrace(const ScreenImage& image, bool changed) override;
+  // True from the first keystroke or close on: nothing in the window reads it.
+  bool keystroke_waiting() override { return keystroke_; }
+
+ private:
+  WindowFrontEnd() = default;
+  void handle(const SDL_Event& event, bool& redraw);
+  void draw(const Picture& picture);
+  void upload(const Picture& picture);
+  SDL_Texture* prescaled(int width, int height);
+  void wake();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* screen_ = nullptr;     // 320 x 200, the picture as it is
+  SDL_Texture* prescaled_ = nullptr;  // enlarged by whole numbers
+  int prescaled_width_ = 0, prescaled_height_ = 0;
+  bool render_targets_ = false;
+  int max_texture_width_ = 0, max_texture_height_ = 0;
+  uint32_t wake_event_ = 0;
+  int last_mode_ = -1;  // the program's thread's
+
+  LatestFrame latest_;
+  std::atomic<bool> keystroke_{false};
+  std::atomic<bool> program_done_{false};
+  std::atomic<bool> wake_pending_{false};
+};
+
+}  // namespace host
