@@ -2,17 +2,14 @@
 // Powering the stand-in PC on and off.
 
 #include "host/front_end.h"
+#include "machine/clock.h"
 
 namespace machine {
 
-enum class Clock {
-  real_time,     // the retrace follows the wall clock; waits sleep
-  virtual_time,  // each status poll moves time to the retrace bit's next change
-};
-
 // Powers on the PC with `front_end` as its monitor and keyboard: memory
 // cleared, the VGA in text mode 03h with its default palette, attached as
-// the bus that inp, outp and interrupt reach.
+// the bus that inp, outp and interrupt reach. A PC already on is powered
+// off first.
 void power_on(host::FrontEnd& front_end, Clock clock);
 
 // Detaches the PC from the bus. Safe to call twice.

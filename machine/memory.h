@@ -9,10 +9,12 @@ namespace machine {
 constexpr uint32_t kConventionalMemoryBytes = 0x100000;
 constexpr uint32_t kVgaWindowAddress = 0xA0000;
 constexpr uint32_t kVgaWindowBytes = 0x10000;
+constexpr uint32_t kTextBufferAddress = 0xB8000;  // the colour text pages
+constexpr uint32_t kTextBufferBytes = 0x8000;
 
 extern uint8_t conventional_memory[kConventionalMemoryBytes];
 
 // The byte at linear `address`. address < kConventionalMemoryBytes.
-inline uint8_t* linear_address(uint32_t address) { return conventional_memory + address; }
+constexpr uint8_t* linear_address(uint32_t address) { return conventional_memory + address; }
 
 }  // namespace machine

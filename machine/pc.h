@@ -1,0 +1,50 @@
+#pragma once
+// The stand-in PC: the memory window, the VGA (DAC, status register, mode),
+// the BIOS and DOS, on a clock, with a front end as monitor and keyboard.
+// It answers inp, outp and interrupt once attached with attach_bus.
+
+#include "host/front_end.h"
+#include "machine/bus.h"
+#include "machine/clock.h"
+#include "machine/scan_out.h"
+#include "machine/vga.h"
+
+namespace machine {
+
+class Pc : public Bus {
+ public:
+  // Clears conventional memory and starts in text mode 03h with its default
+  // palette, at time 0 of `clock`.
+  Pc(host::FrontEnd& front_end, Clock clock);
+
+  uint8_t in(uint16_t port) override;
+  void out(uint16_t port, uint8_t value) override;
+  void interrupt(uint8_t vector, Registers& regs) override;
+
+  // The PC's current time.
+  DotTicks now() const { return clock_.now(); }
+
+  // Virtual time only: the CPU was busy for `ticks`.
+  void let_time_pass(DotTicks ticks) { clock_.let_time_pass(ticks); }
+
+  const Vga& vga() const { return vga_; }
+
+ private:
+  // A read of port 3DAh. One that would read what the previous read gave
+  // (a program spinning on bit 3) first waits for bit 3 to change, so in
+  // real time the wait sleeps and in virtual time it takes a single step.
+  uint8_t poll_input_status();
+
+  // Hands the monitor the picture if a retrace began at or before `t`
+  // since the last one it was given.
+  void scan_out_due(DotTicks t);
+
+  host::FrontEnd& front_end_;
+  MachineClock clock_;
+  Vga vga_;
+  ScanOut scan_out_;
+  DotTicks next_scan_out_;
+  int last_poll_retrace_ = -1;  // bit 3 at the previous poll: 0, 1, or -1 for none yet
+};
+
+}  // namespace machine
