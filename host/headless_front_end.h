@@ -8,7 +8,10 @@ namespace host {
 class HeadlessFrontEnd : public FrontEnd {
  public:
   void vertical_retrace(const ScreenImage&, bool) override {}
+
   // A byte waiting on standard input is a keystroke; it is left unread.
+  // Input at its end holds none, nor does input that cannot tell how many
+  // bytes wait (a device such as /dev/null), nor a closed descriptor.
   bool keystroke_waiting() override;
 };
 
