@@ -1,0 +1,122 @@
+#include "tools/record/gif_writer.h"
+
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/dac_colour.h"
+#include "tools/record/settings.h"
+
+namespace record {
+
+namespace {
+
+constexpr int kColourBits = 8;
+
+// The DAC's colours widened to 8 bits, as a GIF colour table.
+struct ColourTable {
+  GifColorType colours[kPaletteEntries];
+  ColorMapObject map;
+
+  explicit ColourTable(const uint8_t* dac) : map{kPaletteEntries, kColourBits, false, colours} {
+    for (int i = 0; i < kPaletteEntries; ++i) {
+      colours[i] = {host::widen_dac(dac[3 * i]), host::widen_dac(dac[3 * i + 1]),
+                    host::widen_dac(dac[3 * i + 2])};
+    }
+  }
+};
+
+// The application extension that makes viewers loop the animation forever.
+bool put_loop_forever(GifFileType* gif) {
+  static const GifByteType kNetscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static const GifByteType kLoopForever[] = {1, 0, 0};  // sub-block 1: loop count 0
+  return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+         EGifPutExtensionBlock(gif, sizeof kNetscape, kNetscape) == GIF_OK &&
+         EGifPutExtensionBlock(gif, sizeof kLoopForever, kLoopForever) == GIF_OK &&
+         EGifPutExtensionTrailer(gif) == GIF_OK;
+}
+
+}  // namespace
+
+GifWriter::~GifWriter() {
+  if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
+}
+
+bool GifWriter::fail(const std::string& what, int gif_error) {
+  const char* reason = GifErrorString(gif_error);
+  error_ = "cannot " + what + " " + path_ + ": " + (reason ? reason : "unknown GIF error");
+  if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
+  gif_ = nullptr;
+  return false;
+}
+
+bool GifWriter::open(const std::string& path) {
+  path_ = path;
+  // Made here, not by giflib, so that the file gets the usual 0666 & ~umask.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    error_ = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  int gif_error = 0;
+  gif_ = EGifOpenFileHandle(fd, &gif_error);
+  if (gif_ == nullptr) {
+    ::close(fd);
+    return fail("create", gif_error);
+  }
+  EGifSetGifVersion(gif_, true);  // GIF89a: delays and the loop extension
+  return true;
+}
+
+bool GifWriter::start_screen(const uint8_t* dac) {
+  std::memcpy(global_dac_, dac, sizeof global_dac_);
+  ColourTable table(dac);
+  gif_->AspectByte = kGifAspectByte;
+  if (EGifPutScreenDesc(gif_, kFrameWidth, kFrameHeight, kColourBits, 0, &table.map) != GIF_OK ||
+      !put_loop_forever(gif_)) {
+    return fail("write", gif_->Error);
+  }
+  screen_written_ = true;
+  return true;
+}
+
+bool GifWriter::add_frame(const uint8_t* pixels, const uint8_t* dac, int delay_cs) {
+  if (gif_ == nullptr) return false;
+  if (!screen_written_ && !start_screen(dac)) return false;
+
+  GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, NO_TRANSPARENT_COLOR};
+  GifByteType extension[4];
+  EGifGCBToExtension(&control, extension);
+  const bool own_colours = std::memcmp(dac, global_dac_, sizeof global_dac_) != 0;
+  ColourTable table(dac);
+  std::memcpy(line_, pixels, sizeof line_);
+  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_OK ||
+      EGifPutImageDesc(gif_, 0, 0, kFrameWidth, kFrameHeight, false, own_colours ? &table.map : nullptr) !=
+          GIF_OK ||
+      EGifPutLine(gif_, line_, sizeof line_) != GIF_OK) {
+    return fail("write", gif_->Error);
+  }
+  return true;
+}
+
+bool GifWriter::close() {
+  if (gif_ == nullptr) return error_.empty();
+  if (!screen_written_) {
+    const uint8_t black[256 * 3] = {};
+    if (!start_screen(black)) return false;
+  }
+  int gif_error = 0;
+  GifFileType* gif = gif_;
+  gif_ = nullptr;
+  if (EGifCloseFile(gif, &gif_error) != GIF_OK) {
+    const char* reason = GifErrorString(gif_error);
+    error_ = "cannot write " + path_ + ": " + (reason ? reason : "unknown GIF error");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace record

@@ -1,0 +1,27 @@
+#pragma once
+// blob-record's command line: [--frames N] [--png DIR] [--gif FILE].
+
+#include <cstdint>
+#include <string>
+
+#include "tools/record/settings.h"
+
+namespace record {
+
+extern const char kUsage[];
+
+struct RecordOptions {
+  int64_t frames = kDefaultFrames;  // 1 ... kMaxFrames
+  std::string png_folder;           // empty: no PNG frames
+  std::string gif_file;             // empty: no GIF
+};
+
+enum class ParseResult { run, help, bad };
+
+// Reads argv[1 ...] into `options`. Each option takes its value as the next
+// word or after "=" (--frames=3); a repeated option's last value counts;
+// --help (or -h) asks for the usage. On `bad`, `error` says why.
+ParseResult parse_record_options(int argc, const char* const* argv, RecordOptions& options,
+                                 std::string& error);
+
+}  // namespace record

@@ -1,0 +1,26 @@
+#pragma once
+// blob-record's fixed values.
+
+#include <cstdint>
+
+namespace record {
+
+constexpr int64_t kDefaultFrames = 70;  // one second of the demo
+constexpr int64_t kMaxFrames = 2147483647;
+
+constexpr int kFrameWidth = 320;
+constexpr int kFrameHeight = 200;
+constexpr int kPaletteEntries = 256;
+
+// A 320 x 200 picture fills a 4:3 screen: each pixel is 5 wide to 6 high,
+// so 6 pixels a unit across and 5 down.
+constexpr int kPixelsPerUnitX = 6;
+constexpr int kPixelsPerUnitY = 5;
+// GIF's pixel aspect byte b means width / height = (b + 15) / 64; 38 is
+// the nearest to 5 / 6.
+constexpr uint8_t kGifAspectByte = 38;
+
+// GIF delays are whole centiseconds; viewers slow any delay under 2 cs.
+constexpr int64_t kMinGifDelayCs = 2;
+
+}  // namespace record
