@@ -1,0 +1,64 @@
+// Fuzzes a few frames of the demo on a mesh read from any bytes: transform,
+// visible faces, painter's order and every visible face drawn, as the frame
+// loop does them.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "driver/demo.h"
+#include "driver/settings.h"
+#include "geometry/transform.h"
+#include "mesh/mesh.h"
+#include "mesh/mesh_parser.h"
+#include "raster/face_rasterizer.h"
+#include "raster/frame_buffer.h"
+#include "raster/reflection_map.h"
+#include "tests/fuzz/mesh_invariants.h"
+
+namespace {
+
+constexpr int kFrames = 3;
+
+// The reflection map as built, to tell that drawing left it alone.
+uint8_t built_map[raster::kReflectionMapSize];
+
+void run_frame(driver::FaceList& list) {
+  const mesh::Mesh& m = mesh::the_mesh;
+  geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
+                           driver::kEyeDistance, driver::kProjectionScale);
+  driver::select_visible_faces(m, list);
+  if (list.count < 0 || list.count > m.face_count) fuzz::fail("visible face count");
+  driver::sort_far_to_near(list);
+  for (int32_t i = 0; i < list.count; ++i) {
+    const int32_t face = list.faces[i];
+    if (face < 0 || face >= m.face_count) fuzz::fail("visible face index");
+    if (i > 0 && driver::compare_face_depth(&list.faces[i - 1], &list.faces[i]) > 0)
+      fuzz::fail("faces not sorted far to near");
+  }
+  for (int32_t i = 0; i < list.count; ++i) raster::draw_face(list.faces[i]);
+  std::memset(raster::FrameBuffer, 0, sizeof raster::FrameBuffer);  // as present_frame does
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
+  raster::build_reflection_map();
+  std::memcpy(built_map, raster::ReflectionMap, sizeof built_map);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  mesh::load_mesh_from_bytes(mesh::the_mesh, size > 0 ? data : nullptr, size);
+  fuzz::check_mesh_invariants(mesh::the_mesh, size);
+  std::vector<int32_t> storage(size_t(mesh::the_mesh.face_count));
+  driver::FaceList list{storage.data(), 0};
+  for (int frame = 0; frame < kFrames; ++frame) run_frame(list);
+  if (std::memcmp(built_map, raster::ReflectionMap, sizeof built_map) != 0)
+    fuzz::fail("reflection map changed while drawing");
+  mesh::release_mesh(mesh::the_mesh);
+  return 0;
+}
