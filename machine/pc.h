@@ -24,15 +24,20 @@ class Pc : public Bus {
   // The PC's current time.
   DotTicks now() const { return clock_.now(); }
 
-  // Virtual time only: the CPU was busy for `ticks`.
-  void let_time_pass(DotTicks ticks) { clock_.let_time_pass(ticks); }
+  // The CPU was busy for `ticks` (in virtual time the clock moves; in real
+  // time it moves by itself): the next poll of 3DAh reads the present.
+  void let_time_pass(DotTicks ticks) {
+    clock_.let_time_pass(ticks);
+    last_poll_retrace_ = -1;
+  }
 
   const Vga& vga() const { return vga_; }
 
  private:
-  // A read of port 3DAh. One that would read what the previous read gave
-  // (a program spinning on bit 3) first waits for bit 3 to change, so in
-  // real time the wait sleeps and in virtual time it takes a single step.
+  // A read of port 3DAh. One that would read the retrace bit as the
+  // previous read gave it (a program spinning on bit 3) first waits for the
+  // bit to change, so in real time the wait sleeps and in virtual time it
+  // takes a single step; every poll of a spinning program moves time on.
   uint8_t poll_input_status();
 
   // Hands the monitor the picture if a retrace began at or before `t`

@@ -70,7 +70,9 @@ TEST(VirtualClock, EachPollThatWouldSpinStepsToTheNextChangeOfTheRetraceBit) {
     EXPECT_EQ(machine::inp(0x3DA), p.status);
     EXPECT_EQ(pc->now(), p.time);
   }
-  pc->let_time_pass(kLine);  // busy for a line: now inside the retrace, which the last poll read
+  pc->let_time_pass(kLine);  // busy for a line: the next poll reads the present
+  EXPECT_EQ(machine::inp(0x3DA), 0x09);
+  EXPECT_EQ(pc->now(), kFrameTicks + kRetraceStart + kLine);
   EXPECT_EQ(machine::inp(0x3DA), 0x01);
   EXPECT_EQ(pc->now(), kFrameTicks + kRetraceEnd);
   // Other ports and interrupts take no time.
