@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 
 namespace host {
@@ -30,6 +31,10 @@ std::mutex g_registry_lock;  // orders add and remove between threads; never tak
 std::once_flag g_handlers_installed;
 
 constexpr int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// A crash is a way out too; whoever handled these before (a sanitizer, or
+// the default action) still gets them after the steps have run.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_before_crash[std::size(kCrashSignals)];
 
 bool claim(Slot& slot, int from) { return slot.state.compare_exchange_strong(from, kBusy); }
 
@@ -98,6 +103,19 @@ void on_exit_signal(int signal_number) {
   _exit(128 + signal_number);
 }
 
+void on_crash_signal(int signal_number, siginfo_t* info, void*) {
+  give_back_all(kGivenBack);
+  for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    if (kCrashSignals[i] == signal_number) sigaction(signal_number, &g_before_crash[i], nullptr);
+  }
+  // A fault comes back when the faulting instruction runs again on return;
+  // a signal that was sent must be sent again.
+  if (info == nullptr || info->si_code <= 0) {
+    unblock(signal_number);
+    raise(signal_number);
+  }
+}
+
 void on_stop_signal(int) {
   const int saved_errno = errno;
   give_back_all(kStopped);
@@ -130,8 +148,17 @@ void install_unless_ignored(int signal_number, void (*handler)(int)) {
 
 void run_shutdown_steps_at_exit() { run_shutdown_steps(); }
 
+void install_crash_handler(size_t i) {
+  struct sigaction action{};
+  action.sa_sigaction = on_crash_signal;
+  action.sa_mask = handled_signals();
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;  // a stack overflow needs the alternate stack, if any
+  sigaction(kCrashSignals[i], &action, &g_before_crash[i]);
+}
+
 void install_handlers() {
   for (int signal_number : kExitSignals) install_unless_ignored(signal_number, on_exit_signal);
+  for (size_t i = 0; i < std::size(kCrashSignals); ++i) install_crash_handler(i);
   install_unless_ignored(SIGTSTP, on_stop_signal);
   set_disposition(SIGCONT, on_continue_signal);
   std::atexit(run_shutdown_steps_at_exit);

@@ -1,12 +1,14 @@
 #pragma once
 // What the host gives back to this computer however the process ends: a
-// normal return, exit(), SIGINT, SIGTERM, SIGHUP or SIGQUIT; and around a
-// stop (Ctrl+Z), given back before it and taken again after it.
+// normal return, exit(), SIGINT, SIGTERM, SIGHUP or SIGQUIT, a crash
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT); and around a stop (Ctrl+Z),
+// given back before it and taken again after it.
 //
 // Steps run last registered first. Exit signals run the steps in the handler
 // and then end the process with the same signal, so the parent sees how it
-// ended. Signals that were ignored when the first step was registered (as
-// under nohup) stay ignored.
+// ended; a crash then goes on to whoever handled it before. Exit signals
+// that were ignored when the first step was registered (as under nohup)
+// stay ignored.
 
 #include <signal.h>
 

@@ -94,6 +94,25 @@ INSTANTIATE_TEST_SUITE_P(ExitSignals, ShutdownSignals, testing::Values(SIGINT, S
                            return std::string(sigabbrev_np(info.param));
                          });
 
+TEST(ShutdownCrash, GivesBackThenTheCrashGoesOnAsBefore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Sent, and a real fault; under a sanitizer its report follows the steps.
+  EXPECT_EXIT(register_two_and_raise(SIGSEGV), testing::KilledBySignal(SIGSEGV), "^second;first;$");
+  EXPECT_DEATH(
+      {
+        host::add_shutdown_step({say_first, nullptr, nullptr});
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+      },
+      "^first;");
+  EXPECT_DEATH(
+      {
+        host::add_shutdown_step({say_first, nullptr, nullptr});
+        std::abort();
+      },
+      "^first;");
+}
+
 TEST(ShutdownSignalsIgnored, AnIgnoredSignalStaysIgnoredAndExitStillGivesBack) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# blob on a terminal, driven through tmux as a person would: the picture in
+# truecolour half blocks, one key ends it and is then read by the shell, the
+# picture stays off standard output, and the terminal comes back whole after
+# Ctrl+C, SIGTERM, SIGHUP and Ctrl+Z with fg.
+#   terminal_test.sh BLOB MESH
+# Exit status 77 (skipped) when tmux is missing.
+set -euo pipefail
+blob=$(realpath "$1")
+mesh=$(realpath "$2")
+command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
+
+work=$(mktemp -d)
+socket=$work/tmux.sock
+tm() { tmux -S "$socket" "$@"; }
+cleanup() { tm kill-server >/dev/null 2>&1 || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+mkdir "$work/stock" "$work/missing"
+cp "$mesh" "$work/stock/blob.x"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# wait_for SECONDS COMMAND...: polls until COMMAND succeeds.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+pane_text() { tm capture-pane -p -t "$1"; }
+pane_shows() { [[ $(pane_text "$1") == *"$2"* ]]; }
+has_picture() {
+  local screen
+  screen=$(tm capture-pane -p -e -t "$1")
+  [[ $screen == *$'\e[38;2;'* && $screen == *"▀"* ]]
+}
+flag() { tm display-message -p -t "$1" "#{$2}"; }
+in_picture_screen() { [[ $(flag "$1" alternate_on) == 1 && $(flag "$1" cursor_flag) == 0 ]]; }
+on_users_screen() { [[ $(flag "$1" alternate_on) == 0 && $(flag "$1" cursor_flag) == 1 ]]; }
+
+# start NAME COLUMNS ROWS DIR SCRIPT: runs SCRIPT with bash in DIR in a new
+# tmux session; the session stays until the server ends.
+start() {
+  local name=$1 columns=$2 rows=$3 dir=$4 script=$5
+  printf '%s\nsleep 600\n' "$script" >"$work/$name.sh"
+  if [[ -S $socket ]] && tm has-session 2>/dev/null; then
+    tm new-session -d -s "$name" -x "$columns" -y "$rows" -c "$dir" \
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER BLOB='$blob' bash '$work/$name.sh'"
+  else
+    tm -f /dev/null new-session -d -s "$name" -x "$columns" -y "$rows" -c "$dir" \
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER BLOB='$blob' bash '$work/$name.sh'"
+  fi
+}
+
+# check_case DESCRIPTION SESSION COMMAND...
+check_case() {
+  local description=$1 session=$2
+  shift 2
+  if "$@"; then
+    echo "ok: $description"
+  else
+    fail "$description"
+    echo "--- screen of $session:"
+    pane_text "$session" | grep -v '^$' || true
+  fi
+}
+
+# 1. One key ends it and is still there for the shell; with standard output
+#    redirected the picture is on the terminal and nothing of it in the log.
+start key 100 40 "$work/stock" 'stty -a > before.key; "$BLOB" > log; echo "status:$?"; stty -a > after.key
+read -t 20 -n 1 k; echo "got:$k"'
+key_case() {
+  wait_for 20 has_picture key || { echo "no picture"; return 1; }
+  in_picture_screen key || { echo "not on the alternate screen with the cursor hidden"; return 1; }
+  tm send-keys -t key x
+  wait_for 20 pane_shows key "got:x" || { echo "the key did not reach the shell"; return 1; }
+  pane_shows key "status:0" || return 1
+  diff "$work/stock/before.key" "$work/stock/after.key" || return 1
+  on_users_screen key || { echo "screen or cursor not given back"; return 1; }
+  [[ ! -s $work/stock/log ]] || { echo "the log holds:"; od -c "$work/stock/log" | head; return 1; }
+}
+check_case "a key ends it, the shell reads it, the picture stays off standard output" key key_case
+
+# 2. The loader's message goes to the log while the (black) picture is up.
+start message 100 40 "$work/missing" '"$BLOB" > log; echo "status:$?"'
+message_case() {
+  wait_for 20 in_picture_screen message || { echo "no picture screen"; return 1; }
+  tm send-keys -t message q
+  wait_for 20 pane_shows message "status:0" || return 1
+  [[ $(cat "$work/missing/log") == "Unable to open blob.x" ]] || { echo "log: $(cat "$work/missing/log")"; return 1; }
+}
+check_case "messages go to the log" message message_case
+
+# 3. Ctrl+C: the terminal comes back as it was, and blob ends by SIGINT.
+start interrupt 100 40 "$work/stock" 'trap "echo interrupted" INT
+stty -a > before.interrupt; "$BLOB"; echo "status:$?"; stty -a > after.interrupt'
+interrupt_case() {
+  wait_for 20 has_picture interrupt || return 1
+  tm send-keys -t interrupt C-c
+  wait_for 20 pane_shows interrupt "status:130" || return 1
+  wait_for 20 test -s "$work/stock/after.interrupt" || return 1
+  diff "$work/stock/before.interrupt" "$work/stock/after.interrupt" || return 1
+  on_users_screen interrupt
+}
+check_case "Ctrl+C gives the terminal back" interrupt interrupt_case
+
+# 4. SIGTERM and SIGHUP from elsewhere: the same.
+for signal in TERM HUP; do
+  start "$signal" 100 40 "$work/stock" "stty -a > before.$signal; \"\$BLOB\" & echo \$! > pid.$signal; wait \$!; echo \"status:\$?\"; stty -a > after.$signal"
+  signal_case() {
+    local signal=$1 status
+    wait_for 20 has_picture "$signal" || return 1
+    kill "-$signal" "$(cat "$work/stock/pid.$signal")"
+    status=$((128 + $(kill -l "$signal")))
+    wait_for 20 pane_shows "$signal" "status:$status" || return 1
+    wait_for 20 test -s "$work/stock/after.$signal" || return 1
+    diff "$work/stock/before.$signal" "$work/stock/after.$signal" || return 1
+    on_users_screen "$signal"
+  }
+  check_case "SIG$signal gives the terminal back" "$signal" signal_case "$signal"
+done
+
+# 5. Ctrl+Z gives the terminal back while stopped; fg takes it again and
+#    draws the picture anew; a key then ends it normally.
+start suspend 100 40 "$work/stock" 'set -m
+stty -a > before.suspend; "$BLOB"; echo "stopped:$?"; stty -a > during.suspend
+until [ -e resume ]; do sleep 0.1; done
+fg; echo "status:$?"; stty -a > after.suspend'
+suspend_case() {
+  wait_for 20 has_picture suspend || return 1
+  tm send-keys -t suspend C-z
+  wait_for 20 pane_shows suspend "stopped:148" || return 1
+  on_users_screen suspend || { echo "not given back while stopped"; return 1; }
+  wait_for 20 test -s "$work/stock/during.suspend" || return 1
+  diff "$work/stock/before.suspend" "$work/stock/during.suspend" || return 1
+  touch "$work/stock/resume"
+  wait_for 20 in_picture_screen suspend || { echo "not taken again after fg"; return 1; }
+  wait_for 20 has_picture suspend || { echo "no picture after fg"; return 1; }
+  tm send-keys -t suspend x
+  wait_for 20 pane_shows suspend "status:0" || return 1
+  wait_for 20 test -s "$work/stock/after.suspend" || return 1
+  diff "$work/stock/before.suspend" "$work/stock/after.suspend" || return 1
+  on_users_screen suspend
+}
+check_case "Ctrl+Z and fg" suspend suspend_case
+
+# 6. Too small to show anything: it says so and still runs until a key.
+start small 12 4 "$work/stock" '"$BLOB"; echo "status:$?"'
+small_case() {
+  wait_for 20 pane_shows small "Terminal" || return 1
+  sleep 0.5
+  ! pane_shows small "status:" || { echo "ended without a key"; return 1; }
+  tm send-keys -t small x
+  wait_for 20 pane_shows small "status:0"
+}
+check_case "a terminal too small says so" small small_case
+
+((failures == 0)) || { echo "$failures case(s) failed"; exit 1; }
+echo "all terminal cases passed"
