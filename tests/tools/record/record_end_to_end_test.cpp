@@ -1,0 +1,284 @@
+// blob-record and headless blob run as programs in folders of their own:
+// the files they write read back with libpng and giflib.
+
+#include <gtest/gtest.h>
+#include <gif_lib.h>
+#include <png.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/tools/record/run_process.h"
+#include "tools/record/gif_timing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One triangle in the middle of the screen, turned toward the viewer.
+constexpr char kTinyMesh[] =
+    "xof 0303txt 0032\n\nHeader {\n 1;\n 0;\n 1;\n}\n\nMesh {\n"
+    "3;\n0.3;-0.3;0.0;,\n-0.3;-0.3;0.0;,\n0.0;0.3;0.0;;\n"
+    "1;\n3;0,1,2;;\n"
+    "MeshNormals {\n3;\n0.2;0.1;-1.0;,\n-0.2;0.1;-1.0;,\n0.0;-0.2;-1.0;;\n"
+    "1;\n3;0,1,2;;\n}\n}\n";
+
+// A fresh folder named after the running test, holding `mesh` as blob.x if given.
+std::string make_folder(const char* mesh) {
+  const std::string name = std::string("record-") + testing::UnitTest::GetInstance()->current_test_info()->name();
+  const fs::path folder = fs::absolute(name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  if (mesh != nullptr) std::ofstream(folder / "blob.x") << mesh;
+  return folder.string();
+}
+
+std::set<std::string> files_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// The widened gradient as the PNG palette must hold it: (v << 2) | (v >> 4).
+std::vector<uint8_t> expected_palette() {
+  auto widen = [](int v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
+  std::vector<uint8_t> rgb(3 * 256, 0);
+  for (int i = 1; i < 256; ++i) {
+    const int r = i < 128 ? 0 : i < 192 ? i - 128 : 63;
+    const int g = i < 192 ? 0 : i - 192;
+    const int b = i < 128 ? i / 2 : 63;
+    rgb[3 * i] = widen(r);
+    rgb[3 * i + 1] = widen(g);
+    rgb[3 * i + 2] = widen(b);
+  }
+  return rgb;
+}
+
+struct Png {
+  std::string error;  // empty when read
+  int width = 0, height = 0, colour_type = -1, bit_depth = 0;
+  png_uint_32 x_per_unit = 0, y_per_unit = 0;
+  int unit = -1;
+  std::vector<uint8_t> palette;  // red, green, blue per entry
+  std::vector<uint8_t> pixels;
+};
+
+Png read_png(const fs::path& path) {
+  Png result;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    result.error = "cannot open " + path.string();
+    return result;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    result.error = "cannot decode " + path.string();
+    return result;
+  }
+  png_init_io(png, file);
+  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  result.width = static_cast<int>(png_get_image_width(png, info));
+  result.height = static_cast<int>(png_get_image_height(png, info));
+  result.colour_type = png_get_color_type(png, info);
+  result.bit_depth = png_get_bit_depth(png, info);
+  png_get_pHYs(png, info, &result.x_per_unit, &result.y_per_unit, &result.unit);
+  png_colorp colours = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &colours, &count);
+  for (int i = 0; i < count; ++i) result.palette.insert(result.palette.end(), {colours[i].red, colours[i].green, colours[i].blue});
+  if (result.colour_type == PNG_COLOR_TYPE_PALETTE && result.bit_depth == 8) {
+    png_bytepp rows = png_get_rows(png, info);
+    for (int y = 0; y < result.height; ++y) result.pixels.insert(result.pixels.end(), rows[y], rows[y] + result.width);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return result;
+}
+
+void expect_frame_png(const Png& png, const std::string& name) {
+  ASSERT_EQ(png.error, "") << name;
+  EXPECT_EQ(png.width, 320) << name;
+  EXPECT_EQ(png.height, 200) << name;
+  EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE) << name;
+  EXPECT_EQ(png.bit_depth, 8) << name;
+  EXPECT_EQ(png.palette, expected_palette()) << name;
+  EXPECT_EQ(png.x_per_unit * 5, png.y_per_unit * 6) << name << ": pixels 5 wide to 6 high";
+  EXPECT_EQ(png.unit, PNG_RESOLUTION_UNKNOWN) << name;
+}
+
+int lit_pixels(const std::vector<uint8_t>& pixels) {
+  return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](uint8_t p) { return p != 0; }));
+}
+
+// Whether the GIF's first image carries the loop-forever application extension.
+bool loops_forever(const GifFileType* gif) {
+  const SavedImage& first = gif->SavedImages[0];
+  for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
+    const ExtensionBlock& block = first.ExtensionBlocks[i];
+    const ExtensionBlock& next = first.ExtensionBlocks[i + 1];
+    if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+        std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0 && next.ByteCount == 3 && next.Bytes[0] == 1 &&
+        next.Bytes[1] == 0 && next.Bytes[2] == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(BlobRecord, ThreeFramesAsIndexedPngsAndAnAnimatedGifOfTheSameFrames) {
+  const std::string folder = make_folder(kTinyMesh);
+  const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, {"--frames", "3", "--png", "d", "--gif", "g.gif"}, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+
+  EXPECT_EQ(files_in(fs::path(folder) / "d"),
+            (std::set<std::string>{"frame-0001.png", "frame-0002.png", "frame-0003.png"}));
+  std::vector<Png> frames;
+  for (int n = 1; n <= 3; ++n) {
+    const std::string name = "frame-000" + std::to_string(n) + ".png";
+    frames.push_back(read_png(fs::path(folder) / "d" / name));
+    expect_frame_png(frames.back(), name);
+    EXPECT_GT(lit_pixels(frames.back().pixels), 1000) << name << ": the triangle is drawn";
+  }
+  if (HasFailure()) return;
+  EXPECT_NE(frames[0].pixels, frames[1].pixels) << "the mesh turns from frame to frame";
+
+  int gif_error = 0;
+  GifFileType* gif = DGifOpenFileName((folder + "/g.gif").c_str(), &gif_error);
+  ASSERT_NE(gif, nullptr) << GifErrorString(gif_error);
+  ASSERT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
+  const record::GifTiming timing(3);
+  EXPECT_EQ(gif->SWidth, 320);
+  EXPECT_EQ(gif->SHeight, 200);
+  ASSERT_EQ(gif->ImageCount, timing.frame_count());
+  ASSERT_NE(gif->SColorMap, nullptr);
+  ASSERT_EQ(gif->SColorMap->ColorCount, 256);
+  std::vector<uint8_t> gif_palette;
+  for (int i = 0; i < 256; ++i) {
+    const GifColorType& c = gif->SColorMap->Colors[i];
+    gif_palette.insert(gif_palette.end(), {c.Red, c.Green, c.Blue});
+  }
+  EXPECT_EQ(gif_palette, expected_palette());
+  EXPECT_TRUE(loops_forever(gif));
+  for (int k = 0; k < gif->ImageCount; ++k) {
+    const SavedImage& image = gif->SavedImages[k];
+    EXPECT_EQ(image.ImageDesc.Width, 320);
+    EXPECT_EQ(image.ImageDesc.Height, 200);
+    EXPECT_EQ(image.ImageDesc.ColorMap, nullptr) << "the palette stays the global one";
+    GraphicsControlBlock control;
+    ASSERT_EQ(DGifSavedExtensionToGCB(gif, k, &control), GIF_OK);
+    EXPECT_EQ(control.DelayTime, timing.delay_cs(k)) << "GIF frame " << k;
+    const std::vector<uint8_t> pixels(image.RasterBits, image.RasterBits + 320 * 200);
+    EXPECT_TRUE(pixels == frames[timing.demo_frame(k)].pixels) << "GIF frame " << k;
+  }
+  DGifCloseFile(gif, &gif_error);
+}
+
+TEST(BlobRecord, WithoutAMeshItSaysSoAndRecordsBlackFrames) {
+  const std::string folder = make_folder(nullptr);
+  const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, {"--frames", "3", "--png", "d"}, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Unable to open blob.x\n");
+  EXPECT_EQ(files_in(fs::path(folder) / "d"),
+            (std::set<std::string>{"frame-0001.png", "frame-0002.png", "frame-0003.png"}));
+  for (int n = 1; n <= 3; ++n) {
+    const std::string name = "frame-000" + std::to_string(n) + ".png";
+    const Png png = read_png(fs::path(folder) / "d" / name);
+    expect_frame_png(png, name);
+    EXPECT_EQ(lit_pixels(png.pixels), 0) << name;
+  }
+}
+
+TEST(BlobRecord, DefaultIs70FramesAndNoOptionOnlyRuns) {
+  const std::string folder = make_folder(kTinyMesh);
+  test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, {"--png", "frames"}, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(files_in(fs::path(folder) / "frames").size(), 70u);
+  EXPECT_TRUE(fs::exists(fs::path(folder) / "frames" / "frame-0070.png"));
+
+  fs::remove_all(fs::path(folder) / "frames");
+  run = test::run_process(BLOB_RECORD_PATH, {"--frames", "500"}, folder);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(files_in(folder), (std::set<std::string>{"blob.x"}));
+}
+
+TEST(BlobRecord, BadOptionsGetTheUsageAndRunNothing) {
+  const std::string folder = make_folder(nullptr);
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--frames", "0", "--png", "d"}, {"--png", "d", "--frames"}, {"--png", "d", "--fast"}}) {
+    const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, words, folder);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("usage: blob-record [--frames N] [--png DIR] [--gif FILE]"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << "the program must not have run";
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "d"));
+  }
+}
+
+TEST(BlobRecord, OutputThatCannotBeWrittenFailsWithAMessage) {
+  const std::string folder = make_folder(kTinyMesh);
+  std::ofstream(fs::path(folder) / "plain-file") << "x";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--gif", "missing/g.gif"},
+      {"--png", "plain-file"},
+      {"--png", "missing/d"},
+  };
+  for (const auto& words : cases) {
+    const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, words, folder);
+    EXPECT_EQ(run.status, 1) << words[1];
+    EXPECT_NE(run.err.find(words[1]), std::string::npos) << run.err;
+  }
+}
+
+// `echo | blob`: the keystroke is waiting from the start, so blob shuts down
+// at its first key test, and leaves the keystroke unread.
+TEST(HeadlessBlob, AKeystrokeOnStandardInputEndsItAndStaysThere) {
+  const std::string folder = make_folder(kTinyMesh);
+  int keyboard[2];
+  ASSERT_EQ(pipe(keyboard), 0);
+  ASSERT_EQ(write(keyboard[1], "\n", 1), 1);
+  close(keyboard[1]);
+  const test::ProcessRun run = test::run_process(BLOB_PATH, {}, folder, keyboard[0], 30);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  char left[2] = {};
+  EXPECT_EQ(read(keyboard[0], left, 2), 1);
+  EXPECT_EQ(left[0], '\n');
+  close(keyboard[0]);
+}
+
+// A keystroke that arrives while blob runs ends it; an empty standard input
+// at its end is no keystroke.
+TEST(HeadlessBlob, RunsUntilAKeystrokeArrives) {
+  const std::string folder = make_folder(nullptr);
+  int keyboard[2];
+  ASSERT_EQ(pipe(keyboard), 0);
+  const int write_end = keyboard[1];
+  std::thread typist([write_end] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    (void)!write(write_end, "q", 1);
+  });
+  const test::ProcessRun run = test::run_process(BLOB_PATH, {}, folder, keyboard[0], 30);
+  typist.join();
+  close(keyboard[1]);
+  close(keyboard[0]);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Unable to open blob.x\n");
+}
+
+}  // namespace
