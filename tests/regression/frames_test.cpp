@@ -1,0 +1,179 @@
+// Whole-program regression: blob-record runs the demo on a mesh and the
+// recorded frames are compared with committed digests of their palette and
+// pixels. Any change to a pixel or a palette entry shows here.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <sys/wait.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFrames = 300;
+
+// FNV-1a, 64 bits.
+struct Digest {
+  uint64_t value = 0xcbf29ce484222325ull;
+  void add(const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) value = (value ^ bytes[i]) * 0x100000001b3ull;
+  }
+};
+
+// One recorded frame: its palette (red, green, blue per entry) and indexed pixels.
+struct Frame {
+  std::vector<uint8_t> palette;
+  std::vector<uint8_t> pixels;  // 200 rows of 320
+  std::string error;            // empty if the frame was read
+};
+
+Frame read_frame(const fs::path& path) {
+  Frame frame;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    frame.error = "cannot open " + path.string();
+    return frame;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    frame.error = "cannot decode " + path.string();
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return frame;
+  }
+  png_init_io(png, file);
+  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  if (png_get_image_width(png, info) != 320 || png_get_image_height(png, info) != 200 ||
+      png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8) {
+    frame.error = path.string() + " is not a 320x200 8-bit indexed picture";
+  } else {
+    png_colorp colours = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &colours, &count);
+    for (int i = 0; i < count; ++i) frame.palette.insert(frame.palette.end(), {colours[i].red, colours[i].green, colours[i].blue});
+    png_bytepp rows = png_get_rows(png, info);
+    for (int y = 0; y < 200; ++y) frame.pixels.insert(frame.pixels.end(), rows[y], rows[y] + 320);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return frame;
+}
+
+uint64_t digest_of(const Frame& frame) {
+  Digest d;
+  uint8_t count[2] = {uint8_t(frame.palette.size() / 3), uint8_t(frame.palette.size() / 3 >> 8)};
+  d.add(count, 2);
+  d.add(frame.palette.data(), frame.palette.size());
+  d.add(frame.pixels.data(), frame.pixels.size());
+  return d.value;
+}
+
+std::string frame_name(int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%04d.png", n);
+  return name;
+}
+
+struct Expected {
+  int frame;
+  uint64_t digest;
+};
+
+// Runs blob-record for kFrames frames on `mesh` in a folder of its own and
+// compares the digests of the frames in `expected`. Returns the frames folder.
+fs::path record_and_compare(const std::string& name, const fs::path& mesh, const std::vector<Expected>& expected) {
+  const fs::path folder = fs::absolute("regression-" + name);
+  fs::remove_all(folder);
+  fs::create_directories(folder / "frames");
+  fs::copy_file(mesh, folder / "blob.x");
+  const std::string command = "cd '" + folder.string() + "' && '" BLOB_RECORD_PATH "' --frames " +
+                              std::to_string(kFrames) + " --png frames >stdout.txt 2>stderr.txt </dev/null";
+  int raw = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
+  std::ifstream out(folder / "stdout.txt");
+  std::stringstream messages;
+  messages << out.rdbuf();
+  EXPECT_EQ(messages.str(), "") << "the program reported a problem with the mesh";
+  EXPECT_TRUE(fs::exists(folder / "frames" / frame_name(kFrames)));
+  EXPECT_FALSE(fs::exists(folder / "frames" / frame_name(kFrames + 1)));
+
+  bool all_match = true;
+  std::string found;
+  for (const Expected& e : expected) {
+    Frame frame = read_frame(folder / "frames" / frame_name(e.frame));
+    EXPECT_EQ(frame.error, "");
+    if (!frame.error.empty()) continue;
+    char line[96];
+    uint64_t digest = digest_of(frame);
+    std::snprintf(line, sizeof line, "      {%d, 0x%016" PRIx64 "ull},\n", e.frame, digest);
+    found += line;
+    all_match &= digest == e.digest;
+  }
+  EXPECT_TRUE(all_match)
+      << "The frames recorded from " << mesh.filename().string() << " changed (kept in " << folder.string()
+      << "/frames).\nIf the change is intended, look at the frames, then put these digests into the "
+         "\"" << name << "\" table of tests/regression/frames_test.cpp:\n" << found;
+  return folder / "frames";
+}
+
+int lit_pixels(const Frame& frame) {
+  int lit = 0;
+  for (uint8_t p : frame.pixels) lit += p != 0;
+  return lit;
+}
+
+TEST(RegressionFrames, StockBlob) {
+  const fs::path frames = record_and_compare("stock", STOCK_MESH_PATH, {
+      {1, 0x65ce834ce7dfb6a5ull},
+      {150, 0x315018ccd983650cull},
+      {kFrames, 0xc40786350948aeccull},
+  });
+  // The blob is on the screen in every frame, and never touches its edges.
+  int dark_frames = 0, edge_frames = 0;
+  for (int n = 1; n <= kFrames; ++n) {
+    Frame frame = read_frame(frames / frame_name(n));
+    if (!frame.error.empty()) continue;
+    dark_frames += lit_pixels(frame) < 5000;
+    bool edge = false;
+    for (int x = 0; x < 320; ++x) edge |= frame.pixels[x] != 0 || frame.pixels[199 * 320 + x] != 0;
+    for (int y = 0; y < 200; ++y) edge |= frame.pixels[y * 320] != 0 || frame.pixels[y * 320 + 319] != 0;
+    edge_frames += edge;
+  }
+  EXPECT_EQ(dark_frames, 0);
+  EXPECT_EQ(edge_frames, 0);
+  if (!HasFailure()) fs::remove_all(frames.parent_path());
+}
+
+TEST(RegressionFrames, Octahedron) {
+  const fs::path frames = record_and_compare("octahedron", fs::path(FIXTURE_DIR) / "octahedron.x", {
+      {1, 0x99e40f0b590f86e8ull},
+      {150, 0x979e612c1c2fedf8ull},
+      {kFrames, 0x7215d85d813190d3ull},
+  });
+  if (!HasFailure()) fs::remove_all(frames.parent_path());
+}
+
+// A flat star whose corners reach off the screen and, as it turns, behind the
+// eye, and a small octahedron that starts off the right edge.
+TEST(RegressionFrames, MeshReachingOffScreenAndBehindTheEye) {
+  const fs::path frames = record_and_compare("reach", fs::path(FIXTURE_DIR) / "reach.x", {
+      {1, 0xf0968e1e0dab77fbull},
+      {150, 0xf7ce832f9851857eull},
+      {kFrames, 0x704837b6fa748a6cull},
+  });
+  if (!HasFailure()) fs::remove_all(frames.parent_path());
+}
+
+}  // namespace
