@@ -1,0 +1,33 @@
+#!/bin/sh
+# Runs blob-record for five frames, writing PNG frames and a GIF, under
+# valgrind in a scratch folder, on a copy of MESH as blob.x (or with no
+# blob.x for "-"). Fails on any memory error or leak, or when the program's
+# output differs from EXPECTED (printf %b escapes). Exit 77 (skipped) when
+# valgrind is not installed.
+#   valgrind_record.sh BLOB_RECORD MESH|- EXPECTED
+set -eu
+if ! command -v valgrind >/dev/null 2>&1; then
+  echo "valgrind not found: skipped"
+  exit 77
+fi
+record=$1 mesh=$2 expected=$3
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+[ "$mesh" = - ] || cp "$mesh" "$dir/blob.x"
+cd "$dir"
+status=0
+valgrind -q --error-exitcode=1 --leak-check=full --log-file=valgrind.log \
+  "$record" --frames 5 --png frames --gif frames.gif >output.txt || status=$?
+cat valgrind.log
+if [ "$status" -ne 0 ]; then
+  echo "blob-record under valgrind exited with $status" >&2
+  exit 1
+fi
+printf '%b' "$expected" >expected.txt
+if ! cmp -s expected.txt output.txt; then
+  echo "output differs; expected:" >&2
+  cat expected.txt >&2
+  echo "got:" >&2
+  cat output.txt >&2
+  exit 1
+fi
