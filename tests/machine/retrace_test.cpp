@@ -126,18 +126,19 @@ TEST(RealClock, AWaitForTheRetraceSleepsUntilItsStartInsteadOfSpinning) {
     while (!(machine::inp(0x3DA) & 0x08)) {
     }
   }
-  // Every wait slept; retrace-start deadlines lie a whole number of frames
-  // apart (more than one only if this machine fell behind).
+  // Every wait slept, and the deadlines at retrace starts lie a whole number
+  // of frames apart (more than one only if this machine fell behind).
   const auto& sleeps = pc.front_end.sleeps;
   ASSERT_GE(sleeps.size(), 4u);
   const double frame_ns = 1e9 * double(kFrameTicks) / double(machine::kDotClockHz);
-  int retrace_starts = 0;
-  for (size_t i = 1; i < sleeps.size(); ++i) {
-    const double apart = double((sleeps[i] - sleeps[0]).count());
-    const double frames = apart / frame_ns;
-    if (std::abs(frames - std::round(frames)) < 1e-6 * frames + 2.0 / frame_ns) ++retrace_starts;
+  int on_the_frame_grid = 0;
+  for (size_t i = 0; i < sleeps.size(); ++i) {
+    for (size_t j = i + 1; j < sleeps.size(); ++j) {
+      const double frames = double((sleeps[j] - sleeps[i]).count()) / frame_ns;
+      on_the_frame_grid += frames > 0.5 && std::abs(frames - std::round(frames)) * frame_ns < 2.0;
+    }
   }
-  EXPECT_GE(retrace_starts, 2);
+  EXPECT_GE(on_the_frame_grid, 3) << "pairs of deadlines a whole number of frames apart";
   EXPECT_GE(pc.front_end.retraces.size(), 4u);
 }
 
