@@ -28,7 +28,11 @@ class FakePc : public machine::Bus {
   }
   ~FakePc() override { machine::attach_bus(previous_); }
 
-  std::vector<std::string> steps;
+  // The steps so far, the last run of DAC accesses included.
+  const std::vector<std::string>& steps() {
+    end_dac_run();
+    return steps_;
+  }
 
   uint8_t in(uint16_t port) override {
     if (port == 0x3C9) {
@@ -37,11 +41,12 @@ class FakePc : public machine::Bus {
     }
     if (port == 0x3DA) {
       end_dac_run();
-      // Alternates outside and inside the retrace, one poll each.
+      // Alternates outside and inside the retrace, one poll each, so every
+      // wait sees the bit clear once, then set.
       in_retrace_ = !in_retrace_;
       if (in_retrace_) {
         check_present();
-        steps.push_back("retrace");
+        steps_.push_back("retrace");
       }
       return in_retrace_ ? 0x08 : 0x00;
     }
@@ -64,14 +69,14 @@ class FakePc : public machine::Bus {
   void interrupt(uint8_t vector, machine::Registers& regs) override {
     end_dac_run();
     if (vector == 0x10 && machine::high_byte(regs.ax) == 0x00) {
-      steps.push_back("mode " + std::to_string(machine::low_byte(regs.ax)));
+      steps_.push_back("mode " + std::to_string(machine::low_byte(regs.ax)));
     } else if (vector == 0x21 && machine::high_byte(regs.ax) == 0x0B) {
       if (raster::ReflectionMap[128 * 256 + 128] == 255 && !map_seen_) {
         map_seen_ = true;
-        steps.push_back("reflection map");
+        steps_.push_back("reflection map");
       }
       const bool key = frames_ >= frames_before_key_;
-      steps.push_back(key ? "key" : "no key");
+      steps_.push_back(key ? "key" : "no key");
       regs.ax = machine::make_word(0x0B, key ? 0xFF : 0x00);
       if (!key) {
         ++frames_;
@@ -87,7 +92,7 @@ class FakePc : public machine::Bus {
                        std::to_string(dac_first_ + dac_entries_ - 1);
     const int components = dac_kind_ == "read" ? dac_reads_ : dac_writes_;
     if (components != 3 * dac_entries_) name += " (bad component count)";
-    steps.push_back(name);
+    steps_.push_back(name);
     dac_entries_ = dac_reads_ = dac_writes_ = 0;
     dac_first_ = -1;
   }
@@ -98,7 +103,7 @@ class FakePc : public machine::Bus {
     const bool cleared = std::all_of(std::begin(raster::FrameBuffer), std::end(raster::FrameBuffer),
                                      [](uint8_t b) { return b == 0; });
     if (cleared && screen[0] == kBackground) {
-      steps.push_back(screen[raster::kFrameBytes / 2 + 160] != kBackground ? "present (drawn)"
+      steps_.push_back(screen[raster::kFrameBytes / 2 + 160] != kBackground ? "present (drawn)"
                                                                            : "present (blank)");
       std::memset(const_cast<uint8_t*>(screen), 0, raster::kFrameBytes);
     }
@@ -107,7 +112,8 @@ class FakePc : public machine::Bus {
   machine::Bus* previous_;
   int frames_before_key_;
   int frames_ = 0;
-  bool in_retrace_ = false;
+  std::vector<std::string> steps_;
+  bool in_retrace_ = true;
   bool map_seen_ = false;
   std::string dac_kind_;
   int dac_first_ = -1;
@@ -139,7 +145,7 @@ TEST(RunDemo, StartsUpRunsFramesUntilTheKeyAndShutsDown) {
   FakePc pc(2);
   driver::run_demo();
   const std::vector<std::string> frame = {"no key", "present (drawn)", "retrace"};
-  EXPECT_EQ(pc.steps, concat({kStartUp, frame, frame, {"key"}, kShutdown}));
+  EXPECT_EQ(pc.steps(), concat({kStartUp, frame, frame, {"key"}, kShutdown}));
   // The arrays are released and nothing is left pointing at them.
   EXPECT_EQ(mesh::the_mesh.vertices, nullptr);
   EXPECT_EQ(mesh::the_mesh.faces, nullptr);
@@ -150,7 +156,7 @@ TEST(RunDemo, KeyAlreadyWaitingEndsBeforeTheFirstFrame) {
   write_mesh_file();
   FakePc pc(0);
   driver::run_demo();
-  EXPECT_EQ(pc.steps, concat({kStartUp, {"key"}, kShutdown}));
+  EXPECT_EQ(pc.steps(), concat({kStartUp, {"key"}, kShutdown}));
 }
 
 TEST(RunDemo, MissingMeshStillRunsBlankFrames) {
@@ -159,7 +165,7 @@ TEST(RunDemo, MissingMeshStillRunsBlankFrames) {
   testing::internal::CaptureStdout();
   driver::run_demo();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to open blob.x\n");
-  EXPECT_EQ(pc.steps, concat({kStartUp, {"no key", "present (blank)", "retrace", "key"}, kShutdown}));
+  EXPECT_EQ(pc.steps(), concat({kStartUp, {"no key", "present (blank)", "retrace", "key"}, kShutdown}));
 }
 
 }  // namespace
