@@ -1,0 +1,228 @@
+// The frame and each of its stages, on every benchmark mesh: the transform,
+// the visible faces and their order, drawing, and the present with the
+// retrace wait (the stand-in PC runs in virtual time, as under blob-record).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/bench_counters.h"
+#include "bench/bench_meshes.h"
+#include "bench/benchmarks.h"
+#include "display/vga_display.h"
+#include "driver/demo.h"
+#include "driver/settings.h"
+#include "geometry/transform.h"
+#include "host/front_end.h"
+#include "machine/machine.h"
+#include "raster/face_rasterizer.h"
+#include "raster/frame_buffer.h"
+#include "raster/reflection_map.h"
+
+namespace bench {
+
+namespace {
+
+// A monitor that shows nothing and a keyboard that is never pressed.
+class NullFrontEnd : public host::FrontEnd {
+ public:
+  void vertical_retrace(const host::ScreenImage&, bool) override {}
+  bool keystroke_waiting() override { return false; }
+};
+
+// The frame loop's surroundings for one benchmark: the mesh installed fresh,
+// the table built, the face list allocated, the PC on in graphics mode.
+class FrameLoop {
+ public:
+  explicit FrameLoop(const BenchMesh& source) : list_storage_(source.faces.size()) {
+    install(source);
+    raster::build_reflection_map();
+    list = driver::FaceList{list_storage_.data(), 0};
+    machine::power_on(front_end_, machine::Clock::virtual_time);
+    display::set_video_mode(display::kGraphicsMode);
+    std::memset(raster::FrameBuffer, 0, raster::kFrameBytes);
+  }
+  ~FrameLoop() { machine::power_off(); }
+
+  driver::FaceList list;
+
+ private:
+  NullFrontEnd front_end_;
+  std::vector<int32_t> list_storage_;
+};
+
+// The frame's stages, as run_demo calls them.
+void turn() {
+  geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
+                           driver::kEyeDistance, driver::kProjectionScale);
+}
+void choose_and_order(driver::FaceList& list) {
+  driver::select_visible_faces(mesh::the_mesh, list);
+  driver::sort_far_to_near(list);
+}
+void draw(const driver::FaceList& list) {
+  for (int32_t i = 0; i < list.count; ++i) raster::draw_face(list.faces[i]);
+}
+void show() {
+  display::present_frame();
+  display::wait_vertical_retrace();
+}
+
+// The pixels that drawing `list` writes (a face's pixels once each, every
+// face counted, overdraw included): each face is drawn alone into a blank
+// frame with a table of ones and its rows counted. Lookups off the table
+// write 0 and are not counted. Leaves the frame blank and the table as it was.
+int64_t pixels_drawn(const driver::FaceList& list) {
+  std::vector<uint8_t> saved_map(raster::ReflectionMap, raster::ReflectionMap + raster::kReflectionMapSize);
+  std::memset(raster::ReflectionMap, 1, raster::kReflectionMapSize);
+  std::memset(raster::FrameBuffer, 0, raster::kFrameBytes);
+  const mesh::Mesh& m = mesh::the_mesh;
+  int64_t pixels = 0;
+  for (int32_t i = 0; i < list.count; ++i) {
+    const mesh::Face& face = m.faces[list.faces[i]];
+    // The rows the face can reach: its vertices' rows, on screen.
+    double top = raster::kScreenHeight - 1, bottom = 0;
+    for (int corner = 0; corner < 3; ++corner) {
+      const double sy = std::trunc(m.vertices[mesh::corner(face, corner)].sy);
+      top = std::min(top, std::isnan(sy) ? 0 : sy);
+      bottom = std::max(bottom, std::isnan(sy) ? raster::kScreenHeight - 1 : sy);
+    }
+    const int first = int(std::max(top, 0.0));
+    const int last = int(std::min(bottom, double(raster::kScreenHeight - 1)));
+    raster::draw_face(list.faces[i]);
+    if (first > last) continue;
+    uint8_t* rows = raster::FrameBuffer + first * raster::kScreenWidth;
+    const int bytes = (last - first + 1) * raster::kScreenWidth;
+    pixels += std::count(rows, rows + bytes, uint8_t{1});
+    std::memset(rows, 0, bytes);
+  }
+  std::memcpy(raster::ReflectionMap, saved_map.data(), raster::kReflectionMapSize);
+  return pixels;
+}
+
+// Frames of the first full turn sampled for the pixels of a frame: the blob
+// is not round, so what it covers changes as it turns.
+constexpr int kTurnFrames = 126;
+constexpr int kSampleEvery = 9;
+
+// The mean pixels drawn per frame over the sampled frames of the first turn
+// of `source`. Leaves a fresh copy of `source` installed.
+double mean_pixels_per_frame(const BenchMesh& source, driver::FaceList& list) {
+  double pixels = 0;
+  int samples = 0;
+  for (int n = 1; n <= kTurnFrames; ++n) {
+    turn();
+    if (n % kSampleEvery != 0) continue;
+    choose_and_order(list);
+    pixels += double(pixels_drawn(list));
+    ++samples;
+  }
+  install(source);
+  return pixels / samples;
+}
+
+// The whole frame: transform, visible faces and order, drawing, present and retrace.
+void frame(benchmark::State& state, int triangles) {
+  const BenchMesh& source = bench_mesh(triangles);
+  FrameLoop loop(source);
+  const double pixels = mean_pixels_per_frame(source, loop.list);
+  for (auto _ : state) {
+    turn();
+    choose_and_order(loop.list);
+    draw(loop.list);
+    show();
+  }
+  state.counters["fps"] = per_second();
+  state.counters["per_face"] = time_per(double(source.faces.size()));
+  state.counters["pixels"] = pixels;
+  state.counters["per_pixel"] = time_per(pixels);
+}
+
+void transform(benchmark::State& state, int triangles) {
+  FrameLoop loop(bench_mesh(triangles));
+  for (auto _ : state) {
+    turn();
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_vertex"] = time_per(mesh::the_mesh.vertex_count);
+  state.counters["per_face"] = time_per(mesh::the_mesh.face_count);
+}
+
+// Visibility alone, then with the sort: the faces of one fixed orientation.
+void visibility(benchmark::State& state, int triangles) {
+  FrameLoop loop(bench_mesh(triangles));
+  turn();
+  for (auto _ : state) {
+    driver::select_visible_faces(mesh::the_mesh, loop.list);
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_face"] = time_per(mesh::the_mesh.face_count);
+}
+void visibility_and_sort(benchmark::State& state, int triangles) {
+  FrameLoop loop(bench_mesh(triangles));
+  turn();
+  for (auto _ : state) {
+    choose_and_order(loop.list);
+    benchmark::ClobberMemory();
+  }
+  state.counters["visible"] = double(loop.list.count);
+  state.counters["per_visible"] = time_per(loop.list.count);
+}
+
+// Drawing the faces of one fixed orientation, far to near.
+void drawing(benchmark::State& state, int triangles) {
+  FrameLoop loop(bench_mesh(triangles));
+  turn();
+  choose_and_order(loop.list);
+  for (auto _ : state) {
+    draw(loop.list);
+    benchmark::ClobberMemory();
+  }
+  const double pixels = double(pixels_drawn(loop.list));
+  state.counters["visible"] = double(loop.list.count);
+  state.counters["per_visible"] = time_per(loop.list.count);
+  state.counters["pixels"] = pixels;
+  state.counters["per_pixel"] = time_per(pixels);
+}
+
+// Present and retrace wait: the frame copied and cleared, the PC's scan-out.
+// The frame is blank but for its last byte, which changes every time, so the
+// scan-out compares all of it and copies it: its most costly case.
+void present(benchmark::State& state) {
+  FrameLoop loop(bench_mesh(0));
+  uint8_t last = 0;
+  for (auto _ : state) {
+    raster::FrameBuffer[raster::kFrameBytes - 1] = ++last | 1;
+    show();
+  }
+}
+
+}  // namespace
+
+void register_frame_benchmarks() {
+  using Function = void (*)(benchmark::State&, int);
+  struct Stage {
+    const char* name;
+    Function function;
+  };
+  const Stage stages[] = {{"Frame", frame},
+                          {"Transform", transform},
+                          {"Visibility", visibility},
+                          {"VisibilityAndSort", visibility_and_sort},
+                          {"Draw", drawing}};
+  for (const Stage& stage : stages) {
+    for (int triangles : mesh_sizes()) {
+      const std::string name = std::string(stage.name) + "/" + mesh_name(triangles);
+      benchmark::RegisterBenchmark(name.c_str(), stage.function, triangles)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+  benchmark::RegisterBenchmark("PresentAndRetrace", present)
+      ->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace bench
