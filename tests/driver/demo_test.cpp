@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -140,7 +141,23 @@ std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> 
   return all;
 }
 
-TEST(RunDemo, StartsUpRunsFramesUntilTheKeyAndShutsDown) {
+// Each test runs in a folder of its own: the program reads "blob.x" from the
+// current folder, and tests run in parallel.
+class RunDemo : public testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = std::filesystem::current_path();
+    const auto folder = home_ / (std::string("run-demo-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+  }
+  void TearDown() override { std::filesystem::current_path(home_); }
+
+ private:
+  std::filesystem::path home_;
+};
+
+TEST_F(RunDemo, StartsUpRunsFramesUntilTheKeyAndShutsDown) {
   write_mesh_file();
   FakePc pc(2);
   driver::run_demo();
@@ -152,14 +169,14 @@ TEST(RunDemo, StartsUpRunsFramesUntilTheKeyAndShutsDown) {
   EXPECT_EQ(driver::VisibleFaceList.faces, nullptr);
 }
 
-TEST(RunDemo, KeyAlreadyWaitingEndsBeforeTheFirstFrame) {
+TEST_F(RunDemo, KeyAlreadyWaitingEndsBeforeTheFirstFrame) {
   write_mesh_file();
   FakePc pc(0);
   driver::run_demo();
   EXPECT_EQ(pc.steps(), concat({kStartUp, {"key"}, kShutdown}));
 }
 
-TEST(RunDemo, MissingMeshStillRunsBlankFrames) {
+TEST_F(RunDemo, MissingMeshStillRunsBlankFrames) {
   std::remove("blob.x");
   FakePc pc(1);
   testing::internal::CaptureStdout();

@@ -40,10 +40,12 @@ struct LoadedMesh {
   ~LoadedMesh() { mesh::release_mesh(mesh); }
 };
 
-// Writes the blob for `settings` to a file named after them and returns both.
+// Writes the blob for `settings` to a file named after them and the test
+// (tests run in parallel in one folder) and returns both.
 std::pair<BlobMesh, std::string> write_blob(const BlobSettings& settings) {
   BlobMesh blob = blobgen::make_blob(settings);
-  std::string path = "blobgen-f" + std::to_string(settings.frequency) + "-s" + std::to_string(settings.seed) + ".x";
+  std::string path = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                     "-f" + std::to_string(settings.frequency) + "-s" + std::to_string(settings.seed) + ".x";
   std::FILE* out = std::fopen(path.c_str(), "wb");
   EXPECT_NE(out, nullptr);
   if (out) {
