@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <utility>
 #include <thread>
 
 #include "host/dac_colour.h"
@@ -36,16 +38,34 @@ int starting_scale() {
   return std::clamp(scale, 1, kLargestStartScale);
 }
 
+// Starts SDL's video on a display a person sees: the one SDL_VIDEODRIVER
+// names, else X11 where DISPLAY is set, else Wayland where WAYLAND_DISPLAY
+// is. Left to itself SDL would fall back to an invisible offscreen driver.
+bool start_video(std::string& error) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && *asked != '\0') {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    error = SDL_GetError();
+    return false;
+  }
+  error = "no display";
+  for (const auto& [variable, driver] : {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
+    const char* display = std::getenv(variable);
+    if (display == nullptr || *display == '\0') continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    error = SDL_GetError();
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
   // Ctrl+C and SIGTERM are the shutdown registry's: SDL would turn them
   // into a quit event, which here is a keystroke.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = sdl_error("no video");
-    return nullptr;
-  }
+  if (!start_video(error)) return nullptr;
   std::unique_ptr<WindowFrontEnd> front_end(new WindowFrontEnd);
   const int scale = starting_scale();
   front_end->window_ = SDL_CreateWindow("blob", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

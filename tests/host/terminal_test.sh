@@ -3,11 +3,14 @@
 # truecolour half blocks, one key ends it and is then read by the shell, the
 # picture stays off standard output, and the terminal comes back whole after
 # Ctrl+C, SIGTERM, SIGHUP and Ctrl+Z with fg.
-#   terminal_test.sh BLOB MESH
+#   terminal_test.sh BLOB MESH [with-window]
+# With "with-window" (a build with the window front end) it also checks that a
+# display that cannot be opened gives a one-line notice and the terminal.
 # Exit status 77 (skipped) when tmux is missing.
 set -euo pipefail
 blob=$(realpath "$1")
 mesh=$(realpath "$2")
+with_window=${3:-}
 command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
 
 work=$(mktemp -d)
@@ -159,6 +162,20 @@ small_case() {
   wait_for 20 pane_shows small "status:0"
 }
 check_case "a terminal too small says so" small small_case
+
+# 7. A display that cannot be opened: one line on standard error, then the
+#    terminal.
+if [[ $with_window == with-window ]]; then
+  start nodisplay 100 40 "$work/stock" 'DISPLAY=:65000 "$BLOB" 2> err; echo "status:$?"'
+  nodisplay_case() {
+    wait_for 20 has_picture nodisplay || return 1
+    tm send-keys -t nodisplay x
+    wait_for 20 pane_shows nodisplay "status:0" || return 1
+    [[ $(wc -l <"$work/stock/err") == 1 ]] || { echo "standard error:"; cat "$work/stock/err"; return 1; }
+    grep -q '^blob: cannot open a window (.*); running in the terminal$' "$work/stock/err" || { cat "$work/stock/err"; return 1; }
+  }
+  check_case "no display: a one-line notice, then the terminal" nodisplay nodisplay_case
+fi
 
 ((failures == 0)) || { echo "$failures case(s) failed"; exit 1; }
 echo "all terminal cases passed"

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# blob in a window on a private X server (Xvfb), driven as a person would:
+# the picture fills a 4:3 tube, letterboxed, whatever the window's shape; the
+# mesh is in the gradient's colours; a key or closing the window ends it with
+# status 0, Alt+Enter does not; SIGINT and SIGTERM end it (SDL keeps no
+# handlers of its own); without a display it says so on one line and falls
+# back.
+#   window_test.sh BLOB STOCK_MESH SCREEN_FILLING_MESH CLOSE_WINDOW_TOOL
+# Exit status 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -euo pipefail
+set -m  # background jobs in their own groups, signals not ignored
+blob=$(realpath "$1")
+stock_mesh=$(realpath "$2")
+filling_mesh=$(realpath "$3")
+close_window=$4
+
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "$tool not installed: skipped"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+blob_pid=""
+cleanup() {
+  [[ -n $blob_pid ]] && kill -KILL "$blob_pid" 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# wait_for SECONDS COMMAND...: polls until COMMAND succeeds.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# A private X server on a free display number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for 20 test -s "$work/display" || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+mkdir "$work/stock" "$work/filling"
+cp "$stock_mesh" "$work/stock/blob.x"
+cp "$filling_mesh" "$work/filling/blob.x"
+
+# start_blob DIR: runs blob in DIR in the background.
+start_blob() {
+  (cd "$1" && exec "$blob") >"$work/out" 2>"$work/err" </dev/null &
+  blob_pid=$!
+}
+running() { kill -0 "$blob_pid" 2>/dev/null; }
+ended() { ! running; }
+# finish: waits for blob to end and sets `status` to its exit status.
+status=""
+finish() {
+  status=0
+  wait_for 20 ended || { echo "still running"; return 1; }
+  wait "$blob_pid" || status=$?
+  blob_pid=""
+}
+
+window=""
+find_window() { window=$(xdotool search --onlyvisible --name '^blob$' 2>/dev/null | head -n 1) && [[ -n $window ]]; }
+
+# lit_area: "width height x y" of the non-black part of the window, from a
+# screenshot of the whole screen as a person sees it.
+lit_area() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  import -window root "$work/shot.png"
+  convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -trim -format '%w %h %X %Y' info: 2>/dev/null
+}
+# lit_is W H X Y: the lit area is that, give or take a pixel.
+lit_is() {
+  local got
+  read -r -a got <<<"$(lit_area | tr -d '+')"
+  local expected=("$@") i
+  for i in 0 1 2 3; do
+    local d=$((got[i] - expected[i]))
+    ((d >= -1 && d <= 1)) || return 1
+  done
+}
+lit_at_all() {
+  local got
+  read -r -a got <<<"$(lit_area | tr -d '+')"
+  ((got[0] > 8 && got[1] > 8))
+}
+
+# check_case DESCRIPTION COMMAND...
+check_case() {
+  local description=$1
+  shift
+  if "$@"; then echo "ok: $description"; else fail "$description"; fi
+  [[ -n $blob_pid ]] && { kill -KILL "$blob_pid" 2>/dev/null; wait "$blob_pid" 2>/dev/null; blob_pid=""; }
+  return 0
+}
+
+# 1. The lit tube is the largest centred 4:3 rectangle in the window, in
+#    every shape of window; a key ends blob with status 0.
+tube_case() {
+  start_blob "$work/filling"
+  wait_for 20 find_window || { echo "no window"; return 1; }
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  ((WIDTH * 3 == HEIGHT * 4)) || { echo "first window ${WIDTH}x${HEIGHT} is not 4:3"; return 1; }
+  wait_for 20 lit_is "$WIDTH" "$HEIGHT" 0 0 || { echo "lit: $(lit_area)"; return 1; }
+  xdotool windowsize "$window" 1000 500
+  wait_for 20 lit_is 667 500 166 0 || { echo "wide window, lit: $(lit_area)"; return 1; }
+  xdotool windowsize "$window" 600 800
+  wait_for 20 lit_is 600 450 0 175 || { echo "tall window, lit: $(lit_area)"; return 1; }
+  xdotool windowfocus --sync "$window" key x
+  finish && [[ $status == 0 ]] || { echo "status $status"; return 1; }
+}
+check_case "a 4:3 tube, letterboxed, in every window shape; a key ends it" tube_case
+
+# The screenshot's colours: blue and white, and nothing that the gradient
+# (blue, then magenta, then white; green never above red or blue) cannot
+# blend to.
+gradient_colours() {
+  convert "$work/shot.png" -format %c histogram:info:- | tr '(),:' '    ' | awk '
+    { n = $1; r = $2; g = $3; b = $4
+      if (g > r + 8 || g > b + 8) bad += n
+      if (b >= 200 && r <= 60 && g <= 60) blue += n
+      if (r >= 200 && b >= 200 && g <= 60) magenta += n
+      if (r >= 230 && g >= 230 && b >= 230) white += n }
+    END { printf "off-gradient %d, blue %d, magenta %d, white %d\n", bad, blue, magenta, white
+          exit !(bad == 0 && blue > 1000 && magenta > 100 && white > 0) }'
+}
+
+# 2. The stock mesh in the gradient's colours; Alt+Enter does not end it;
+#    closing the window does, with status 0.
+stock_case() {
+  start_blob "$work/stock"
+  wait_for 20 find_window || { echo "no window"; return 1; }
+  wait_for 20 lit_at_all || { echo "all black"; return 1; }
+  gradient_colours || return 1
+  xdotool windowfocus --sync "$window" key alt+Return
+  sleep 1  # time enough for a keystroke to end it, were Alt+Enter one
+  running || { echo "Alt+Enter ended it"; return 1; }
+  lit_at_all || { echo "black after Alt+Enter"; return 1; }
+  xdotool key shift ctrl alt super
+  sleep 1
+  running || { echo "a modifier alone ended it"; return 1; }
+  if [[ -x $close_window ]]; then
+    "$close_window" "$window"
+  else
+    echo "(no close_window tool: ending with a key instead)"
+    xdotool windowfocus --sync "$window" key Escape
+  fi
+  finish && [[ $status == 0 ]] || { echo "status $status"; return 1; }
+}
+check_case "the gradient's colours; Alt+Enter and modifiers kept; closing ends it" stock_case
+
+# 3. SIGINT and SIGTERM end it by the signal, not as a keystroke.
+signal_case() {
+  local signal=$1
+  start_blob "$work/stock"
+  wait_for 20 find_window || { echo "no window"; return 1; }
+  wait_for 20 lit_at_all || return 1
+  kill "-$signal" "$blob_pid"
+  finish || return 1
+  [[ $status == $((128 + $(kill -l "$signal"))) ]] || { echo "status $status"; return 1; }
+}
+check_case "SIGINT ends it by the signal" signal_case INT
+check_case "SIGTERM ends it by the signal" signal_case TERM
+
+# 4. No display to be had: one line on standard error, and the fallback
+#    (headless here, with no controlling terminal; a byte on standard input
+#    is its keystroke).
+fallback_case() {
+  status=0
+  (cd "$work/stock" && printf x | DISPLAY=:65000 setsid -w "$blob") >"$work/out" 2>"$work/err" || status=$?
+  [[ $status == 0 ]] || { echo "status $status"; return 1; }
+  [[ $(wc -l <"$work/err") == 1 ]] || { echo "standard error:"; cat "$work/err"; return 1; }
+  grep -q '^blob: cannot open a window (.*); running without a picture$' "$work/err" || { cat "$work/err"; return 1; }
+}
+if command -v setsid >/dev/null 2>&1; then
+  check_case "no display: a one-line notice and the fallback" fallback_case
+fi
+
+((failures == 0)) || { echo "$failures case(s) failed"; exit 1; }
+echo "all window cases passed"
