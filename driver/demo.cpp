@@ -1,7 +1,11 @@
 #include "driver/demo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "display/palette.h"
 #include "display/vga_display.h"
@@ -37,8 +41,60 @@ void select_visible_faces(const mesh::Mesh& mesh, FaceList& list) {
   }
 }
 
+namespace {
+
+// A depth as a sort key: ascending keys are compare_face_depth's order,
+// farthest first, -0 the same key as +0 and every NaN last with one key.
+uint32_t far_to_near_key(float depth) {
+  if (std::isnan(depth)) return UINT32_MAX;  // no number's key (that would be a NaN's bits)
+  if (depth == 0.0f) depth = 0.0f;           // -0 is +0
+  uint32_t bits;
+  std::memcpy(&bits, &depth, sizeof bits);
+  // Negative numbers flip all bits, positive ones the sign: unsigned order is
+  // then numeric order, which the last flip reverses.
+  const uint32_t ascending = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+  return ~ascending;
+}
+
+// A list entry with its key: key in the high half, face index in the low.
+using KeyedFace = uint64_t;
+constexpr int kKeyShift = 32;
+constexpr int kDigitBits = 11;  // three passes; the top digit has 10 bits
+constexpr int kDigits = (32 + kDigitBits - 1) / kDigitBits;
+constexpr int kDigitValues = 1 << kDigitBits;
+
+// Room for the keyed list and its copy, sized once for the mesh's faces.
+std::vector<KeyedFace> sort_space;
+
+}  // namespace
+
 void sort_far_to_near(FaceList& list) {
-  if (list.count > 1) std::qsort(list.faces, list.count, sizeof(int32_t), compare_face_depth);
+  const int32_t n = list.count;
+  if (n < 2) return;
+  const size_t needed = 2 * size_t(std::max(n, mesh::the_mesh.face_count));
+  if (sort_space.size() < needed) sort_space.resize(needed);
+  KeyedFace* from = sort_space.data();
+  KeyedFace* to = from + n;
+
+  // A stable radix sort on the key, a digit at a time from the lowest: faces
+  // of equal depth keep their order in the list, as a stable sort leaves them.
+  uint32_t counts[kDigits][kDigitValues] = {};
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t key = far_to_near_key(mesh::the_mesh.faces[list.faces[i]].depth);
+    from[i] = KeyedFace{key} << kKeyShift | uint32_t(list.faces[i]);
+    for (int d = 0; d < kDigits; ++d) ++counts[d][(key >> (d * kDigitBits)) & (kDigitValues - 1)];
+  }
+  for (int d = 0; d < kDigits; ++d) {
+    const int shift = kKeyShift + d * kDigitBits;
+    if (counts[d][(from[0] >> shift) & (kDigitValues - 1)] == uint32_t(n)) continue;  // one value
+    // counts become the first slot of each digit value.
+    uint32_t slot = 0;
+    for (uint32_t& count : counts[d]) slot += std::exchange(count, slot);
+    // Invariant: entries keep their order within a digit value.
+    for (int32_t i = 0; i < n; ++i) to[counts[d][(from[i] >> shift) & (kDigitValues - 1)]++] = from[i];
+    std::swap(from, to);
+  }
+  for (int32_t i = 0; i < n; ++i) list.faces[i] = int32_t(uint32_t(from[i]));
 }
 
 void run_demo() {

@@ -28,7 +28,9 @@ int compare_face_depth(const void* a, const void* b);
 // list.faces holds at least mesh.face_count entries.
 void select_visible_faces(const mesh::Mesh& mesh, FaceList& list);
 
-// Sorts `list` (faces of mesh::the_mesh) farthest first.
+// Sorts `list` (faces of mesh::the_mesh) in compare_face_depth's order,
+// farthest first; faces of equal depth keep their order in the list. Its
+// working space is allocated once, on the first call, for every face.
 void sort_far_to_near(FaceList& list);
 
 }  // namespace driver

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "driver/demo.h"
@@ -75,6 +77,33 @@ TEST(DepthOrder, SortsFarthestFirstWithNaNAtTheEnd) {
   driver::sort_far_to_near(list);
   EXPECT_EQ(std::vector<int32_t>(order.begin(), order.begin() + 6), (std::vector<int32_t>{6, 2, 5, 0, 3, 7}));
   EXPECT_TRUE(std::isnan(faces[order[6]].depth) && std::isnan(faces[order[7]].depth));
+}
+
+TEST(DepthOrder, MatchesAStableSortWithTheComparator) {
+  // Many ties, both zeros, NaNs, infinities, tiny and huge values, in lists
+  // long enough for every pass of the sort; equal depths keep list order.
+  std::mt19937 random(9);
+  const float specials[] = {0.0f, -0.0f, kNaN, -kNaN, kInf, -kInf, 1e-45f, -1e-45f, 3e38f, -3e38f};
+  for (int n : {2, 3, 100, 5000}) {
+    std::vector<mesh::Face> faces;
+    for (int i = 0; i < n; ++i) {
+      const unsigned pick = random() % 8;
+      const float depth = pick == 0 ? specials[random() % 10]
+                          : pick < 3 ? float(int(random() % 7) - 3) * 0.125f  // ties
+                                     : std::uniform_real_distribution<float>(-0.4f, 0.4f)(random);
+      faces.push_back(face_with(1, depth));
+    }
+    FaceMesh mesh(faces);
+    std::vector<int32_t> order;
+    for (int i = n - 1; i >= 0; i -= 2) order.push_back(i);  // a list not in index order
+    std::vector<int32_t> expected = order;
+    std::stable_sort(expected.begin(), expected.end(), [](int32_t a, int32_t b) {
+      return driver::compare_face_depth(&a, &b) < 0;
+    });
+    driver::FaceList list{order.data(), int32_t(order.size())};
+    driver::sort_far_to_near(list);
+    EXPECT_EQ(order, expected) << n << " faces";
+  }
 }
 
 }  // namespace
