@@ -35,8 +35,10 @@ void run_frame(driver::FaceList& list) {
   for (int32_t i = 0; i < list.count; ++i) {
     const int32_t face = list.faces[i];
     if (face < 0 || face >= m.face_count) fuzz::fail("visible face index");
-    if (i > 0 && driver::compare_face_depth(&list.faces[i - 1], &list.faces[i]) > 0)
-      fuzz::fail("faces not sorted far to near");
+    if (i == 0) continue;
+    const int order = driver::compare_face_depth(&list.faces[i - 1], &list.faces[i]);
+    if (order > 0) fuzz::fail("faces not sorted far to near");
+    if (order == 0 && list.faces[i - 1] >= face) fuzz::fail("equal depths out of list order");
   }
   for (int32_t i = 0; i < list.count; ++i) raster::draw_face(list.faces[i]);
   std::memset(raster::FrameBuffer, 0, sizeof raster::FrameBuffer);  // as present_frame does

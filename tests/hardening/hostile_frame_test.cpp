@@ -125,7 +125,9 @@ class HostileFrame : public ::testing::Test {
       const int32_t f = list_.faces[i];
       EXPECT_TRUE(f >= 0 && f < m.face_count);
       if (i > 0) {
-        EXPECT_LE(driver::compare_face_depth(&list_.faces[i - 1], &list_.faces[i]), 0);
+        // Farthest first; equal depths keep the list's index order.
+        const int order = driver::compare_face_depth(&list_.faces[i - 1], &list_.faces[i]);
+        EXPECT_TRUE(order < 0 || (order == 0 && list_.faces[i - 1] < f)) << "at " << i;
       }
       raster::draw_face(f);
       const mesh::Face& face = m.faces[f];
