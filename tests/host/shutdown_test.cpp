@@ -94,17 +94,25 @@ INSTANTIATE_TEST_SUITE_P(ExitSignals, ShutdownSignals, testing::Values(SIGINT, S
                            return std::string(sigabbrev_np(info.param));
                          });
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerKeepsFaults = true;  // it keeps SIGSEGV to itself
+#else
+constexpr bool kSanitizerKeepsFaults = false;
+#endif
+
 TEST(ShutdownCrash, GivesBackThenTheCrashGoesOnAsBefore) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // Sent, and a real fault; under a sanitizer its report follows the steps.
-  EXPECT_EXIT(register_two_and_raise(SIGSEGV), testing::KilledBySignal(SIGSEGV), "^second;first;$");
-  EXPECT_DEATH(
-      {
-        host::add_shutdown_step({say_first, nullptr, nullptr});
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
-      },
-      "^first;");
+  if (!kSanitizerKeepsFaults) {
+    // Sent, and a real fault.
+    EXPECT_EXIT(register_two_and_raise(SIGSEGV), testing::KilledBySignal(SIGSEGV), "^second;first;$");
+    EXPECT_EXIT(
+        {
+          host::add_shutdown_step({say_first, nullptr, nullptr});
+          volatile int* nowhere = nullptr;
+          *nowhere = 1;
+        },
+        testing::KilledBySignal(SIGSEGV), "^first;$");
+  }
   EXPECT_DEATH(
       {
         host::add_shutdown_step({say_first, nullptr, nullptr});

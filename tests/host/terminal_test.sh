@@ -166,7 +166,9 @@ check_case "a terminal too small says so" small small_case
 # 7. A display that cannot be opened: one line on standard error, then the
 #    terminal.
 if [[ $with_window == with-window ]]; then
-  start nodisplay 100 40 "$work/stock" 'DISPLAY=:65000 "$BLOB" 2> err; echo "status:$?"'
+  # In a sanitizer build: D-Bus, which SDL starts, keeps an allocation.
+  printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+  start nodisplay 100 40 "$work/stock" "DISPLAY=:65000 LSAN_OPTIONS=suppressions=$work/lsan.supp:print_suppressions=0 \"\$BLOB\" 2> err; echo \"status:\$?\""
   nodisplay_case() {
     wait_for 20 has_picture nodisplay || return 1
     tm send-keys -t nodisplay x

@@ -18,6 +18,10 @@ for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool not installed: skipped"; exit 77; }
 done
 
+# In a sanitizer build: the X11, GL and D-Bus libraries that SDL loads keep
+# some allocations to the end of the process; other tests look for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 work=$(mktemp -d)
 xvfb_pid=""
 blob_pid=""
