@@ -1,5 +1,7 @@
 #include "host/terminal_front_end.h"
 
+#include "host/half_block_picture.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -9,10 +11,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -238,6 +243,117 @@ TEST(TerminalFrontEnd, NeverWaitsForATerminalThatDoesNotRead) {
     caught_up += pty.received(1);
   }
   EXPECT_TRUE(contains(caught_up, "48;2;4;8;12m"));
+}
+
+// Just enough of a truecolour terminal to replay what the front end sends:
+// cursor moves, colours, clearing, spaces and upper half blocks.
+class CellScreen {
+ public:
+  CellScreen(int columns, int rows) : columns_(columns), rows_(rows), cells_(columns * rows) {}
+
+  void feed(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+      if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        size_t end = i + 2;
+        while (end < bytes.size() && !(bytes[end] >= '@' && bytes[end] <= '~')) ++end;
+        control(bytes.substr(i + 2, end - i - 2), bytes[end]);
+        i = end + 1;
+      } else if (bytes.compare(i, 3, "\xE2\x96\x80") == 0) {
+        put({foreground_, background_});
+        i += 3;
+      } else {
+        if (bytes[i] == ' ') put({background_, background_});
+        ++i;
+      }
+    }
+  }
+
+  const host::HalfBlockCell& at(int row, int column) const { return cells_[row * columns_ + column]; }
+
+ private:
+  void control(const std::string& parameters, char final) {
+    std::vector<int> p;
+    for (size_t at = 0; at <= parameters.size();) {
+      const size_t next = std::min(parameters.find(';', at), parameters.size());
+      p.push_back(parameters[at] == '?' ? -1 : std::atoi(parameters.c_str() + at));
+      at = next + 1;
+    }
+    if (final == 'H') {
+      row_ = p[0] - 1;
+      column_ = p.size() > 1 ? p[1] - 1 : 0;
+    } else if (final == 'J') {
+      std::fill(cells_.begin(), cells_.end(), host::HalfBlockCell{});
+    } else if (final == 'm') {
+      for (size_t i = 0; i < p.size(); ++i) {
+        if (p[i] == 0) foreground_ = background_ = {};
+        if ((p[i] == 38 || p[i] == 48) && i + 4 < p.size() + 0 && p[i + 1] == 2) {
+          const host::Rgb c{static_cast<uint8_t>(p[i + 2]), static_cast<uint8_t>(p[i + 3]),
+                            static_cast<uint8_t>(p[i + 4])};
+          (p[i] == 38 ? foreground_ : background_) = c;
+          i += 4;
+        }
+      }
+    }
+  }
+
+  void put(const host::HalfBlockCell& cell) {
+    if (row_ >= 0 && row_ < rows_ && column_ >= 0 && column_ < columns_) cells_[row_ * columns_ + column_] = cell;
+    ++column_;
+  }
+
+  int columns_, rows_;
+  std::vector<host::HalfBlockCell> cells_;
+  int row_ = 0, column_ = 0;
+  host::Rgb foreground_{}, background_{};
+};
+
+TEST(TerminalFrontEnd, AfterManyChangesAndSkippedFramesTheTerminalShowsTheLastPicture) {
+  Pty pty(60, 20);
+  ASSERT_TRUE(pty.ok());
+  std::string received;  // all of it, replayed at the end
+  Screen screen;
+  for (int i = 0; i < 768; ++i) screen.palette[i] = static_cast<uint8_t>(i * 7 % 64);
+  std::mt19937 random(6);
+  {
+    host::TerminalFrontEnd front_end(pty.open_slave());
+    front_end.mode_changed(0x13);
+    for (int frame = 0; frame < 200; ++frame) {
+      // A few rectangles of new colour a frame; the palette moves now and then.
+      for (int n = 0; n < 3; ++n) {
+        const int x = random() % 320, y = random() % 200, w = random() % 80, h = random() % 60;
+        const uint8_t colour = static_cast<uint8_t>(random());
+        for (int r = y; r < std::min(200, y + h); ++r)
+          for (int c = x; c < std::min(320, x + w); ++c) screen.pixels[r * 320 + c] = colour;
+      }
+      if (frame % 17 == 0) screen.palette[random() % 768] = static_cast<uint8_t>(random() % 64);
+      // At the end every cell changes while the terminal reads nothing: the
+      // last changed frames are skipped.
+      if (frame >= 190) std::rotate(screen.palette.begin(), screen.palette.begin() + 3, screen.palette.end());
+      front_end.vertical_retrace(screen.image(), true);
+      front_end.sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(2));
+      // The terminal reads in bursts, now and then falling behind.
+      if (frame % 10 < 6 && frame < 190) received += pty.received(0);
+    }
+    // Then it keeps up; the newest picture must get through in the end.
+    for (int frame = 0; frame < 50; ++frame) {
+      front_end.vertical_retrace(screen.image(), false);
+      front_end.sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+      received += pty.received(0);
+    }
+    received += pty.received();
+  }
+  CellScreen terminal(60, 20);
+  terminal.feed(received);
+  // 60 x 20 cells are 60 x 40 dots: a picture of 53 x 40 dots from column 4.
+  host::HalfBlockSampler sampler;
+  sampler.resize(53, 40);
+  host::CellGrid expected;
+  sampler.sample(screen.image(), expected);
+  int wrong = 0;
+  for (int row = 0; row < 20; ++row)
+    for (int column = 0; column < 53; ++column)
+      if (!(terminal.at(row, column + 3) == expected.cells[row * 53 + column])) ++wrong;
+  EXPECT_EQ(wrong, 0);
 }
 
 // Runs `body` in a child process with its own process group (so a stop is
