@@ -66,16 +66,15 @@ void TerminalFrontEnd::vertical_retrace(const ScreenImage& image, bool changed) 
     redraw_all_ = true;
   }
   if (!flush_output()) return;  // the terminal is behind: skip this frame
-  if (!unshown_change_ && !redraw_all_) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (now < next_frame_ && !redraw_all_) return;
-
   winsize size{};
   if (ioctl(guard_.fd(), TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
     size.ws_col = kFallbackColumns;
     size.ws_row = kFallbackRows;
   }
   if (size.ws_col != columns_ || size.ws_row != rows_) fit_to(size.ws_col, size.ws_row);
+  if (!unshown_change_ && !redraw_all_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < next_frame_ && !redraw_all_) return;
 
   if (redraw_all_) output_ = "\x1b[0m\x1b[2J";
   if (too_small_) {

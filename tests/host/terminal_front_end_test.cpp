@@ -209,8 +209,7 @@ TEST(TerminalFrontEnd, SaysWhenTheTerminalIsTooSmallAndFollowsItsSize) {
   EXPECT_FALSE(contains(small, kHalfBlock));
 
   pty.resize(40, 15);
-  screen.pixels[0] = 2;
-  front_end.vertical_retrace(screen.image(), true);
+  front_end.vertical_retrace(screen.image(), false);  // the same picture, a new size
   const std::string fitted = pty.received();
   EXPECT_TRUE(contains(fitted, "\x1b[2J"));
   EXPECT_TRUE(contains(fitted, kHalfBlock));
