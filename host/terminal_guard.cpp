@@ -17,7 +17,7 @@ constexpr char kLeavePicture[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr int kWriteWaitMilliseconds = 50;
 constexpr int kWriteWaits = 20;  // about a second in all
 
-template <unsigned long N>
+template <size_t N>
 void write_text(int fd, const char (&text)[N]) {
   TerminalGuard::write_all(fd, text, N - 1);
 }
@@ -87,13 +87,13 @@ bool TerminalGuard::in_foreground() const {
 
 bool TerminalGuard::drawable() const { return taken_ && in_foreground(); }
 
-void TerminalGuard::write_all(int fd, const char* bytes, unsigned long length) {
+void TerminalGuard::write_all(int fd, const char* bytes, size_t length) {
   int waits = 0;
   while (length > 0) {
     const ssize_t written = write(fd, bytes, length);
     if (written > 0) {
       bytes += written;
-      length -= static_cast<unsigned long>(written);
+      length -= static_cast<size_t>(written);
     } else if (written < 0 && errno == EINTR) {
       continue;
     } else if (written < 0 && errno == EAGAIN && waits++ < kWriteWaits) {

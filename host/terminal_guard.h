@@ -9,6 +9,7 @@
 #include <termios.h>
 
 #include <atomic>
+#include <cstddef>
 
 namespace host {
 
@@ -39,7 +40,7 @@ class TerminalGuard {
 
   // Writes all of `bytes`, waiting for the terminal up to about a second;
   // async-signal-safe.
-  static void write_all(int fd, const char* bytes, unsigned long length);
+  static void write_all(int fd, const char* bytes, size_t length);
 
  private:
   static void give_back(void* guard);
