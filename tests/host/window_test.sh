@@ -26,8 +26,8 @@ work=$(mktemp -d)
 xvfb_pid=""
 blob_pid=""
 cleanup() {
-  [[ -n $blob_pid ]] && kill -KILL "$blob_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  if [[ -n $blob_pid ]]; then kill -KILL "$blob_pid" 2>/dev/null || true; fi
+  if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -104,8 +104,11 @@ check_case() {
   local description=$1
   shift
   if "$@"; then echo "ok: $description"; else fail "$description"; fi
-  [[ -n $blob_pid ]] && { kill -KILL "$blob_pid" 2>/dev/null; wait "$blob_pid" 2>/dev/null; blob_pid=""; }
-  return 0
+  if [[ -n $blob_pid ]]; then
+    kill -KILL "$blob_pid" 2>/dev/null || true
+    wait "$blob_pid" 2>/dev/null || true
+    blob_pid=""
+  fi
 }
 
 # 1. The lit tube is the largest centred 4:3 rectangle in the window, in
