@@ -1,5 +1,6 @@
 #include "mesh/mesh_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,7 +9,10 @@
 namespace mesh {
 namespace {
 
-constexpr size_t kFirstReadBytes = 1 << 16;
+constexpr size_t kFirstReadBytes = size_t{1} << 16;
+// Far beyond any mesh the demo could turn; also ends the read of an endless
+// source (a device, a pipe) instead of filling memory.
+constexpr size_t kMaxFileBytes = size_t{1} << 29;
 
 void write_text(const char* text) {
   std::fputs(text, stdout);
@@ -17,7 +21,7 @@ void write_text(const char* text) {
 
 // The file's bytes, read in one go: a heap block of `size` bytes (null when
 // empty), or failed when the file cannot be opened or read (a directory, for
-// one) or does not fit in memory.
+// one), is larger than kMaxFileBytes or does not fit in memory.
 struct FileBytes {
   unsigned char* data;
   size_t size;
@@ -49,9 +53,13 @@ FileBytes read_whole_file(const char* file_name) {
       break;
     }
     const long size = file_size(file);
+    if (capacity > kMaxFileBytes) {
+      failed = true;
+      break;
+    }
     const size_t wanted = size >= 0 && static_cast<size_t>(size) >= capacity
-                              ? static_cast<size_t>(size) + 1
-                              : capacity * 2;
+                              ? std::min(static_cast<size_t>(size) + 1, kMaxFileBytes + 1)
+                              : std::min(capacity * 2, kMaxFileBytes + 1);
     unsigned char* grown = static_cast<unsigned char*>(std::realloc(data, wanted));
     failed = grown == nullptr;
     if (grown != nullptr) {

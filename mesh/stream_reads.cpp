@@ -116,11 +116,11 @@ void read_real(TextStream& stream, float& value) {
     c = peek_char(stream);
   }
 
-  int digits = 0;
+  bool any_digit = false;  // a flag, not a count: a number may be longer than any int
   bool nonzero = false;
   for (bool point = false;; c = peek_char(stream), ++length) {
     if (is_decimal_digit(c)) {
-      ++digits;
+      any_digit = true;
       nonzero |= c != '0';
     } else if (c == '.' && !point) {
       point = true;
@@ -129,7 +129,7 @@ void read_real(TextStream& stream, float& value) {
     }
     ++stream.next;
   }
-  if (digits == 0) {
+  if (!any_digit) {
     stream.failed = true;
     return;
   }

@@ -479,6 +479,14 @@ TEST(LoadMeshFile, DirectoryCannotBeOpened) {
   expect_empty(m);
 }
 
+TEST(LoadMeshFile, EndlessSourceIsRefusedNotReadForever) {
+  std::filesystem::remove("mesh_reader_endless.x");
+  std::filesystem::create_symlink("/dev/zero", "mesh_reader_endless.x");
+  const Loaded m = load_file("mesh_reader_endless.x");
+  EXPECT_EQ(m.output, "Unable to open mesh_reader_endless.x\n");
+  expect_empty(m);
+}
+
 TEST(LoadMeshFile, ReadsTheFileInTextMode) {
   std::string crlf;
   for (char c : kGoodFile) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
