@@ -35,26 +35,66 @@ bool to_raster_vertex(const mesh::Vertex& vertex, RasterVertex& out) {
   return true;
 }
 
+// Where an edge crosses a row: column and map coordinates, whole numbers.
+// They lie between the edge's end values, so they fit in 32 bits.
+struct Crossing {
+  int32_t x, u, v;
+};
+
+Crossing crossing_at(const RasterVertex& vertex) { return {vertex.x, vertex.u, vertex.v}; }
+
+// The walk down a slanted edge: the accumulators on the current row and
+// their steps per row.
+struct EdgeWalk {
+  Fixed8 x, u, v;
+  Fixed8 dx, du, dv;
+
+  Crossing crossing() const {
+    return {int32_t(whole_part(x)), int32_t(whole_part(u)), int32_t(whole_part(v))};
+  }
+  void step() {
+    x += dx;
+    u += du;
+    v += dv;
+  }
+};
+
+// The walk of the edge from `top` down to `bottom` (top.y < bottom.y) on row
+// `row` (top.y < row <= bottom.y): the accumulators start one step below the
+// top and take one step per row, so row top.y + k holds them after k steps.
+EdgeWalk walk_at(const RasterVertex& top, const RasterVertex& bottom, int64_t row) {
+  // Steps per row, divisions truncating toward zero.
+  const int64_t rows = int64_t(bottom.y) - top.y;
+  EdgeWalk walk;
+  walk.dx = to_fixed8(int64_t(bottom.x) - top.x) / rows;
+  walk.du = to_fixed8(int64_t(bottom.u) - top.u) / rows;
+  walk.dv = to_fixed8(int64_t(bottom.v) - top.v) / rows;
+  const int64_t steps = row - top.y;  // <= rows, so the products stay within the edge
+  walk.x = to_fixed8(top.x) + steps * walk.dx;
+  walk.u = to_fixed8(top.u) + steps * walk.du;
+  walk.v = to_fixed8(top.v) + steps * walk.dv;
+  return walk;
+}
+
 // Records a crossing on `row` (0 <= row < kScreenHeight): the row's first if
 // it has none yet, else its second, replacing an earlier second.
-inline void record_crossing(int64_t row, Fixed8 x, Fixed8 u, Fixed8 v) {
+void record_crossing(int64_t row, const Crossing& crossing) {
   SpanEntry& entry = SpanTable[row];
-  // The parts lie between the edge's end values, so they fit the fields exactly.
-  const int32_t column = int32_t(whole_part(x));
-  const float map_u = float(whole_part(u)), map_v = float(whole_part(v));
+  const float map_u = float(crossing.u), map_v = float(crossing.v);
   if (entry.first_x == kNoCrossing) {
-    entry.first_x = column;
+    entry.first_x = crossing.x;
     entry.first_u = map_u;
     entry.first_v = map_v;
   } else {
-    entry.second_x = column;
+    entry.second_x = crossing.x;
     entry.second_u = map_u;
     entry.second_v = map_v;
   }
 }
 
-// Walks the edge p-q from its upper to its lower end, recording one crossing
-// on every row below the upper end down to the lower end that lies on screen.
+// Walks the edge p-q from its upper to its lower end into the SpanTable,
+// recording one crossing on every row below the upper end down to the lower
+// end that lies on screen.
 void trace(const RasterVertex& p, const RasterVertex& q) {
   const bool q_above = q.y < p.y;  // on a tie p is the top
   const RasterVertex& top = q_above ? q : p;
@@ -68,65 +108,44 @@ void trace(const RasterVertex& p, const RasterVertex& q) {
     }
     return;
   }
-
-  // Steps per row, divisions truncating toward zero.
-  const int64_t rows = int64_t(bottom.y) - top.y;
-  const Fixed8 dx = to_fixed8(int64_t(bottom.x) - top.x) / rows;
-  const Fixed8 du = to_fixed8(int64_t(bottom.u) - top.u) / rows;
-  const Fixed8 dv = to_fixed8(int64_t(bottom.v) - top.v) / rows;
-
-  // Row top.y + k holds the accumulators after k steps; start at the first
-  // row on screen rather than stepping to it.
+  // Start at the first row on screen rather than stepping to it.
   const int64_t first_row = std::max<int64_t>(int64_t(top.y) + 1, 0);
   const int64_t last_row = std::min<int64_t>(bottom.y, kScreenHeight - 1);
   if (first_row > last_row) return;
-  const int64_t steps = first_row - top.y;
-  Fixed8 x = to_fixed8(top.x) + steps * dx;
-  Fixed8 u = to_fixed8(top.u) + steps * du;
-  Fixed8 v = to_fixed8(top.v) + steps * dv;
+  EdgeWalk walk = walk_at(top, bottom, first_row);
   for (int64_t row = first_row; row <= last_row; ++row) {
-    record_crossing(row, x, u, v);
-    x += dx;
-    u += du;
-    v += dv;
+    record_crossing(row, walk.crossing());
+    walk.step();
   }
 }
 
-// Fills row `row` between its crossings; the row has a first crossing.
-void fill_row(int64_t row) {
-  const SpanEntry& entry = SpanTable[row];
-  int64_t start = entry.first_x, end = entry.second_x;
-  int64_t u_start = int64_t(entry.first_u), v_start = int64_t(entry.first_v);
-  int64_t u_end = int64_t(entry.second_u), v_end = int64_t(entry.second_v);
-  if (entry.second_x == kNoCrossing) {  // one crossing: one pixel in its colour
-    end = start + 1;
-    u_end = u_start;
-    v_end = v_start;
-  } else if (start > end) {
-    std::swap(start, end);
-    std::swap(u_start, u_end);
-    std::swap(v_start, v_end);
-  } else if (start == end) {  // one pixel, in the first crossing's colour
-    end = end + 1;
-  }
-  // Columns start ... end - 1 are drawn; the right-hand crossing's is not.
-  const int64_t width = end - start;
-  const Fixed8 du = (to_fixed8(u_end) - to_fixed8(u_start)) / width;
-  const Fixed8 dv = (to_fixed8(v_end) - to_fixed8(v_start)) / width;
+// Fills row `row` (on screen) between the crossings that the edges traced
+// first and second left on it. `in_table`: every u of the face's corners is
+// within 0 ... 255, and so then is every u between them. Always inlined: on
+// the short rows of small faces a call costs as much as the work.
+[[gnu::always_inline]] inline void fill_span(int64_t row, const Crossing& first,
+                                             const Crossing& second, bool in_table) {
+  const bool swapped = first.x > second.x;
+  const Crossing& start = swapped ? second : first;
+  const Crossing& end = swapped ? first : second;
+  // Columns start.x ... end.x - 1 are drawn; the right-hand crossing's is not,
+  // but a span whose crossings share a column draws that column, in the first
+  // crossing's colour.
+  const int64_t width = std::max<int64_t>(int64_t(end.x) - start.x, 1);
+  const Fixed8 du = (to_fixed8(end.u) - to_fixed8(start.u)) / width;
+  const Fixed8 dv = (to_fixed8(end.v) - to_fixed8(start.v)) / width;
 
   // Pixels off the left and right edges are dropped; the coordinates start
   // at their values on the first column on screen.
-  const int64_t first = std::max<int64_t>(start, 0);
-  const int64_t last = std::min<int64_t>(end - 1, kScreenWidth - 1);
-  if (first > last) return;
-  const int64_t count = last - first + 1;
-  Fixed8 u = to_fixed8(u_start) + (first - start) * du;
-  Fixed8 v = to_fixed8(v_start) + (first - start) * dv;
-  uint8_t* out = FrameBuffer + row * kScreenWidth + first;
+  const int64_t first_column = std::max<int64_t>(start.x, 0);
+  const int64_t last_column = std::min<int64_t>(start.x + width - 1, kScreenWidth - 1);
+  if (first_column > last_column) return;
+  const int64_t count = last_column - first_column + 1;
+  Fixed8 u = to_fixed8(start.u) + (first_column - start.x) * du;
+  Fixed8 v = to_fixed8(start.v) + (first_column - start.x) * dv;
+  uint8_t* out = FrameBuffer + row * kScreenWidth + first_column;
 
-  // u is linear along the row, so its ends bound it.
-  const int64_t u_first = whole_part(u), u_last = whole_part(u + (count - 1) * du);
-  if (std::min(u_first, u_last) >= 0 && std::max(u_first, u_last) < kMapSide) {
+  if (in_table) {
     // Invariant: index = 256 * (v mod 256) + u with 0 <= u < 256, inside the table.
     for (int64_t i = 0; i < count; ++i) {
       out[i] = ReflectionMap[(v & kWholeLowByte) + whole_part(u)];
@@ -145,6 +164,61 @@ void fill_row(int64_t row) {
   }
 }
 
+// Fills rows first_row ... last_row, each crossed by the two edges of corner
+// `k`, which lies above them all (`k_is_top`) or below them all.
+[[gnu::always_inline]] inline void fill_by_corner(const RasterVertex corner[3], int k, bool k_is_top,
+                                                  int64_t first_row, int64_t last_row, bool in_table) {
+  first_row = std::max<int64_t>(first_row, 0);
+  last_row = std::min<int64_t>(last_row, kScreenHeight - 1);
+  if (first_row > last_row) return;
+  // The other ends of its edges in the order they are traced (a-b, b-c,
+  // c-a): a's edges are a-b and c-a, b's a-b and b-c, c's b-c and c-a.
+  const RasterVertex& apex = corner[k];
+  const RasterVertex& first_end = corner[k == 1 ? 0 : 1];
+  const RasterVertex& second_end = corner[k == 2 ? 0 : 2];
+  // Each edge from its upper end to its lower end.
+  const RasterVertex& first_top = k_is_top ? apex : first_end;
+  const RasterVertex& first_bottom = k_is_top ? first_end : apex;
+  const RasterVertex& second_top = k_is_top ? apex : second_end;
+  const RasterVertex& second_bottom = k_is_top ? second_end : apex;
+  EdgeWalk first = walk_at(first_top, first_bottom, first_row);
+  EdgeWalk second = walk_at(second_top, second_bottom, first_row);
+  for (int64_t row = first_row; row <= last_row; ++row) {
+    fill_span(row, first.crossing(), second.crossing(), in_table);
+    first.step();
+    second.step();
+  }
+}
+
+// Fills the row of the face's horizontal edge (both ends on one row), where
+// rows top <= middle <= bottom hold its corners and two of them are equal.
+// Edge h joins corner h and corner h + 1 (c-a for h = 2); traced, it sets both
+// crossings of its row, replacing what the edges before it left there.
+void fill_horizontal_edge_row(const RasterVertex corner[3], int32_t top, int32_t middle,
+                              int32_t bottom, bool in_table) {
+  const RasterVertex &a = corner[0], &c = corner[2];
+  if (top == bottom) {
+    // Three horizontal edges: the last traced, c-a, decides.
+    if (top >= 0) fill_span(top, crossing_at(c), crossing_at(a), in_table);
+  } else if (top == middle) {
+    // A flat top: the slanted edges start below it, so the horizontal edge
+    // alone sets the row.
+    const int h = c.y != top ? 0 : a.y != top ? 1 : 2;
+    if (top >= 0) fill_span(top, crossing_at(corner[h]), crossing_at(corner[(h + 1) % 3]), in_table);
+  } else if (bottom < kScreenHeight) {
+    // A flat bottom: both slanted edges end on it too, and the one traced
+    // after the horizontal edge replaces its second crossing; only c-a can
+    // come after it.
+    const int h = c.y != bottom ? 0 : a.y != bottom ? 1 : 2;
+    if (h == 2) {
+      fill_span(bottom, crossing_at(c), crossing_at(a), in_table);
+    } else {
+      const EdgeWalk c_a = c.y < a.y ? walk_at(c, a, bottom) : walk_at(a, c, bottom);
+      fill_span(bottom, crossing_at(corner[h]), c_a.crossing(), in_table);
+    }
+  }
+}
+
 }  // namespace
 
 void draw_face(int face_index) {
@@ -153,29 +227,38 @@ void draw_face(int face_index) {
   const mesh::Face& face = m.faces[face_index];
   assert(face.a >= 0 && face.a < m.vertex_count && face.b >= 0 && face.b < m.vertex_count &&
          face.c >= 0 && face.c < m.vertex_count);
-  RasterVertex a, b, c;
-  if (!to_raster_vertex(m.vertices[face.a], a) || !to_raster_vertex(m.vertices[face.b], b) ||
-      !to_raster_vertex(m.vertices[face.c], c)) {
+  RasterVertex corner[3];
+  if (!to_raster_vertex(m.vertices[face.a], corner[0]) ||
+      !to_raster_vertex(m.vertices[face.b], corner[1]) ||
+      !to_raster_vertex(m.vertices[face.c], corner[2])) {
     return;
   }
+  const RasterVertex &a = corner[0], &b = corner[1], &c = corner[2];
 
-  // Every crossing lies within the face's rows and columns: reset and fill
-  // only its rows on screen, and skip a face wholly left or right of it.
-  const int64_t top = std::max<int64_t>(std::min({a.y, b.y, c.y}), 0);
-  const int64_t bottom = std::min<int64_t>(std::max({a.y, b.y, c.y}), kScreenHeight - 1);
-  if (top > bottom) return;
+  // Every crossing lies within the face's rows and columns: skip a face
+  // wholly above, below, left or right of the screen.
+  const int32_t top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
+  if (bottom < 0 || top >= kScreenHeight) return;
   if (std::max({a.x, b.x, c.x}) < 0 || std::min({a.x, b.x, c.x}) >= kScreenWidth) return;
+  const int32_t middle = std::max(std::min(a.y, b.y), std::min(std::max(a.y, b.y), c.y));
+  // Every u drawn lies between the corners' (see EdgeWalk and fill_span).
+  const bool in_table = std::min(a.u, std::min(b.u, c.u)) >= 0 && std::max(a.u, std::max(b.u, c.u)) < kMapSide;
 
-  for (int64_t row = top; row <= bottom; ++row) {
-    SpanTable[row].first_x = kNoCrossing;
-    SpanTable[row].second_x = kNoCrossing;
+  // The edges, traced a-b, b-c, c-a into the span table, would record on
+  // every row below the top corner two crossings, first and second in that
+  // order: those of the top corner's two edges down to the middle row, those
+  // of the bottom corner's below it. The walks give them row by row instead;
+  // a horizontal edge's row is set apart.
+  auto corner_on_row = [&](int32_t row) { return a.y == row ? 0 : b.y == row ? 1 : 2; };
+  if (top < middle) {
+    // Down to the middle row, or to the one above it when that is a flat bottom.
+    fill_by_corner(corner, corner_on_row(top), true, int64_t(top) + 1,
+                   middle == bottom ? int64_t(middle) - 1 : middle, in_table);
   }
-  trace(a, b);
-  trace(b, c);
-  trace(c, a);
-  for (int64_t row = top; row <= bottom; ++row) {
-    if (SpanTable[row].first_x != kNoCrossing) fill_row(row);
+  if (middle < bottom) {
+    fill_by_corner(corner, corner_on_row(bottom), false, int64_t(middle) + 1, bottom, in_table);
   }
+  if (top == middle || middle == bottom) fill_horizontal_edge_row(corner, top, middle, bottom, in_table);
 }
 
 void trace_edge(int vertex_a, int vertex_b) {

@@ -20,8 +20,9 @@ struct SpanEntry {
   float second_u, second_v;
 };
 
-// One entry per screen row. draw_face resets the rows its face spans (rows
-// beyond them keep what they held) and reads only those.
+// One entry per screen row, filled by trace_edge. draw_face does not use it:
+// it takes each row's two crossings straight from the edge walks, the same
+// crossings that tracing its edges into the table would leave.
 extern SpanEntry SpanTable[kScreenHeight];
 
 }  // namespace raster
