@@ -152,39 +152,55 @@ void transform(benchmark::State& state, int triangles) {
   state.counters["per_face"] = time_per(mesh::the_mesh.face_count);
 }
 
-// Visibility alone, then with the sort: the faces of one fixed orientation.
+// The stages after the transform, each timed alone, with the mesh turned
+// between iterations (untimed) as in the frame loop: on one fixed
+// orientation the branch predictors would learn the faces.
 void visibility(benchmark::State& state, int triangles) {
   FrameLoop loop(bench_mesh(triangles));
-  turn();
   for (auto _ : state) {
+    state.PauseTiming();
+    turn();
+    state.ResumeTiming();
     driver::select_visible_faces(mesh::the_mesh, loop.list);
     benchmark::ClobberMemory();
   }
   state.counters["per_face"] = time_per(mesh::the_mesh.face_count);
 }
+
 void visibility_and_sort(benchmark::State& state, int triangles) {
   FrameLoop loop(bench_mesh(triangles));
-  turn();
+  double visible = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    turn();
+    state.ResumeTiming();
     choose_and_order(loop.list);
     benchmark::ClobberMemory();
+    visible += loop.list.count;
   }
-  state.counters["visible"] = double(loop.list.count);
-  state.counters["per_visible"] = time_per(loop.list.count);
+  visible /= double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["visible"] = visible;
+  state.counters["per_visible"] = time_per(visible);
 }
 
-// Drawing the faces of one fixed orientation, far to near.
+// Drawing the visible faces far to near.
 void drawing(benchmark::State& state, int triangles) {
-  FrameLoop loop(bench_mesh(triangles));
-  turn();
-  choose_and_order(loop.list);
+  const BenchMesh& source = bench_mesh(triangles);
+  FrameLoop loop(source);
+  const double pixels = mean_pixels_per_frame(source, loop.list);
+  double visible = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    turn();
+    choose_and_order(loop.list);
+    state.ResumeTiming();
     draw(loop.list);
     benchmark::ClobberMemory();
+    visible += loop.list.count;
   }
-  const double pixels = double(pixels_drawn(loop.list));
-  state.counters["visible"] = double(loop.list.count);
-  state.counters["per_visible"] = time_per(loop.list.count);
+  visible /= double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["visible"] = visible;
+  state.counters["per_visible"] = time_per(visible);
   state.counters["pixels"] = pixels;
   state.counters["per_pixel"] = time_per(pixels);
 }
