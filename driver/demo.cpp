@@ -35,10 +35,16 @@ int compare_face_depth(const void* a, const void* b) {
 void select_visible_faces(const mesh::Mesh& mesh, FaceList& list) {
   list.count = 0;
   if (list.faces == nullptr) return;
+  // Without a branch, which the faces' mixed directions would mispredict:
+  // each index is written to the next free entry (count <= i, so inside the
+  // list) and kept by counting it. Faces with nz <= 0 (either zero) face
+  // away; a NaN nz is kept.
+  int32_t count = 0;
   for (int32_t i = 0; i < mesh.face_count; ++i) {
-    // Faces with nz <= 0 (either zero) face away; a NaN nz is kept.
-    if (!(mesh.faces[i].nz <= 0.0f)) list.faces[list.count++] = i;
+    list.faces[count] = i;
+    count += !(mesh.faces[i].nz <= 0.0f);
   }
+  list.count = count;
 }
 
 namespace {
