@@ -77,12 +77,11 @@ void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_
     const mesh::Vertex& a = mesh.vertices[f.a];
     const mesh::Vertex& b = mesh.vertices[f.b];
     const mesh::Vertex& c = mesh.vertices[f.c];
-    // u = A - B, w = C - B in double from the rotated float positions.
-    const double ux = double(a.x) - b.x, uy = double(a.y) - b.y, uz = double(a.z) - b.z;
-    const double wx = double(c.x) - b.x, wy = double(c.y) - b.y, wz = double(c.z) - b.z;
-    // u x w, each component rounded to float on store; only nz is used.
-    f.nx = float(uy * wz - uz * wy);
-    f.ny = float(uz * wx - ux * wz);
+    // u = A - B, w = C - B in double from the rotated float positions; the
+    // z of u x w, rounded to float on store. The face's nx and ny are read
+    // by nothing and left as they are.
+    const double ux = double(a.x) - b.x, uy = double(a.y) - b.y;
+    const double wx = double(c.x) - b.x, wy = double(c.y) - b.y;
     f.nz = float(ux * wy - uy * wx);
     // A multiplication by the float 1/3, not a division by 3.
     f.depth = float((double(a.z) + b.z + c.z) * double(kThird));

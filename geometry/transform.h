@@ -7,7 +7,8 @@ namespace geometry {
 
 // Turns every vertex position and normal of `mesh` in place by the rotation
 // the three angles give, projects each vertex from its position before the
-// turn (eye at z = -distance), then recomputes every face's normal and depth.
+// turn (eye at z = -distance), then recomputes every face's nz and depth
+// (its nx and ny, which nothing reads, are left as they are).
 // A vertex at or behind the eye (z + distance <= 0) has no screen position:
 // its sx and sy become NaN, which the rasterizer does not draw.
 // Every face index must name a vertex of `mesh`.
