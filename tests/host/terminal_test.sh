@@ -22,18 +22,8 @@ trap cleanup EXIT
 mkdir "$work/stock" "$work/missing"
 cp "$mesh" "$work/stock/blob.x"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# wait_for SECONDS COMMAND...: polls until COMMAND succeeds.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=script_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/script_helpers.sh"
 
 pane_text() { tm capture-pane -p -t "$1"; }
 pane_shows() { [[ $(pane_text "$1") == *"$2"* ]]; }
