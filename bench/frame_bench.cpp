@@ -64,9 +64,7 @@ void choose_and_order(driver::FaceList& list) {
   driver::select_visible_faces(mesh::the_mesh, list);
   driver::sort_far_to_near(list);
 }
-void draw(const driver::FaceList& list) {
-  for (int32_t i = 0; i < list.count; ++i) raster::draw_face(list.faces[i]);
-}
+void draw(const driver::FaceList& list) { driver::draw_in_order(list); }
 void show() {
   display::present_frame();
   display::wait_vertical_retrace();

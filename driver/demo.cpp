@@ -103,6 +103,23 @@ void sort_far_to_near(FaceList& list) {
   for (int32_t i = 0; i < n; ++i) list.faces[i] = int32_t(uint32_t(from[i]));
 }
 
+void draw_in_order(const FaceList& list) {
+  const mesh::Mesh& m = mesh::the_mesh;
+  for (int32_t i = 0; i < list.count; ++i) {
+    if (i + 2 * kLoadAhead < list.count) __builtin_prefetch(&m.faces[list.faces[i + 2 * kLoadAhead]]);
+    if (i + kLoadAhead < list.count) {
+      // The fields draw_face reads, nx ... sy, may straddle two cache lines.
+      const mesh::Face& ahead = m.faces[list.faces[i + kLoadAhead]];
+      for (int corner = 0; corner < 3; ++corner) {
+        const mesh::Vertex& vertex = m.vertices[mesh::corner(ahead, corner)];
+        __builtin_prefetch(&vertex.nx);
+        __builtin_prefetch(&vertex.sy);
+      }
+    }
+    raster::draw_face(list.faces[i]);
+  }
+}
+
 void run_demo() {
   mesh::load_mesh(mesh::the_mesh, kMeshFileName);
   display::save_palette();
@@ -120,7 +137,7 @@ void run_demo() {
                              kProjectionScale);
     select_visible_faces(mesh::the_mesh, VisibleFaceList);
     sort_far_to_near(VisibleFaceList);
-    for (int32_t i = 0; i < VisibleFaceList.count; ++i) raster::draw_face(VisibleFaceList.faces[i]);
+    draw_in_order(VisibleFaceList);
     display::present_frame();
     display::wait_vertical_retrace();
   }

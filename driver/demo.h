@@ -28,6 +28,11 @@ int compare_face_depth(const void* a, const void* b);
 // list.faces holds at least mesh.face_count entries.
 void select_visible_faces(const mesh::Mesh& mesh, FaceList& list);
 
+// Draws the faces of `list` (of mesh::the_mesh) in order, asking early for
+// the memory that the faces ahead will read (the depth order jumps all over
+// the mesh, and large meshes do not fit in the cache).
+void draw_in_order(const FaceList& list);
+
 // Sorts `list` (faces of mesh::the_mesh) in compare_face_depth's order,
 // farthest first; faces of equal depth keep their order in the list. Its
 // working space is allocated once, on the first call, for every face.

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "driver/demo.h"
+#include "raster/face_rasterizer.h"
+#include "raster/frame_buffer.h"
+#include "raster/reflection_map.h"
 
 namespace {
 
@@ -104,6 +107,34 @@ TEST(DepthOrder, MatchesAStableSortWithTheComparator) {
     driver::sort_far_to_near(list);
     EXPECT_EQ(order, expected) << n << " faces";
   }
+}
+
+TEST(DrawOrder, DrawsEveryFaceOnceInListOrder) {
+  // One-pixel faces, several on each of a few pixels with their own colours
+  // (map columns), so that the frame shows which face was drawn last there.
+  // Lists shorter and longer than the look-ahead.
+  for (int i = 0; i < raster::kReflectionMapSize; ++i) raster::ReflectionMap[i] = uint8_t(i);
+  std::vector<mesh::Vertex> vertices;
+  std::vector<mesh::Face> faces;
+  for (int32_t i = 0; i < 60; ++i) {
+    const float sx = float(10 + i % 7), sy = float(20 + i % 5);
+    vertices.push_back({0, 0, 0, float((i - 63.5) / 130.0), 0, 1, sx, sy});  // map column i
+    faces.push_back({i, i, i, 0, 0, 1, 0});
+  }
+  mesh::the_mesh = mesh::Mesh{60, 60, vertices.data(), faces.data()};
+  static uint8_t expected[raster::kFrameBytes];
+  for (int count : {0, 1, 8, 17, 40, 60}) {
+    std::vector<int32_t> order;
+    for (int32_t i = 0; i < count; ++i) order.push_back((i * 37) % 60);
+    std::fill(std::begin(raster::FrameBuffer), std::end(raster::FrameBuffer), 0);
+    for (int32_t face : order) raster::draw_face(face);
+    std::copy(std::begin(raster::FrameBuffer), std::end(raster::FrameBuffer), expected);
+    std::fill(std::begin(raster::FrameBuffer), std::end(raster::FrameBuffer), 0);
+    driver::draw_in_order(driver::FaceList{order.data(), count});
+    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), std::begin(raster::FrameBuffer)))
+        << count << " faces";
+  }
+  mesh::the_mesh = mesh::Mesh{};
 }
 
 }  // namespace
