@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "display/palette.h"
 #include "display/vga_display.h"
@@ -70,7 +69,9 @@ constexpr int kDigits = (32 + kDigitBits - 1) / kDigitBits;
 constexpr int kDigitValues = 1 << kDigitBits;
 
 // Room for the keyed list and its copy, sized once for the mesh's faces.
-std::vector<KeyedFace> sort_space;
+// Grown once, never shrunk; released with the process.
+KeyedFace* sort_space = nullptr;
+size_t sort_space_entries = 0;
 
 }  // namespace
 
@@ -78,8 +79,17 @@ void sort_far_to_near(FaceList& list) {
   const int32_t n = list.count;
   if (n < 2) return;
   const size_t needed = 2 * size_t(std::max(n, mesh::the_mesh.face_count));
-  if (sort_space.size() < needed) sort_space.resize(needed);
-  KeyedFace* from = sort_space.data();
+  if (sort_space_entries < needed) {
+    auto* grown = static_cast<KeyedFace*>(std::realloc(sort_space, needed * sizeof(KeyedFace)));
+    if (grown == nullptr) {
+      // No room for the radix sort: the comparator gives the same order.
+      std::qsort(list.faces, size_t(n), sizeof(int32_t), compare_face_depth);
+      return;
+    }
+    sort_space = grown;
+    sort_space_entries = needed;
+  }
+  KeyedFace* from = sort_space;
   KeyedFace* to = from + n;
 
   // A stable radix sort on the key, a digit at a time from the lowest: faces
