@@ -4,14 +4,30 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "bench/bench_meshes.h"
 #include "bench/benchmarks.h"
+
+namespace {
+
+// Each benchmark first runs this long untimed unless the command line says
+// otherwise: the first one measured in a process runs slow while the
+// processor's clock and caches settle.
+constexpr const char* kWarmUp = "--benchmark_min_warmup_time=0.3";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   bench::register_frame_benchmarks();
   bench::register_startup_benchmarks();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The default warm-up goes first, so that a warm-up given on the command line wins.
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + (argc > 0 ? 1 : 0), const_cast<char*>(kWarmUp));
+  int count = int(args.size());
+  args.push_back(nullptr);  // argv[argc], as main's
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   bench::remove_scratch_folder();
