@@ -8,6 +8,12 @@
 
 namespace host {
 
+// The picture every front end shows: mode 13h's pixels and the DAC's entries.
+constexpr int kScreenImageWidth = 320;
+constexpr int kScreenImageHeight = 200;
+constexpr int kScreenImagePixels = kScreenImageWidth * kScreenImageHeight;
+constexpr int kScreenImagePaletteEntries = 256;
+
 // What the VGA sends to the monitor at the start of a vertical retrace.
 struct ScreenImage {
   int mode;                // video mode: 0x13 graphics, 0x03 text

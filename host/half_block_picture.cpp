@@ -8,8 +8,8 @@
 namespace host {
 namespace {
 
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
+constexpr int kScreenWidth = kScreenImageWidth;
+constexpr int kScreenHeight = kScreenImageHeight;
 
 // Splits `screen` pixels among `dots` dots: every dot gets at least one
 // pixel, neighbours share none when shrinking.

@@ -17,8 +17,8 @@
 namespace host {
 namespace {
 
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
+constexpr int kScreenWidth = kScreenImageWidth;
+constexpr int kScreenHeight = kScreenImageHeight;
 constexpr int kTubeHeight = 240;       // 4:3 at the screen's width
 constexpr int kLargestStartScale = 4;  // the first window: at most 1280 x 960
 constexpr int kSmallestWindow = 64;

@@ -9,7 +9,7 @@
 
 namespace machine {
 
-constexpr int kScanOutBytes = 320 * 200;
+constexpr int kScanOutBytes = host::kScreenImagePixels;
 
 class ScanOut {
  public:
