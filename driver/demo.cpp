@@ -64,9 +64,10 @@ uint32_t far_to_near_key(float depth) {
 // A list entry with its key: key in the high half, face index in the low.
 using KeyedFace = uint64_t;
 constexpr int kKeyShift = 32;
-constexpr int kDigitBits = 11;  // three passes; the top digit has 10 bits
+constexpr int kDigitBits = 8;  // four passes of 256 counters, small enough to stay in the cache
 constexpr int kDigits = (32 + kDigitBits - 1) / kDigitBits;
 constexpr int kDigitValues = 1 << kDigitBits;
+constexpr int kStreams = 4;    // parts of the list counted and moved side by side
 
 // Room for the keyed list and its copy, sized once for the mesh's faces.
 // Grown once, never shrunk; released with the process.
@@ -91,23 +92,43 @@ void sort_far_to_near(FaceList& list) {
   }
   KeyedFace* from = sort_space;
   KeyedFace* to = from + n;
-
-  // A stable radix sort on the key, a digit at a time from the lowest: faces
-  // of equal depth keep their order in the list, as a stable sort leaves them.
-  uint32_t counts[kDigits][kDigitValues] = {};
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t key = far_to_near_key(mesh::the_mesh.faces[list.faces[i]].depth);
     from[i] = KeyedFace{key} << kKeyShift | uint32_t(list.faces[i]);
-    for (int d = 0; d < kDigits; ++d) ++counts[d][(key >> (d * kDigitBits)) & (kDigitValues - 1)];
   }
+
+  // A stable radix sort on the key, a digit at a time from the lowest: faces
+  // of equal depth keep their order in the list, as a stable sort leaves them.
+  // The list is taken as kStreams consecutive parts, each counted and moved
+  // with its own counters, side by side: neighbouring faces often share a
+  // digit, and one counter for all would make every step wait for the last.
+  const int32_t part = n / kStreams;  // the last part takes the remainder
   for (int d = 0; d < kDigits; ++d) {
     const int shift = kKeyShift + d * kDigitBits;
-    if (counts[d][(from[0] >> shift) & (kDigitValues - 1)] == uint32_t(n)) continue;  // one value
-    // counts become the first slot of each digit value.
+    auto digit = [shift](KeyedFace entry) { return uint32_t(entry >> shift) & (kDigitValues - 1); };
+    uint32_t counts[kStreams][kDigitValues] = {};
+    for (int32_t i = 0; i < part; ++i) {
+      for (int s = 0; s < kStreams; ++s) ++counts[s][digit(from[s * part + i])];
+    }
+    for (int32_t i = kStreams * part; i < n; ++i) ++counts[kStreams - 1][digit(from[i])];
+    uint32_t first_digit_count = 0;
+    for (int s = 0; s < kStreams; ++s) first_digit_count += counts[s][digit(from[0])];
+    if (first_digit_count == uint32_t(n)) continue;  // one value: the pass would move nothing
+
+    // counts become the first slot of each digit value in each part; a
+    // value's entries from an earlier part go before those from a later one.
     uint32_t slot = 0;
-    for (uint32_t& count : counts[d]) slot += std::exchange(count, slot);
+    for (int v = 0; v < kDigitValues; ++v) {
+      for (int s = 0; s < kStreams; ++s) slot += std::exchange(counts[s][v], slot);
+    }
     // Invariant: entries keep their order within a digit value.
-    for (int32_t i = 0; i < n; ++i) to[counts[d][(from[i] >> shift) & (kDigitValues - 1)]++] = from[i];
+    for (int32_t i = 0; i < part; ++i) {
+      for (int s = 0; s < kStreams; ++s) {
+        const KeyedFace entry = from[s * part + i];
+        to[counts[s][digit(entry)]++] = entry;
+      }
+    }
+    for (int32_t i = kStreams * part; i < n; ++i) to[counts[kStreams - 1][digit(from[i])]++] = from[i];
     std::swap(from, to);
   }
   for (int32_t i = 0; i < n; ++i) list.faces[i] = int32_t(uint32_t(from[i]));

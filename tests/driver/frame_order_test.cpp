@@ -84,10 +84,11 @@ TEST(DepthOrder, SortsFarthestFirstWithNaNAtTheEnd) {
 
 TEST(DepthOrder, MatchesAStableSortWithTheComparator) {
   // Many ties, both zeros, NaNs, infinities, tiny and huge values, in lists
-  // long enough for every pass of the sort; equal depths keep list order.
+  // long enough for every pass of the sort, of lengths that split unevenly
+  // into the parts it counts side by side; equal depths keep list order.
   std::mt19937 random(9);
   const float specials[] = {0.0f, -0.0f, kNaN, -kNaN, kInf, -kInf, 1e-45f, -1e-45f, 3e38f, -3e38f};
-  for (int n : {2, 3, 100, 5000}) {
+  for (int n : {2, 3, 7, 14, 100, 5000, 5003}) {  // lists of 1 ... 2,502 faces
     std::vector<mesh::Face> faces;
     for (int i = 0; i < n; ++i) {
       const unsigned pick = random() % 8;
