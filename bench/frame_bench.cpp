@@ -17,10 +17,10 @@
 #include "driver/demo.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
-#include "host/front_end.h"
+#include "machine/front_end.h"
 #include "machine/machine.h"
 #include "raster/face_rasterizer.h"
-#include "raster/frame_buffer.h"
+#include "display/frame_buffer.h"
 #include "raster/reflection_map.h"
 
 namespace bench {
@@ -28,9 +28,9 @@ namespace bench {
 namespace {
 
 // A monitor that shows nothing and a keyboard that is never pressed.
-class NullFrontEnd : public host::FrontEnd {
+class NullFrontEnd : public machine::FrontEnd {
  public:
-  void vertical_retrace(const host::ScreenImage&, bool) override {}
+  void vertical_retrace(const machine::ScreenImage&, bool) override {}
   bool keystroke_waiting() override { return false; }
 };
 
@@ -43,8 +43,8 @@ class FrameLoop {
     raster::build_reflection_map();
     list = driver::FaceList{list_storage_.data(), 0};
     machine::power_on(front_end_, machine::Clock::virtual_time);
-    display::set_video_mode(display::kGraphicsMode);
-    std::memset(raster::FrameBuffer, 0, raster::kFrameBytes);
+    display::set_video_mode(pc::kGraphicsMode);
+    std::memset(display::FrameBuffer, 0, display::kFrameBytes);
   }
   ~FrameLoop() { machine::power_off(); }
 
@@ -77,24 +77,24 @@ void show() {
 int64_t pixels_drawn(const driver::FaceList& list) {
   std::vector<uint8_t> saved_map(raster::ReflectionMap, raster::ReflectionMap + raster::kReflectionMapSize);
   std::memset(raster::ReflectionMap, 1, raster::kReflectionMapSize);
-  std::memset(raster::FrameBuffer, 0, raster::kFrameBytes);
+  std::memset(display::FrameBuffer, 0, display::kFrameBytes);
   const mesh::Mesh& m = mesh::the_mesh;
   int64_t pixels = 0;
   for (int32_t i = 0; i < list.count; ++i) {
     const mesh::Face& face = m.faces[list.faces[i]];
     // The rows the face can reach: its vertices' rows, on screen.
-    double top = raster::kScreenHeight - 1, bottom = 0;
+    double top = display::kScreenHeight - 1, bottom = 0;
     for (int corner = 0; corner < 3; ++corner) {
       const double sy = std::trunc(m.vertices[mesh::corner(face, corner)].sy);
       top = std::min(top, std::isnan(sy) ? 0 : sy);
-      bottom = std::max(bottom, std::isnan(sy) ? raster::kScreenHeight - 1 : sy);
+      bottom = std::max(bottom, std::isnan(sy) ? display::kScreenHeight - 1 : sy);
     }
     const int first = int(std::max(top, 0.0));
-    const int last = int(std::min(bottom, double(raster::kScreenHeight - 1)));
+    const int last = int(std::min(bottom, double(display::kScreenHeight - 1)));
     raster::draw_face(list.faces[i]);
     if (first > last) continue;
-    uint8_t* rows = raster::FrameBuffer + first * raster::kScreenWidth;
-    const int bytes = (last - first + 1) * raster::kScreenWidth;
+    uint8_t* rows = display::FrameBuffer + first * display::kScreenWidth;
+    const int bytes = (last - first + 1) * display::kScreenWidth;
     pixels += std::count(rows, rows + bytes, uint8_t{1});
     std::memset(rows, 0, bytes);
   }
@@ -210,7 +210,7 @@ void present(benchmark::State& state) {
   FrameLoop loop(bench_mesh(0));
   uint8_t last = 0;
   for (auto _ : state) {
-    raster::FrameBuffer[raster::kFrameBytes - 1] = ++last | 1;
+    display::FrameBuffer[display::kFrameBytes - 1] = ++last | 1;
     show();
   }
 }

@@ -1,8 +1,7 @@
 #include "display/palette.h"
 
 #include "display/vga_display.h"
-#include "display/vga_ports.h"
-#include "machine/ports.h"
+#include "pc/pc_interface.h"
 
 namespace display {
 
@@ -24,20 +23,20 @@ Colour gradient_colour(int i) {
 
 // Writes one DAC entry, giving its number first.
 void write_entry(int i, uint8_t red, uint8_t green, uint8_t blue) {
-  machine::outp(kDacWriteIndex, static_cast<uint8_t>(i));
-  machine::outp(kDacData, red);
-  machine::outp(kDacData, green);
-  machine::outp(kDacData, blue);
+  pc::outp(pc::kDacWriteIndexPort, static_cast<uint8_t>(i));
+  pc::outp(pc::kDacDataPort, red);
+  pc::outp(pc::kDacDataPort, green);
+  pc::outp(pc::kDacDataPort, blue);
 }
 
 }  // namespace
 
 void save_palette() {
   for (int i = 0; i < kPaletteEntries; ++i) {
-    machine::outp(kDacReadIndex, static_cast<uint8_t>(i));
-    SavedPalette[3 * i] = machine::inp(kDacData);
-    SavedPalette[3 * i + 1] = machine::inp(kDacData);
-    SavedPalette[3 * i + 2] = machine::inp(kDacData);
+    pc::outp(pc::kDacReadIndexPort, static_cast<uint8_t>(i));
+    SavedPalette[3 * i] = pc::inp(pc::kDacDataPort);
+    SavedPalette[3 * i + 1] = pc::inp(pc::kDacDataPort);
+    SavedPalette[3 * i + 2] = pc::inp(pc::kDacDataPort);
   }
 }
 

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "pc/pc_interface.h"
+
 namespace display {
 
-constexpr int kPaletteEntries = 256;
+constexpr int kPaletteEntries = pc::kDacEntries;
 
 // The DAC entries found at start-up: red, green, blue of entry i at 3i.
 extern uint8_t SavedPalette[kPaletteEntries * 3];

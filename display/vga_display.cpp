@@ -2,30 +2,27 @@
 
 #include <cstring>
 
-#include "display/vga_ports.h"
-#include "machine/memory.h"
-#include "machine/ports.h"
-#include "machine/registers.h"
-#include "raster/frame_buffer.h"
+#include "display/frame_buffer.h"
+#include "pc/pc_interface.h"
 
 namespace display {
 
-uint8_t* const screen = machine::linear_address(kVideoMemory);
+uint8_t* const screen = pc::linear_address(pc::kVgaWindowAddress);
 
 namespace {
-constexpr int kFrameWords = raster::kFrameBytes / 4;
+constexpr int kFrameWords = kFrameBytes / 4;
 }  // namespace
 
 void set_video_mode(int mode) {
-  machine::Registers regs;
-  regs.ax = machine::make_word(kSetVideoMode, static_cast<uint8_t>(mode));
-  machine::interrupt(kVideoBios, regs);
+  pc::Registers regs;
+  regs.ax = pc::make_word(pc::kSetVideoMode, static_cast<uint8_t>(mode));
+  pc::interrupt(pc::kVideoBiosVector, regs);
 }
 
 void present_frame() {
   // Word i of the buffer goes to word i of the screen and is then zeroed;
   // memcpy keeps the 32-bit accesses free of alignment and aliasing rules.
-  uint8_t* buffer = raster::FrameBuffer;
+  uint8_t* buffer = FrameBuffer;
   const uint32_t zero = 0;
   for (int i = 0; i < kFrameWords; ++i) {
     uint32_t word;
@@ -36,17 +33,17 @@ void present_frame() {
 }
 
 void wait_vertical_retrace() {
-  while (machine::inp(kInputStatus1) & kVerticalRetrace) {
+  while (pc::inp(pc::kInputStatus1Port) & pc::kVerticalRetraceBit) {
   }
-  while (!(machine::inp(kInputStatus1) & kVerticalRetrace)) {
+  while (!(pc::inp(pc::kInputStatus1Port) & pc::kVerticalRetraceBit)) {
   }
 }
 
 bool key_pressed() {
-  machine::Registers regs;
-  regs.ax = machine::make_word(kCheckInputStatus, 0);
-  machine::interrupt(kDos, regs);
-  return machine::low_byte(regs.ax) == kCharacterWaiting;
+  pc::Registers regs;
+  regs.ax = pc::make_word(pc::kCheckInputStatus, 0);
+  pc::interrupt(pc::kDosVector, regs);
+  return pc::low_byte(regs.ax) == pc::kCharacterWaiting;
 }
 
 }  // namespace display

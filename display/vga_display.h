@@ -6,13 +6,11 @@
 
 namespace display {
 
-constexpr int kGraphicsMode = 0x13;  // 320 x 200 x 256 colours
-constexpr int kTextMode = 0x03;      // 80 x 25 colour text
-
 // Video memory in mode 13h, at linear address A0000h.
 extern uint8_t* const screen;
 
-// Sets video mode `mode` through the video BIOS (interrupt 10h, function 00h).
+// Sets video mode `mode` (pc::kGraphicsMode, pc::kTextMode) through the
+// video BIOS (interrupt 10h, function 00h).
 void set_video_mode(int mode);
 
 // Copies the FrameBuffer to the screen and clears it, in one pass.

@@ -154,7 +154,7 @@ void draw_in_order(const FaceList& list) {
 void run_demo() {
   mesh::load_mesh(mesh::the_mesh, kMeshFileName);
   display::save_palette();
-  display::set_video_mode(display::kGraphicsMode);
+  display::set_video_mode(pc::kGraphicsMode);
   display::setup_palette();
   raster::build_reflection_map();
   // A failed allocation leaves a null list, which selects nothing.
@@ -173,7 +173,7 @@ void run_demo() {
     display::wait_vertical_retrace();
   }
 
-  display::set_video_mode(display::kTextMode);
+  display::set_video_mode(pc::kTextMode);
   display::restore_palette();
   std::free(VisibleFaceList.faces);
   VisibleFaceList = FaceList{};

@@ -35,14 +35,14 @@ std::string one_line(std::string reason) {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> choose_front_end() {
+std::unique_ptr<machine::FrontEnd> choose_front_end() {
   std::string window_failure;
 #if BLOB_HAVE_WINDOW
   if (display_named()) {
     if (auto window = WindowFrontEnd::open(window_failure)) return window;
   }
 #endif
-  std::unique_ptr<FrontEnd> front_end = TerminalFrontEnd::open_controlling_terminal();
+  std::unique_ptr<machine::FrontEnd> front_end = TerminalFrontEnd::open_controlling_terminal();
   const char* instead = "in the terminal";
   if (front_end == nullptr) {
     front_end = std::make_unique<HeadlessFrontEnd>();

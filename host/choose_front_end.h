@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "host/front_end.h"
+#include "machine/front_end.h"
 
 namespace host {
 
 // The window where a display can be opened, else the terminal where there is
 // one, else headless.
-std::unique_ptr<FrontEnd> choose_front_end();
+std::unique_ptr<machine::FrontEnd> choose_front_end();
 
 }  // namespace host

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 
-#include "host/dac_colour.h"
+#include "machine/dac_colour.h"
 
 namespace host {
 namespace {
 
-constexpr int kScreenWidth = kScreenImageWidth;
-constexpr int kScreenHeight = kScreenImageHeight;
+constexpr int kScreenWidth = machine::kScreenImageWidth;
+constexpr int kScreenHeight = machine::kScreenImageHeight;
 
 // Splits `screen` pixels among `dots` dots: every dot gets at least one
 // pixel, neighbours share none when shrinking.
@@ -33,12 +33,9 @@ void HalfBlockSampler::resize(int width, int height) {
   split(kScreenHeight, height_, row_start_, row_end_);
 }
 
-void HalfBlockSampler::sample(const ScreenImage& image, CellGrid& grid) const {
-  std::array<Rgb, 256> colours;
-  for (int i = 0; i < 256; ++i) {
-    colours[i] = {widen_dac(image.palette[3 * i]), widen_dac(image.palette[3 * i + 1]),
-                  widen_dac(image.palette[3 * i + 2])};
-  }
+void HalfBlockSampler::sample(const machine::ScreenImage& image, CellGrid& grid) const {
+  std::array<Rgb, machine::kScreenImagePaletteEntries> colours;
+  machine::widen_palette(image.palette, colours.data());
   grid.columns = width_;
   grid.rows = (height_ + 1) / 2;
   grid.cells.assign(static_cast<size_t>(grid.columns) * grid.rows, HalfBlockCell{});

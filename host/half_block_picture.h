@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/front_end.h"
+#include "machine/front_end.h"
 
 namespace host {
 
@@ -41,7 +41,7 @@ class HalfBlockSampler {
 
   // Fills `grid` with `image` (mode 13h pixels and its 6-bit palette) at the
   // current size. When `height` is odd the last row's bottom dots are black.
-  void sample(const ScreenImage& image, CellGrid& grid) const;
+  void sample(const machine::ScreenImage& image, CellGrid& grid) const;
 
  private:
   int width_ = 0;

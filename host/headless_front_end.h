@@ -1,13 +1,13 @@
 #pragma once
 // No picture; standard input is the keyboard buffer.
 
-#include "host/front_end.h"
+#include "machine/front_end.h"
 
 namespace host {
 
-class HeadlessFrontEnd : public FrontEnd {
+class HeadlessFrontEnd : public machine::FrontEnd {
  public:
-  void vertical_retrace(const ScreenImage&, bool) override {}
+  void vertical_retrace(const machine::ScreenImage&, bool) override {}
 
   // A byte waiting on standard input is a keystroke; it is left unread.
   // Input at its end holds none, nor does input that cannot tell how many

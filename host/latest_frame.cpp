@@ -4,7 +4,7 @@
 
 namespace host {
 
-void LatestFrame::put(const ScreenImage& image) {
+void LatestFrame::put(const machine::ScreenImage& image) {
   std::lock_guard hold(lock_);
   latest_.graphics = image.mode == 0x13;
   if (latest_.graphics) {

@@ -7,20 +7,20 @@
 #include <cstdint>
 #include <mutex>
 
-#include "host/front_end.h"
+#include "machine/front_end.h"
 
 namespace host {
 
 struct Picture {
   bool graphics = false;  // false: text mode, which the window shows blank
-  std::array<uint8_t, 320 * 200> pixels{};
-  std::array<uint8_t, 256 * 3> palette{};  // 6-bit red, green, blue
+  std::array<uint8_t, machine::kScreenImagePixels> pixels{};
+  std::array<uint8_t, machine::kScreenImagePaletteEntries * 3> palette{};  // 6-bit red, green, blue
 };
 
 class LatestFrame {
  public:
   // Keeps a copy of `image` as the newest picture.
-  void put(const ScreenImage& image);
+  void put(const machine::ScreenImage& image);
 
   // Copies the newest picture into `picture` when it is newer than the one
   // taken last, and says whether it did. One reader only.

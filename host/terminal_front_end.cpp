@@ -56,7 +56,7 @@ void TerminalFrontEnd::mode_changed(int mode) {
   }
 }
 
-void TerminalFrontEnd::vertical_retrace(const ScreenImage& image, bool changed) {
+void TerminalFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool changed) {
   if (image.mode != mode_) mode_changed(image.mode);
   if (mode_ != kGraphicsMode) return;
   unshown_change_ = unshown_change_ || changed;
@@ -126,7 +126,7 @@ void TerminalFrontEnd::sleep_until(std::chrono::steady_clock::time_point deadlin
     if (ready < 0 && errno != EINTR) break;
     if (ready > 0) flush_output();
   }
-  FrontEnd::sleep_until(deadline);
+  machine::FrontEnd::sleep_until(deadline);
 }
 
 bool TerminalFrontEnd::flush_output() {

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "host/front_end.h"
+#include "machine/front_end.h"
 #include "host/half_block_picture.h"
 #include "host/picture_fit.h"
 #include "host/terminal_guard.h"
 
 namespace host {
 
-class TerminalFrontEnd : public FrontEnd {
+class TerminalFrontEnd : public machine::FrontEnd {
  public:
   // The front end on this process's controlling terminal, or null when it
   // has none.
@@ -30,7 +30,7 @@ class TerminalFrontEnd : public FrontEnd {
   void mode_changed(int mode) override;
   // Draws the cells that changed, unless the terminal has not taken the
   // last frame yet or the last one went out less than a frame interval ago.
-  void vertical_retrace(const ScreenImage& image, bool changed) override;
+  void vertical_retrace(const machine::ScreenImage& image, bool changed) override;
   // A byte waiting on the terminal, or a terminal that hung up.
   bool keystroke_waiting() override;
   // Feeds the terminal what it has not taken yet while waiting.

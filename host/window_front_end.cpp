@@ -8,7 +8,7 @@
 #include <utility>
 #include <thread>
 
-#include "host/dac_colour.h"
+#include "machine/dac_colour.h"
 #include "host/picture_fit.h"
 #include "host/sharp_scaling.h"
 #include "host/shutdown.h"
@@ -17,8 +17,8 @@
 namespace host {
 namespace {
 
-constexpr int kScreenWidth = kScreenImageWidth;
-constexpr int kScreenHeight = kScreenImageHeight;
+constexpr int kScreenWidth = machine::kScreenImageWidth;
+constexpr int kScreenHeight = machine::kScreenImageHeight;
 constexpr int kTubeHeight = 240;       // 4:3 at the screen's width
 constexpr int kLargestStartScale = 4;  // the first window: at most 1280 x 960
 constexpr int kSmallestWindow = 64;
@@ -140,7 +140,7 @@ int WindowFrontEnd::run(const std::function<void()>& program) {
   return 0;
 }
 
-void WindowFrontEnd::vertical_retrace(const ScreenImage& image, bool changed) {
+void WindowFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool changed) {
   if (!changed && image.mode == last_mode_) return;
   last_mode_ = image.mode;
   latest_.put(image);
@@ -184,11 +184,15 @@ void WindowFrontEnd::handle(const SDL_Event& event, bool& redraw) {
 }
 
 void WindowFrontEnd::upload(const Picture& picture) {
-  std::array<uint32_t, 256> colours;
-  for (int i = 0; i < 256; ++i) {
-    colours[i] = 0xFF000000u | uint32_t{widen_dac(picture.palette[3 * i])} << 16 |
-                 uint32_t{widen_dac(picture.palette[3 * i + 1])} << 8 |
-                 uint32_t{widen_dac(picture.palette[3 * i + 2])};
+  struct Rgb {
+    uint8_t red, green, blue;
+  };
+  std::array<Rgb, machine::kScreenImagePaletteEntries> widened;
+  machine::widen_palette(picture.palette.data(), widened.data());
+  std::array<uint32_t, machine::kScreenImagePaletteEntries> colours;
+  for (size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = 0xFF000000u | uint32_t{widened[i].red} << 16 | uint32_t{widened[i].green} << 8 |
+                 widened[i].blue;
   }
   void* texels = nullptr;
   int pitch = 0;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "host/front_end.h"
+#include "machine/front_end.h"
 #include "host/latest_frame.h"
 
 struct SDL_Window;
@@ -21,7 +21,7 @@ union SDL_Event;
 
 namespace host {
 
-class WindowFrontEnd : public FrontEnd {
+class WindowFrontEnd : public machine::FrontEnd {
  public:
   // Opens the window (black until the first frame), or returns null with a
   // one-line reason in `error`. Call on the main thread.
@@ -32,7 +32,7 @@ class WindowFrontEnd : public FrontEnd {
   // returns 0 when it ends.
   int run(const std::function<void()>& program) override;
   // Keeps a copy of the picture for the main thread; never waits for it.
-  void vertical_retrace(const ScreenImage& image, bool changed) override;
+  void vertical_retrace(const machine::ScreenImage& image, bool changed) override;
   // True from the first keystroke or close on: nothing in the window reads it.
   bool keystroke_waiting() override { return keystroke_; }
 

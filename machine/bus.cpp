@@ -1,6 +1,6 @@
 #include "machine/bus.h"
 
-#include "machine/ports.h"
+#include "pc/pc_interface.h"
 
 namespace machine {
 
@@ -14,14 +14,19 @@ Bus* attach_bus(Bus* bus) {
   return previous;
 }
 
-uint8_t inp(uint16_t port) { return attached ? attached->in(port) : 0xFF; }
+}  // namespace machine
+
+// The PC interface on the stand-in: whatever bus is attached answers.
+namespace pc {
+
+uint8_t inp(uint16_t port) { return machine::attached ? machine::attached->in(port) : 0xFF; }
 
 void outp(uint16_t port, uint8_t value) {
-  if (attached) attached->out(port, value);
+  if (machine::attached) machine::attached->out(port, value);
 }
 
 void interrupt(uint8_t vector, Registers& regs) {
-  if (attached) attached->interrupt(vector, regs);
+  if (machine::attached) machine::attached->interrupt(vector, regs);
 }
 
-}  // namespace machine
+}  // namespace pc

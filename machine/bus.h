@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "machine/registers.h"
+#include "pc/pc_interface.h"
 
 namespace machine {
 
@@ -12,7 +12,7 @@ class Bus {
   virtual ~Bus() = default;
   virtual uint8_t in(uint16_t port) = 0;
   virtual void out(uint16_t port, uint8_t value) = 0;
-  virtual void interrupt(uint8_t vector, Registers& regs) = 0;
+  virtual void interrupt(uint8_t vector, pc::Registers& regs) = 0;
 };
 
 // Makes `bus` the one the CPU reaches and returns the previous one. Null

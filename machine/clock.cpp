@@ -23,7 +23,7 @@ int64_t ns_until(DotTicks t) {
 
 }  // namespace
 
-MachineClock::MachineClock(Clock kind, host::FrontEnd& front_end)
+MachineClock::MachineClock(Clock kind, FrontEnd& front_end)
     : kind_(kind), front_end_(front_end), start_(std::chrono::steady_clock::now()) {}
 
 DotTicks MachineClock::now() const {

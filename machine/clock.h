@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "host/front_end.h"
+#include "machine/front_end.h"
 #include "machine/vga_status.h"
 
 namespace machine {
@@ -17,7 +17,7 @@ enum class Clock {
 class MachineClock {
  public:
   // Starts at 0 now. In real time the front end does the sleeping.
-  MachineClock(Clock kind, host::FrontEnd& front_end);
+  MachineClock(Clock kind, FrontEnd& front_end);
 
   Clock kind() const { return kind_; }
 
@@ -34,7 +34,7 @@ class MachineClock {
 
  private:
   Clock kind_;
-  host::FrontEnd& front_end_;
+  FrontEnd& front_end_;
   std::chrono::steady_clock::time_point start_;
   DotTicks virtual_now_ = 0;
 };

@@ -2,10 +2,10 @@
 
 namespace machine {
 
-void dos(Registers& regs, host::FrontEnd& front_end) {
-  if (high_byte(regs.ax) != kCheckInputStatus) return;
+void dos(pc::Registers& regs, FrontEnd& front_end) {
+  if (pc::high_byte(regs.ax) != pc::kCheckInputStatus) return;
   const uint8_t status = front_end.keystroke_waiting() ? 0xFF : 0x00;
-  regs.ax = make_word(high_byte(regs.ax), status);
+  regs.ax = pc::make_word(pc::high_byte(regs.ax), status);
 }
 
 }  // namespace machine

@@ -12,7 +12,7 @@ namespace {
 std::optional<Pc> the_pc;
 }  // namespace
 
-void power_on(host::FrontEnd& front_end, Clock clock) {
+void power_on(FrontEnd& front_end, Clock clock) {
   power_off();
   the_pc.emplace(front_end, clock);
   attach_bus(&*the_pc);

@@ -1,7 +1,7 @@
 #pragma once
 // Powering the stand-in PC on and off.
 
-#include "host/front_end.h"
+#include "machine/front_end.h"
 #include "machine/clock.h"
 
 namespace machine {
@@ -10,7 +10,7 @@ namespace machine {
 // cleared, the VGA in text mode 03h with its default palette, attached as
 // the bus that inp, outp and interrupt reach. A PC already on is powered
 // off first.
-void power_on(host::FrontEnd& front_end, Clock clock);
+void power_on(FrontEnd& front_end, Clock clock);
 
 // Detaches the PC from the bus. Safe to call twice.
 void power_off();

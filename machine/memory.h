@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
+#include "pc/pc_interface.h"
+
 namespace machine {
 
 constexpr uint32_t kConventionalMemoryBytes = 0x100000;
-constexpr uint32_t kVgaWindowAddress = 0xA0000;
 constexpr uint32_t kVgaWindowBytes = 0x10000;
 constexpr uint32_t kTextBufferAddress = 0xB8000;  // the colour text pages
 constexpr uint32_t kTextBufferBytes = 0x8000;

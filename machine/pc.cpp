@@ -9,19 +9,19 @@
 
 namespace machine {
 
-Pc::Pc(host::FrontEnd& front_end, Clock clock)
+Pc::Pc(FrontEnd& front_end, Clock clock)
     : front_end_(front_end), clock_(clock, front_end), next_scan_out_(next_retrace_start(0)) {
   std::memset(conventional_memory, 0, sizeof conventional_memory);
-  set_mode(kTextMode, true, vga_);
+  set_mode(pc::kTextMode, true, vga_);
 }
 
 uint8_t Pc::in(uint16_t port) {
   switch (port) {
-    case kInputStatus1Port:
+    case pc::kInputStatus1Port:
       return poll_input_status();
-    case kDacReadIndexPort:
-    case kDacWriteIndexPort:
-    case kDacDataPort:
+    case pc::kDacReadIndexPort:
+    case pc::kDacWriteIndexPort:
+    case pc::kDacDataPort:
       return vga_.dac.read_port(port);
     default:
       return 0xFF;  // nothing answers: the bus floats high
@@ -30,9 +30,9 @@ uint8_t Pc::in(uint16_t port) {
 
 void Pc::out(uint16_t port, uint8_t value) {
   switch (port) {
-    case kDacReadIndexPort:
-    case kDacWriteIndexPort:
-    case kDacDataPort:
+    case pc::kDacReadIndexPort:
+    case pc::kDacWriteIndexPort:
+    case pc::kDacDataPort:
       vga_.dac.write_port(port, value);
       break;
     default:
@@ -40,11 +40,11 @@ void Pc::out(uint16_t port, uint8_t value) {
   }
 }
 
-void Pc::interrupt(uint8_t vector, Registers& regs) {
+void Pc::interrupt(uint8_t vector, pc::Registers& regs) {
   scan_out_due(clock_.now());
-  if (vector == kVideoBiosVector) {
+  if (vector == pc::kVideoBiosVector) {
     video_bios(regs, vga_, front_end_);
-  } else if (vector == kDosVector) {
+  } else if (vector == pc::kDosVector) {
     dos(regs, front_end_);
   }
 }
@@ -57,13 +57,13 @@ uint8_t Pc::poll_input_status() {
   }
   scan_out_due(t);
   const uint8_t status = input_status_1(t);
-  last_poll_retrace_ = (status & kVerticalRetraceBit) != 0;
+  last_poll_retrace_ = (status & pc::kVerticalRetraceBit) != 0;
   return status;
 }
 
 void Pc::scan_out_due(DotTicks t) {
   if (t < next_scan_out_) return;
-  scan_out_.retrace(vga_, linear_address(kVgaWindowAddress), front_end_);
+  scan_out_.retrace(vga_, linear_address(pc::kVgaWindowAddress), front_end_);
   next_scan_out_ = next_retrace_start(t);
 }
 

@@ -3,7 +3,7 @@
 // the BIOS and DOS, on a clock, with a front end as monitor and keyboard.
 // It answers inp, outp and interrupt once attached with attach_bus.
 
-#include "host/front_end.h"
+#include "machine/front_end.h"
 #include "machine/bus.h"
 #include "machine/clock.h"
 #include "machine/scan_out.h"
@@ -15,11 +15,11 @@ class Pc : public Bus {
  public:
   // Clears conventional memory and starts in text mode 03h with its default
   // palette, at time 0 of `clock`.
-  Pc(host::FrontEnd& front_end, Clock clock);
+  Pc(FrontEnd& front_end, Clock clock);
 
   uint8_t in(uint16_t port) override;
   void out(uint16_t port, uint8_t value) override;
-  void interrupt(uint8_t vector, Registers& regs) override;
+  void interrupt(uint8_t vector, pc::Registers& regs) override;
 
   // The PC's current time.
   DotTicks now() const { return clock_.now(); }
@@ -44,7 +44,7 @@ class Pc : public Bus {
   // since the last one it was given.
   void scan_out_due(DotTicks t);
 
-  host::FrontEnd& front_end_;
+  FrontEnd& front_end_;
   MachineClock clock_;
   Vga vga_;
   ScanOut scan_out_;

@@ -4,7 +4,7 @@
 
 namespace machine {
 
-void ScanOut::retrace(const Vga& vga, const uint8_t* window, host::FrontEnd& front_end) {
+void ScanOut::retrace(const Vga& vga, const uint8_t* window, FrontEnd& front_end) {
   // One compare of the window per retrace; a copy only when it changed.
   const bool changed = !shown_ || mode_ != vga.mode ||
                        std::memcmp(pixels_, window, sizeof pixels_) != 0 ||
@@ -15,7 +15,7 @@ void ScanOut::retrace(const Vga& vga, const uint8_t* window, host::FrontEnd& fro
     std::memcpy(pixels_, window, sizeof pixels_);
     std::memcpy(palette_, vga.dac.entries(), sizeof palette_);
   }
-  front_end.vertical_retrace(host::ScreenImage{mode_, pixels_, palette_}, changed);
+  front_end.vertical_retrace(ScreenImage{mode_, pixels_, palette_}, changed);
 }
 
 }  // namespace machine

@@ -4,25 +4,25 @@
 
 #include <cstdint>
 
-#include "host/front_end.h"
+#include "machine/front_end.h"
 #include "machine/vga.h"
 
 namespace machine {
 
-constexpr int kScanOutBytes = host::kScreenImagePixels;
+constexpr int kScanOutBytes = kScreenImagePixels;
 
 class ScanOut {
  public:
   // Hands `front_end` the picture that `vga` shows of `window` now, and
   // whether it differs from the one handed over last time (the first always
   // does). The image's pointers stay valid until the next call.
-  void retrace(const Vga& vga, const uint8_t* window, host::FrontEnd& front_end);
+  void retrace(const Vga& vga, const uint8_t* window, FrontEnd& front_end);
 
  private:
   bool shown_ = false;  // an image has been handed over
   int mode_ = 0;
   uint8_t pixels_[kScanOutBytes] = {};
-  uint8_t palette_[kDacEntries * 3] = {};
+  uint8_t palette_[pc::kDacEntries * 3] = {};
 };
 
 }  // namespace machine

@@ -4,18 +4,18 @@ namespace machine {
 
 void VgaDac::write_port(uint16_t port, uint8_t value) {
   switch (port) {
-    case kDacReadIndexPort:
+    case pc::kDacReadIndexPort:
       read_index_ = value;
       write_index_ = static_cast<uint8_t>(value + 1);
       counter_ = 0;
       state_ = kDacStateReading;
       break;
-    case kDacWriteIndexPort:
+    case pc::kDacWriteIndexPort:
       write_index_ = value;
       counter_ = 0;
       state_ = kDacStateWriting;
       break;
-    case kDacDataPort:
+    case pc::kDacDataPort:
       latch_[counter_] = value & kDacValueMask;
       if (++counter_ == 3) {
         uint8_t* entry = entries_ + 3 * write_index_;
@@ -33,11 +33,11 @@ void VgaDac::write_port(uint16_t port, uint8_t value) {
 
 uint8_t VgaDac::read_port(uint16_t port) {
   switch (port) {
-    case kDacReadIndexPort:
+    case pc::kDacReadIndexPort:
       return state_;
-    case kDacWriteIndexPort:
+    case pc::kDacWriteIndexPort:
       return write_index_;
-    case kDacDataPort: {
+    case pc::kDacDataPort: {
       const uint8_t value = entries_[3 * read_index_ + counter_];
       if (++counter_ == 3) {
         ++read_index_;  // wraps at 256

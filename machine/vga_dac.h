@@ -17,13 +17,10 @@
 
 #include <cstdint>
 
+#include "pc/pc_interface.h"
+
 namespace machine {
 
-constexpr uint16_t kDacReadIndexPort = 0x3C7;   // also the DAC state when read
-constexpr uint16_t kDacWriteIndexPort = 0x3C8;
-constexpr uint16_t kDacDataPort = 0x3C9;
-
-constexpr int kDacEntries = 256;
 constexpr uint8_t kDacValueMask = 0x3F;
 constexpr uint8_t kDacStateWriting = 0x00;
 constexpr uint8_t kDacStateReading = 0x03;
@@ -44,7 +41,7 @@ class VgaDac {
   const uint8_t* entries() const { return entries_; }
 
  private:
-  uint8_t entries_[kDacEntries * 3] = {};
+  uint8_t entries_[pc::kDacEntries * 3] = {};
   uint8_t latch_[3] = {};
   uint8_t read_index_ = 0;
   uint8_t write_index_ = 0;

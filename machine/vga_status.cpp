@@ -8,7 +8,7 @@ uint8_t input_status_1(DotTicks t) {
   const DotTicks dot = in_frame % kLineTicks;
   uint8_t status = 0;
   if (line >= kActiveLines || dot >= kActiveDotsPerLine) status |= kDisplayDisabledBit;
-  if (in_frame >= kRetraceStartInFrame && in_frame < kRetraceEndInFrame) status |= kVerticalRetraceBit;
+  if (in_frame >= kRetraceStartInFrame && in_frame < kRetraceEndInFrame) status |= pc::kVerticalRetraceBit;
   return status;
 }
 

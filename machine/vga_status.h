@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "pc/pc_interface.h"
+
 namespace machine {
 
 // Time on the PC, in periods of the dot clock since power-on.
@@ -24,9 +26,7 @@ constexpr DotTicks kFrameTicks = DotTicks{kDotsPerLine} * kLinesPerFrame;
 constexpr DotTicks kRetraceStartInFrame = DotTicks{kRetraceStartLine} * kDotsPerLine;
 constexpr DotTicks kRetraceEndInFrame = kRetraceStartInFrame + kRetraceLines * kLineTicks;
 
-constexpr uint16_t kInputStatus1Port = 0x3DA;
 constexpr uint8_t kDisplayDisabledBit = 0x01;  // horizontal or vertical blanking
-constexpr uint8_t kVerticalRetraceBit = 0x08;
 
 // True while the vertical retrace is in progress at time `t` >= 0.
 inline bool in_vertical_retrace(DotTicks t) {

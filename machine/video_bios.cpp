@@ -26,18 +26,18 @@ void set_mode(int mode, bool clear_memory, Vga& vga) {
   vga.mode = mode;
   load_default_palette(mode, vga.dac);
   if (!clear_memory) return;
-  if (mode == kGraphicsMode) {
-    std::memset(linear_address(kVgaWindowAddress), 0, kVgaWindowBytes);
+  if (mode == pc::kGraphicsMode) {
+    std::memset(linear_address(pc::kVgaWindowAddress), 0, kVgaWindowBytes);
   } else {
     clear_text_page();
   }
 }
 
-void video_bios(Registers& regs, Vga& vga, host::FrontEnd& front_end) {
-  if (high_byte(regs.ax) != kSetVideoMode) return;
-  const int mode = low_byte(regs.ax) & ~kKeepMemoryBit;
-  if (mode != kGraphicsMode && mode != kTextMode) return;
-  set_mode(mode, (low_byte(regs.ax) & kKeepMemoryBit) == 0, vga);
+void video_bios(pc::Registers& regs, Vga& vga, FrontEnd& front_end) {
+  if (pc::high_byte(regs.ax) != pc::kSetVideoMode) return;
+  const int mode = pc::low_byte(regs.ax) & ~kKeepMemoryBit;
+  if (mode != pc::kGraphicsMode && mode != pc::kTextMode) return;
+  set_mode(mode, (pc::low_byte(regs.ax) & kKeepMemoryBit) == 0, vga);
   front_end.mode_changed(mode);
 }
 

@@ -4,18 +4,16 @@
 // set, as on the real BIOS), loads the mode's default palette into the DAC
 // and tells the monitor. Other modes and functions are ignored.
 
-#include "host/front_end.h"
-#include "machine/registers.h"
+#include "machine/front_end.h"
+#include "pc/pc_interface.h"
 #include "machine/vga.h"
 
 namespace machine {
 
-constexpr uint8_t kVideoBiosVector = 0x10;
-constexpr uint8_t kSetVideoMode = 0x00;
 constexpr uint8_t kKeepMemoryBit = 0x80;
 
 // Carries out the interrupt 10h call in `regs` on `vga`.
-void video_bios(Registers& regs, Vga& vga, host::FrontEnd& front_end);
+void video_bios(pc::Registers& regs, Vga& vga, FrontEnd& front_end);
 
 // Puts `vga` into `mode` (13h or 03h) with its default palette, clearing
 // the mode's memory when `clear_memory`; the monitor is not told.

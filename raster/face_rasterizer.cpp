@@ -13,7 +13,7 @@
 
 namespace raster {
 
-SpanEntry SpanTable[kScreenHeight];
+SpanEntry SpanTable[display::kScreenHeight];
 
 namespace {
 
@@ -102,7 +102,7 @@ void trace(const RasterVertex& p, const RasterVertex& q) {
 
   if (top.y == bottom.y) {
     // A horizontal edge sets both crossings of its row, whatever the row held.
-    if (top.y >= 0 && top.y < kScreenHeight) {
+    if (top.y >= 0 && top.y < display::kScreenHeight) {
       SpanTable[top.y] = SpanEntry{top.x, bottom.x, float(top.u), float(top.v),
                                    float(bottom.u), float(bottom.v)};
     }
@@ -110,7 +110,7 @@ void trace(const RasterVertex& p, const RasterVertex& q) {
   }
   // Start at the first row on screen rather than stepping to it.
   const int64_t first_row = std::max<int64_t>(int64_t(top.y) + 1, 0);
-  const int64_t last_row = std::min<int64_t>(bottom.y, kScreenHeight - 1);
+  const int64_t last_row = std::min<int64_t>(bottom.y, display::kScreenHeight - 1);
   if (first_row > last_row) return;
   EdgeWalk walk = walk_at(top, bottom, first_row);
   for (int64_t row = first_row; row <= last_row; ++row) {
@@ -138,12 +138,12 @@ void trace(const RasterVertex& p, const RasterVertex& q) {
   // Pixels off the left and right edges are dropped; the coordinates start
   // at their values on the first column on screen.
   const int64_t first_column = std::max<int64_t>(start.x, 0);
-  const int64_t last_column = std::min<int64_t>(start.x + width - 1, kScreenWidth - 1);
+  const int64_t last_column = std::min<int64_t>(start.x + width - 1, display::kScreenWidth - 1);
   if (first_column > last_column) return;
   const int64_t count = last_column - first_column + 1;
   Fixed8 u = to_fixed8(start.u) + (first_column - start.x) * du;
   Fixed8 v = to_fixed8(start.v) + (first_column - start.x) * dv;
-  uint8_t* out = FrameBuffer + row * kScreenWidth + first_column;
+  uint8_t* out = display::FrameBuffer + row * display::kScreenWidth + first_column;
 
   if (in_table) {
     // Invariant: index = 256 * (v mod 256) + u with 0 <= u < 256, inside the table.
@@ -169,7 +169,7 @@ void trace(const RasterVertex& p, const RasterVertex& q) {
 [[gnu::always_inline]] inline void fill_by_corner(const RasterVertex corner[3], int k, bool k_is_top,
                                                   int64_t first_row, int64_t last_row, bool in_table) {
   first_row = std::max<int64_t>(first_row, 0);
-  last_row = std::min<int64_t>(last_row, kScreenHeight - 1);
+  last_row = std::min<int64_t>(last_row, display::kScreenHeight - 1);
   if (first_row > last_row) return;
   // The other ends of its edges in the order they are traced (a-b, b-c,
   // c-a): a's edges are a-b and c-a, b's a-b and b-c, c's b-c and c-a.
@@ -205,7 +205,7 @@ void fill_horizontal_edge_row(const RasterVertex corner[3], int32_t top, int32_t
     // alone sets the row.
     const int h = c.y != top ? 0 : a.y != top ? 1 : 2;
     if (top >= 0) fill_span(top, crossing_at(corner[h]), crossing_at(corner[(h + 1) % 3]), in_table);
-  } else if (bottom < kScreenHeight) {
+  } else if (bottom < display::kScreenHeight) {
     // A flat bottom: both slanted edges end on it too, and the one traced
     // after the horizontal edge replaces its second crossing; only c-a can
     // come after it.
@@ -238,8 +238,8 @@ void draw_face(int face_index) {
   // Every crossing lies within the face's rows and columns: skip a face
   // wholly above, below, left or right of the screen.
   const int32_t top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
-  if (bottom < 0 || top >= kScreenHeight) return;
-  if (std::max({a.x, b.x, c.x}) < 0 || std::min({a.x, b.x, c.x}) >= kScreenWidth) return;
+  if (bottom < 0 || top >= display::kScreenHeight) return;
+  if (std::max({a.x, b.x, c.x}) < 0 || std::min({a.x, b.x, c.x}) >= display::kScreenWidth) return;
   const int32_t middle = std::max(std::min(a.y, b.y), std::min(std::max(a.y, b.y), c.y));
   // Every u drawn lies between the corners' (see EdgeWalk and fill_span).
   const bool in_table = std::min(a.u, std::min(b.u, c.u)) >= 0 && std::max(a.u, std::max(b.u, c.u)) < kMapSide;

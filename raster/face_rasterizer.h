@@ -1,5 +1,5 @@
 #pragma once
-// Scan conversion of one mesh face into the FrameBuffer, shaded from the
+// Scan conversion of one mesh face into display::FrameBuffer, shaded from the
 // ReflectionMap by the interpolated vertex normals.
 //
 // Pixels left or right of the screen are dropped; rows outside 0 ... 199 are

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "raster/frame_buffer.h"
+#include "display/frame_buffer.h"
 
 namespace raster {
 
@@ -23,6 +23,6 @@ struct SpanEntry {
 // One entry per screen row, filled by trace_edge. draw_face does not use it:
 // it takes each row's two crossings straight from the edge walks, the same
 // crossings that tracing its edges into the table would leave.
-extern SpanEntry SpanTable[kScreenHeight];
+extern SpanEntry SpanTable[display::kScreenHeight];
 
 }  // namespace raster

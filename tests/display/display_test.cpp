@@ -9,7 +9,7 @@
 #include "display/vga_display.h"
 #include "machine/memory.h"
 #include "machine/vga_status.h"
-#include "raster/frame_buffer.h"
+#include "display/frame_buffer.h"
 #include "tests/machine/test_pc.h"
 
 namespace {
@@ -25,24 +25,24 @@ TEST(Display, ScreenIsTheWindowAtA0000h) {
 
 TEST(Display, PresentFramePutsTheFrameOnTheScreenAndLeavesTheBufferBlank) {
   test::TestPc pc;
-  display::set_video_mode(display::kGraphicsMode);
-  for (int i = 0; i < raster::kFrameBytes; ++i) raster::FrameBuffer[i] = static_cast<uint8_t>(i * 7 + i / 320);
-  uint8_t expected[raster::kFrameBytes];
-  std::memcpy(expected, raster::FrameBuffer, sizeof expected);
-  display::screen[raster::kFrameBytes] = 0xEE;  // past the frame: untouched
+  display::set_video_mode(pc::kGraphicsMode);
+  for (int i = 0; i < display::kFrameBytes; ++i) display::FrameBuffer[i] = static_cast<uint8_t>(i * 7 + i / 320);
+  uint8_t expected[display::kFrameBytes];
+  std::memcpy(expected, display::FrameBuffer, sizeof expected);
+  display::screen[display::kFrameBytes] = 0xEE;  // past the frame: untouched
 
   display::present_frame();
   EXPECT_EQ(std::memcmp(display::screen, expected, sizeof expected), 0);
-  EXPECT_TRUE(std::all_of(std::begin(raster::FrameBuffer), std::end(raster::FrameBuffer),
+  EXPECT_TRUE(std::all_of(std::begin(display::FrameBuffer), std::end(display::FrameBuffer),
                           [](uint8_t b) { return b == 0; }));
-  EXPECT_EQ(display::screen[raster::kFrameBytes], 0xEE);
+  EXPECT_EQ(display::screen[display::kFrameBytes], 0xEE);
 }
 
 TEST(Display, SetVideoModeAsksTheBiosForTheMode) {
   test::TestPc pc;
-  display::set_video_mode(display::kGraphicsMode);
+  display::set_video_mode(pc::kGraphicsMode);
   EXPECT_EQ(pc->vga().mode, 0x13);
-  display::set_video_mode(display::kTextMode);
+  display::set_video_mode(pc::kTextMode);
   EXPECT_EQ(pc->vga().mode, 0x03);
   EXPECT_EQ(pc.front_end.modes, (std::vector<int>{0x13, 0x03}));
 }

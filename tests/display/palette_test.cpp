@@ -7,7 +7,7 @@
 
 #include "display/palette.h"
 #include "display/vga_display.h"
-#include "machine/ports.h"
+#include "pc/pc_interface.h"
 #include "tests/machine/test_pc.h"
 
 namespace {
@@ -41,7 +41,7 @@ class AdvanceWatch : public machine::Bus {
     count(port);
     pc_.out(port, value);
   }
-  void interrupt(uint8_t vector, machine::Registers& regs) override { pc_.interrupt(vector, regs); }
+  void interrupt(uint8_t vector, pc::Registers& regs) override { pc_.interrupt(vector, regs); }
 
  private:
   void count(uint16_t port) {
@@ -55,7 +55,7 @@ class AdvanceWatch : public machine::Bus {
 
 TEST(Palette, GradientEntriesAndTheModeDefaultBlackAtZero) {
   test::TestPc pc;
-  display::set_video_mode(display::kGraphicsMode);
+  display::set_video_mode(pc::kGraphicsMode);
   display::setup_palette();
   struct Case { int index; Rgb colour; };
   const Case cases[] = {
@@ -68,8 +68,8 @@ TEST(Palette, GradientEntriesAndTheModeDefaultBlackAtZero) {
 
 TEST(Palette, SetupLeavesEntryZeroAsItWas) {
   test::TestPc pc;
-  machine::outp(0x3C8, 0);
-  for (uint8_t v : {10, 20, 30}) machine::outp(0x3C9, v);
+  pc::outp(0x3C8, 0);
+  for (uint8_t v : {10, 20, 30}) pc::outp(0x3C9, v);
   display::setup_palette();
   EXPECT_EQ(entry(pc, 0), (Rgb{10, 20, 30}));
 }
@@ -78,9 +78,9 @@ TEST(Palette, TheUsersPaletteIsBackInAll256EntriesAfterARun) {
   test::TestPc pc;
   AdvanceWatch watch(*pc);
   // The user's palette, loaded the quick way, relying on the advance.
-  machine::outp(0x3C8, 0);
+  pc::outp(0x3C8, 0);
   for (int i = 0; i < 256; ++i) {
-    for (uint8_t v : pattern(i)) machine::outp(0x3C9, v);
+    for (uint8_t v : pattern(i)) pc::outp(0x3C9, v);
   }
   watch.relied_on_advance = 0;
 
@@ -90,10 +90,10 @@ TEST(Palette, TheUsersPaletteIsBackInAll256EntriesAfterARun) {
                     display::SavedPalette[3 * i + 2]};
     ASSERT_EQ(saved, pattern(i)) << "saved entry " << i;
   }
-  display::set_video_mode(display::kGraphicsMode);
+  display::set_video_mode(pc::kGraphicsMode);
   display::setup_palette();
   ASSERT_EQ(entry(pc, 255), (Rgb{63, 63, 63}));
-  display::set_video_mode(display::kTextMode);
+  display::set_video_mode(pc::kTextMode);
   const size_t retraces_before = pc.front_end.retraces.size();
   display::restore_palette();
 

@@ -13,7 +13,7 @@
 #include "driver/demo.h"
 #include "machine/bus.h"
 #include "machine/memory.h"
-#include "raster/frame_buffer.h"
+#include "display/frame_buffer.h"
 #include "raster/reflection_map.h"
 
 namespace {
@@ -67,21 +67,21 @@ class FakePc : public machine::Bus {
     }
   }
 
-  void interrupt(uint8_t vector, machine::Registers& regs) override {
+  void interrupt(uint8_t vector, pc::Registers& regs) override {
     end_dac_run();
-    if (vector == 0x10 && machine::high_byte(regs.ax) == 0x00) {
-      steps_.push_back("mode " + std::to_string(machine::low_byte(regs.ax)));
-    } else if (vector == 0x21 && machine::high_byte(regs.ax) == 0x0B) {
+    if (vector == 0x10 && pc::high_byte(regs.ax) == 0x00) {
+      steps_.push_back("mode " + std::to_string(pc::low_byte(regs.ax)));
+    } else if (vector == 0x21 && pc::high_byte(regs.ax) == 0x0B) {
       if (raster::ReflectionMap[128 * 256 + 128] == 255 && !map_seen_) {
         map_seen_ = true;
         steps_.push_back("reflection map");
       }
       const bool key = frames_ >= frames_before_key_;
       steps_.push_back(key ? "key" : "no key");
-      regs.ax = machine::make_word(0x0B, key ? 0xFF : 0x00);
+      regs.ax = pc::make_word(0x0B, key ? 0xFF : 0x00);
       if (!key) {
         ++frames_;
-        std::memset(raster::FrameBuffer, kBackground, sizeof raster::FrameBuffer);
+        std::memset(display::FrameBuffer, kBackground, sizeof display::FrameBuffer);
       }
     }
   }
@@ -100,13 +100,13 @@ class FakePc : public machine::Bus {
 
   // A frame was presented when the screen holds the frame and the buffer is clear.
   void check_present() {
-    const uint8_t* screen = machine::linear_address(machine::kVgaWindowAddress);
-    const bool cleared = std::all_of(std::begin(raster::FrameBuffer), std::end(raster::FrameBuffer),
+    const uint8_t* screen = machine::linear_address(pc::kVgaWindowAddress);
+    const bool cleared = std::all_of(std::begin(display::FrameBuffer), std::end(display::FrameBuffer),
                                      [](uint8_t b) { return b == 0; });
     if (cleared && screen[0] == kBackground) {
-      steps_.push_back(screen[raster::kFrameBytes / 2 + 160] != kBackground ? "present (drawn)"
+      steps_.push_back(screen[display::kFrameBytes / 2 + 160] != kBackground ? "present (drawn)"
                                                                            : "present (blank)");
-      std::memset(const_cast<uint8_t*>(screen), 0, raster::kFrameBytes);
+      std::memset(const_cast<uint8_t*>(screen), 0, display::kFrameBytes);
     }
   }
 

@@ -10,7 +10,7 @@
 
 #include "driver/demo.h"
 #include "raster/face_rasterizer.h"
-#include "raster/frame_buffer.h"
+#include "display/frame_buffer.h"
 #include "raster/reflection_map.h"
 
 namespace {
@@ -123,16 +123,16 @@ TEST(DrawOrder, DrawsEveryFaceOnceInListOrder) {
     faces.push_back({i, i, i, 0, 0, 1, 0});
   }
   mesh::the_mesh = mesh::Mesh{60, 60, vertices.data(), faces.data()};
-  static uint8_t expected[raster::kFrameBytes];
+  static uint8_t expected[display::kFrameBytes];
   for (int count : {0, 1, 8, 17, 40, 60}) {
     std::vector<int32_t> order;
     for (int32_t i = 0; i < count; ++i) order.push_back((i * 37) % 60);
-    std::fill(std::begin(raster::FrameBuffer), std::end(raster::FrameBuffer), 0);
+    std::fill(std::begin(display::FrameBuffer), std::end(display::FrameBuffer), 0);
     for (int32_t face : order) raster::draw_face(face);
-    std::copy(std::begin(raster::FrameBuffer), std::end(raster::FrameBuffer), expected);
-    std::fill(std::begin(raster::FrameBuffer), std::end(raster::FrameBuffer), 0);
+    std::copy(std::begin(display::FrameBuffer), std::end(display::FrameBuffer), expected);
+    std::fill(std::begin(display::FrameBuffer), std::end(display::FrameBuffer), 0);
     driver::draw_in_order(driver::FaceList{order.data(), count});
-    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), std::begin(raster::FrameBuffer)))
+    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), std::begin(display::FrameBuffer)))
         << count << " faces";
   }
   mesh::the_mesh = mesh::Mesh{};

@@ -14,7 +14,7 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_parser.h"
 #include "raster/face_rasterizer.h"
-#include "raster/frame_buffer.h"
+#include "display/frame_buffer.h"
 #include "raster/reflection_map.h"
 #include "tests/fuzz/mesh_invariants.h"
 
@@ -41,7 +41,7 @@ void run_frame(driver::FaceList& list) {
     if (order == 0 && list.faces[i - 1] >= face) fuzz::fail("equal depths out of list order");
   }
   for (int32_t i = 0; i < list.count; ++i) raster::draw_face(list.faces[i]);
-  std::memset(raster::FrameBuffer, 0, sizeof raster::FrameBuffer);  // as present_frame does
+  std::memset(display::FrameBuffer, 0, sizeof display::FrameBuffer);  // as present_frame does
 }
 
 }  // namespace

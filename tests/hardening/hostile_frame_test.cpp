@@ -21,7 +21,7 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_parser.h"
 #include "raster/face_rasterizer.h"
-#include "raster/frame_buffer.h"
+#include "display/frame_buffer.h"
 #include "raster/reflection_map.h"
 #include "tests/raster/reference_rasterizer.h"
 
@@ -93,7 +93,7 @@ class HostileFrame : public ::testing::Test {
 
   void SetUp() override {
     mesh::release_mesh(mesh::the_mesh);
-    std::memset(raster::FrameBuffer, 0, sizeof raster::FrameBuffer);
+    std::memset(display::FrameBuffer, 0, sizeof display::FrameBuffer);
   }
 
   void TearDown() override {
@@ -120,7 +120,7 @@ class HostileFrame : public ::testing::Test {
     driver::sort_far_to_near(list_);
     FrameResult result;
     result.visible = list_.count;
-    std::vector<uint8_t> expected(raster::kFrameBytes, 0);
+    std::vector<uint8_t> expected(display::kFrameBytes, 0);
     for (int32_t i = 0; i < list_.count; ++i) {
       const int32_t f = list_.faces[i];
       EXPECT_TRUE(f >= 0 && f < m.face_count);
@@ -138,14 +138,14 @@ class HostileFrame : public ::testing::Test {
         ++result.with_undrawable_vertex;
       }
     }
-    for (int i = 0; i < raster::kFrameBytes; ++i) {
-      if (raster::FrameBuffer[i] != 0) result.painted.push_back(i);
+    for (int i = 0; i < display::kFrameBytes; ++i) {
+      if (display::FrameBuffer[i] != 0) result.painted.push_back(i);
     }
     if (compare) {
-      EXPECT_EQ(std::memcmp(expected.data(), raster::FrameBuffer, raster::kFrameBytes), 0)
+      EXPECT_EQ(std::memcmp(expected.data(), display::FrameBuffer, display::kFrameBytes), 0)
           << "frame differs from the plain rasterizer's";
     }
-    std::memset(raster::FrameBuffer, 0, sizeof raster::FrameBuffer);  // as present_frame does
+    std::memset(display::FrameBuffer, 0, sizeof display::FrameBuffer);  // as present_frame does
     return result;
   }
 
@@ -249,14 +249,14 @@ TEST_F(HostileFrame, FacesWhoseCornersCoincideAreNotVisibleAndDrawAtMostOnePixel
   for (int32_t f = 0; f < mesh::the_mesh.face_count; ++f) {
     raster::draw_face(f);
     const mesh::Vertex& v = mesh::the_mesh.vertices[mesh::the_mesh.faces[f].a];
-    const int at = int(v.sy) * raster::kScreenWidth + int(v.sx);
-    for (int i = 0; i < raster::kFrameBytes; ++i) {
+    const int at = int(v.sy) * display::kScreenWidth + int(v.sx);
+    for (int i = 0; i < display::kFrameBytes; ++i) {
       if (i != at) {
-        ASSERT_EQ(raster::FrameBuffer[i], 0) << "face " << f << " at offset " << i;
+        ASSERT_EQ(display::FrameBuffer[i], 0) << "face " << f << " at offset " << i;
       }
     }
-    EXPECT_NE(raster::FrameBuffer[at], 0) << "face " << f;
-    std::memset(raster::FrameBuffer, 0, sizeof raster::FrameBuffer);
+    EXPECT_NE(display::FrameBuffer[at], 0) << "face " << f;
+    std::memset(display::FrameBuffer, 0, sizeof display::FrameBuffer);
   }
 }
 
@@ -271,7 +271,7 @@ TEST_F(HostileFrame, AHundredThousandFacesOnOnePixel) {
   for (int frame = 0; frame < 3; ++frame) {
     const FrameResult result = run_frame();
     EXPECT_EQ(result.visible, 100000);
-    EXPECT_EQ(result.painted, std::vector<int>{100 * raster::kScreenWidth + 160});
+    EXPECT_EQ(result.painted, std::vector<int>{100 * display::kScreenWidth + 160});
   }
 }
 

@@ -16,7 +16,7 @@ using host::Rgb;
 struct Screen {
   std::array<uint8_t, 320 * 200> pixels{};
   std::array<uint8_t, 768> palette{};
-  host::ScreenImage image() const { return {0x13, pixels.data(), palette.data()}; }
+  machine::ScreenImage image() const { return {0x13, pixels.data(), palette.data()}; }
   void colour(int index, uint8_t r, uint8_t g, uint8_t b) {
     palette[3 * index] = r;
     palette[3 * index + 1] = g;

@@ -100,7 +100,7 @@ struct Screen {
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 320; ++x) pixels[y * 320 + x] = y < 96 ? 1 : 2;
   }
-  host::ScreenImage image() const { return {0x13, pixels.data(), palette.data()}; }
+  machine::ScreenImage image() const { return {0x13, pixels.data(), palette.data()}; }
 };
 
 constexpr char kAlternateScreen[] = "\x1b[?1049h";

@@ -7,14 +7,14 @@
 
 #include "machine/machine.h"
 #include "machine/memory.h"
-#include "machine/ports.h"
+#include "pc/pc_interface.h"
 #include "tests/machine/test_pc.h"
 
 namespace {
 
 uint16_t call(uint8_t vector, uint16_t ax) {
-  machine::Registers regs{ax, 0x1111, 0x2222, 0x3333};
-  machine::interrupt(vector, regs);
+  pc::Registers regs{ax, 0x1111, 0x2222, 0x3333};
+  pc::interrupt(vector, regs);
   EXPECT_EQ(regs.bx, 0x1111);
   return regs.ax;
 }
@@ -30,8 +30,8 @@ constexpr std::array<uint8_t, 3> kBlack{0, 0, 0}, kLightGrey{42, 42, 42}, kWhite
 TEST(VideoBios, Mode13hClearsTheWindowAndLoadsTheDefaultPaletteWithBlackAtZero) {
   test::TestPc pc;
   std::memset(machine::linear_address(0xA0000), 0x5A, 0x10000);
-  machine::outp(0x3C8, 0);
-  for (int i = 0; i < 768; ++i) machine::outp(0x3C9, 33);  // every entry grey
+  pc::outp(0x3C8, 0);
+  for (int i = 0; i < 768; ++i) pc::outp(0x3C9, 33);  // every entry grey
 
   call(0x10, 0x0013);
   EXPECT_EQ(pc->vga().mode, 0x13);
@@ -103,13 +103,13 @@ TEST(Power, OnAttachesAFreshPcInTextModeAndOffDetachesItTwiceSafely) {
   machine::linear_address(0xA0000)[5] = 1;
   machine::power_on(front_end, machine::Clock::virtual_time);
   EXPECT_EQ(machine::linear_address(0xA0000)[5], 0);
-  EXPECT_EQ(machine::inp(0x3C7), 0x00);  // the DAC answers
-  machine::outp(0x3C7, 15);
-  EXPECT_EQ(machine::inp(0x3C9), 63);    // text palette: entry 15 white
+  EXPECT_EQ(pc::inp(0x3C7), 0x00);  // the DAC answers
+  pc::outp(0x3C7, 15);
+  EXPECT_EQ(pc::inp(0x3C9), 63);    // text palette: entry 15 white
   machine::power_off();
-  EXPECT_EQ(machine::inp(0x3C7), 0xFF);
+  EXPECT_EQ(pc::inp(0x3C7), 0xFF);
   machine::power_off();
-  EXPECT_EQ(machine::inp(0x3C7), 0xFF);
+  EXPECT_EQ(pc::inp(0x3C7), 0xFF);
   EXPECT_TRUE(front_end.modes.empty());
 }
 

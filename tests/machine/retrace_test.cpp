@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "machine/memory.h"
-#include "machine/ports.h"
+#include "pc/pc_interface.h"
 #include "machine/vga_status.h"
 #include "tests/machine/test_pc.h"
 
@@ -67,18 +67,18 @@ TEST(VirtualClock, EachPollThatWouldSpinStepsToTheNextChangeOfTheRetraceBit) {
       {0x09, kFrameTicks + kRetraceStart},
   };
   for (const Poll& p : polls) {
-    EXPECT_EQ(machine::inp(0x3DA), p.status);
+    EXPECT_EQ(pc::inp(0x3DA), p.status);
     EXPECT_EQ(pc->now(), p.time);
   }
   pc->let_time_pass(kLine);  // busy for a line: the next poll reads the present
-  EXPECT_EQ(machine::inp(0x3DA), 0x09);
+  EXPECT_EQ(pc::inp(0x3DA), 0x09);
   EXPECT_EQ(pc->now(), kFrameTicks + kRetraceStart + kLine);
-  EXPECT_EQ(machine::inp(0x3DA), 0x01);
+  EXPECT_EQ(pc::inp(0x3DA), 0x01);
   EXPECT_EQ(pc->now(), kFrameTicks + kRetraceEnd);
   // Other ports and interrupts take no time.
-  machine::outp(0x3C8, 0);
-  machine::Registers regs{0x0B00};
-  machine::interrupt(0x21, regs);
+  pc::outp(0x3C8, 0);
+  pc::Registers regs{0x0B00};
+  pc::interrupt(0x21, regs);
   EXPECT_EQ(pc->now(), kFrameTicks + kRetraceEnd);
 }
 
@@ -86,9 +86,9 @@ TEST(ScanOut, EachRetraceStartHandsOverThePictureSayingWhetherItChanged) {
   test::TestPc pc;
   uint8_t* window = machine::linear_address(0xA0000);
   auto wait_retrace = [] {
-    while (machine::inp(0x3DA) & 0x08) {
+    while (pc::inp(0x3DA) & 0x08) {
     }
-    while (!(machine::inp(0x3DA) & 0x08)) {
+    while (!(pc::inp(0x3DA) & 0x08)) {
     }
   };
   wait_retrace();                     // first picture: changed
@@ -97,11 +97,11 @@ TEST(ScanOut, EachRetraceStartHandsOverThePictureSayingWhetherItChanged) {
   wait_retrace();
   window[320 * 200] = 7;              // beyond the picture: not shown
   wait_retrace();
-  machine::outp(0x3C8, 255);
-  for (int i = 0; i < 3; ++i) machine::outp(0x3C9, 63);
+  pc::outp(0x3C8, 255);
+  for (int i = 0; i < 3; ++i) pc::outp(0x3C9, 63);
   wait_retrace();
-  machine::Registers regs{0x0013};    // mode 13h clears the window, loads the palette
-  machine::interrupt(0x10, regs);
+  pc::Registers regs{0x0013};    // mode 13h clears the window, loads the palette
+  pc::interrupt(0x10, regs);
   wait_retrace();
   wait_retrace();
 
@@ -121,9 +121,9 @@ TEST(ScanOut, EachRetraceStartHandsOverThePictureSayingWhetherItChanged) {
 TEST(RealClock, AWaitForTheRetraceSleepsUntilItsStartInsteadOfSpinning) {
   test::TestPc pc(machine::Clock::real_time);
   for (int i = 0; i < 4; ++i) {
-    while (machine::inp(0x3DA) & 0x08) {
+    while (pc::inp(0x3DA) & 0x08) {
     }
-    while (!(machine::inp(0x3DA) & 0x08)) {
+    while (!(pc::inp(0x3DA) & 0x08)) {
     }
   }
   // Every wait slept, and the deadlines at retrace starts lie a whole number

@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "host/front_end.h"
+#include "machine/front_end.h"
 #include "machine/bus.h"
 #include "machine/pc.h"
 
 namespace test {
 
-class LoggingFrontEnd : public host::FrontEnd {
+class LoggingFrontEnd : public machine::FrontEnd {
  public:
   struct Retrace {
     machine::DotTicks time;  // the PC's clock when the image came
@@ -30,7 +30,7 @@ class LoggingFrontEnd : public host::FrontEnd {
   std::vector<std::chrono::steady_clock::time_point> sleeps;
 
   void mode_changed(int mode) override { modes.push_back(mode); }
-  void vertical_retrace(const host::ScreenImage& image, bool changed) override {
+  void vertical_retrace(const machine::ScreenImage& image, bool changed) override {
     retraces.push_back({pc ? pc->now() : -1, changed, image.mode, image.pixels[0], image.palette[3 * 255]});
   }
   bool keystroke_waiting() override { return key; }

@@ -5,13 +5,13 @@
 
 #include <array>
 
-#include "machine/ports.h"
+#include "pc/pc_interface.h"
 #include "tests/machine/test_pc.h"
 
 namespace {
 
-using machine::inp;
-using machine::outp;
+using pc::inp;
+using pc::outp;
 
 std::array<uint8_t, 3> read_entry(uint8_t index) {
   outp(0x3C7, index);

@@ -52,7 +52,7 @@ class RasterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int i = 0; i < raster::kReflectionMapSize; ++i) raster::ReflectionMap[i] = pattern(i);
-    std::fill(std::begin(raster::FrameBuffer), std::end(raster::FrameBuffer), kBackground);
+    std::fill(std::begin(display::FrameBuffer), std::end(display::FrameBuffer), kBackground);
   }
   void TearDown() override { mesh::the_mesh = mesh::Mesh{}; }
 
@@ -66,7 +66,7 @@ class RasterTest : public ::testing::Test {
     set_face({vertex_of(a), vertex_of(b), vertex_of(c)});
     raster::draw_face(0);
   }
-  static uint8_t pixel(int row, int column) { return raster::FrameBuffer[row * 320 + column]; }
+  static uint8_t pixel(int row, int column) { return display::FrameBuffer[row * 320 + column]; }
 
   // The painted runs of every row, as "row:first-last" (or "row:column").
   static std::string painted() {
@@ -140,9 +140,9 @@ TEST_F(RasterTest, PaintsExactlyTheRowsAndColumnsOfSmallTriangles) {
     draw(shape.a, shape.b, shape.c);
     EXPECT_EQ(painted(), shape.painted) << shape.what;
     const uint8_t centre = entry(127, 127);
-    for (int i = 0; i < raster::kFrameBytes; ++i) {
-      if (raster::FrameBuffer[i] != kBackground) {
-        ASSERT_EQ(raster::FrameBuffer[i], centre) << shape.what;
+    for (int i = 0; i < display::kFrameBytes; ++i) {
+      if (display::FrameBuffer[i] != kBackground) {
+        ASSERT_EQ(display::FrameBuffer[i], centre) << shape.what;
       }
     }
   }
@@ -324,21 +324,21 @@ TEST_F(RasterTest, FarOffTrianglesStayOffAndHugeOnesCoverTheScreen) {
   }
   SetUp();
   draw({-kFar, -kFar}, {kFar, -kFar}, {0, kFar});
-  EXPECT_TRUE(std::all_of(std::begin(raster::FrameBuffer), std::end(raster::FrameBuffer),
+  EXPECT_TRUE(std::all_of(std::begin(display::FrameBuffer), std::end(display::FrameBuffer),
                           [](uint8_t p) { return p == entry(127, 127); }));
 }
 
 // Draws the current face with both rasterizers and compares every pixel.
 ::testing::AssertionResult same_as_reference(const char* what) {
-  static uint8_t expected[raster::kFrameBytes];
-  std::memcpy(expected, raster::FrameBuffer, sizeof expected);
+  static uint8_t expected[display::kFrameBytes];
+  std::memcpy(expected, display::FrameBuffer, sizeof expected);
   reference::draw_face(mesh::the_mesh, mesh::the_mesh.faces[0], raster::ReflectionMap, expected);
   raster::draw_face(0);
-  for (int i = 0; i < raster::kFrameBytes; ++i) {
-    if (raster::FrameBuffer[i] != expected[i]) {
+  for (int i = 0; i < display::kFrameBytes; ++i) {
+    if (display::FrameBuffer[i] != expected[i]) {
       return ::testing::AssertionFailure()
              << what << ": row " << i / 320 << ", column " << i % 320 << " is "
-             << int(raster::FrameBuffer[i]) << ", expected " << int(expected[i]);
+             << int(display::FrameBuffer[i]) << ", expected " << int(expected[i]);
     }
   }
   return ::testing::AssertionSuccess();

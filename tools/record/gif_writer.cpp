@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/dac_colour.h"
+#include "machine/dac_colour.h"
 #include "tools/record/settings.h"
 
 namespace record {
@@ -22,10 +22,7 @@ struct ColourTable {
   ColorMapObject map;
 
   explicit ColourTable(const uint8_t* dac) : map{kPaletteEntries, kColourBits, false, colours} {
-    for (int i = 0; i < kPaletteEntries; ++i) {
-      colours[i] = {host::widen_dac(dac[3 * i]), host::widen_dac(dac[3 * i + 1]),
-                    host::widen_dac(dac[3 * i + 2])};
-    }
+    machine::widen_palette(dac, colours);
   }
 };
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/record/settings.h"
+
 struct GifFileType;
 
 namespace record {
@@ -38,8 +40,8 @@ class GifWriter {
   std::string error_;
   GifFileType* gif_ = nullptr;
   bool screen_written_ = false;
-  uint8_t global_dac_[256 * 3] = {};
-  uint8_t line_[320 * 200] = {};  // giflib may change the pixels it is given
+  uint8_t global_dac_[kPaletteEntries * 3] = {};
+  uint8_t line_[kFrameWidth * kFrameHeight] = {};  // giflib may change the pixels it is given
 };
 
 }  // namespace record

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/dac_colour.h"
+#include "machine/dac_colour.h"
 #include "tools/record/settings.h"
 
 namespace record {
@@ -53,10 +53,7 @@ bool encode(std::FILE* file, const uint8_t* pixels, const png_color* palette, Pn
 bool write_png_frame(const std::string& path, const uint8_t* pixels, const uint8_t* dac,
                      std::string& error) {
   png_color palette[kPaletteEntries];
-  for (int i = 0; i < kPaletteEntries; ++i) {
-    palette[i] = {host::widen_dac(dac[3 * i]), host::widen_dac(dac[3 * i + 1]),
-                  host::widen_dac(dac[3 * i + 2])};
-  }
+  machine::widen_palette(dac, palette);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     error = "cannot create " + path + ": " + std::strerror(errno);

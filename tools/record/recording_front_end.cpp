@@ -37,21 +37,21 @@ bool RecordingFrontEnd::start() {
   return true;
 }
 
-void RecordingFrontEnd::vertical_retrace(const host::ScreenImage& image, bool) {
+void RecordingFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool) {
   if (image.mode != kGraphicsMode || frames_ >= options_.frames || failed_) return;
   ++frames_;
   if (!options_.png_folder.empty()) keep_png(image);
   if (!options_.gif_file.empty()) keep_gif(image);
 }
 
-void RecordingFrontEnd::keep_png(const host::ScreenImage& image) {
+void RecordingFrontEnd::keep_png(const machine::ScreenImage& image) {
   char name[32];
   std::snprintf(name, sizeof name, "/frame-%04lld.png", static_cast<long long>(frames_));
   std::string error;
   if (!write_png_frame(options_.png_folder + name, image.pixels, image.palette, error)) fail(error);
 }
 
-void RecordingFrontEnd::keep_gif(const host::ScreenImage& image) {
+void RecordingFrontEnd::keep_gif(const machine::ScreenImage& image) {
   if (next_gif_frame_ >= gif_timing_.frame_count() || gif_timing_.demo_frame(next_gif_frame_) != frames_ - 1) {
     return;  // left out
   }

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "host/front_end.h"
+#include "machine/front_end.h"
 #include "tools/record/gif_timing.h"
 #include "tools/record/gif_writer.h"
 #include "tools/record/record_options.h"
 
 namespace record {
 
-class RecordingFrontEnd : public host::FrontEnd {
+class RecordingFrontEnd : public machine::FrontEnd {
  public:
   explicit RecordingFrontEnd(const RecordOptions& options);
 
@@ -22,7 +22,7 @@ class RecordingFrontEnd : public host::FrontEnd {
 
   // A retrace in mode 13h shows the next presented frame: it is kept until
   // the recording has all its frames.
-  void vertical_retrace(const host::ScreenImage& image, bool changed) override;
+  void vertical_retrace(const machine::ScreenImage& image, bool changed) override;
 
   // The key: pressed once all frames are recorded, or when writing failed.
   bool keystroke_waiting() override { return frames_ >= options_.frames || failed_; }
@@ -34,8 +34,8 @@ class RecordingFrontEnd : public host::FrontEnd {
   const std::string& error() const { return error_; }
 
  private:
-  void keep_png(const host::ScreenImage& image);
-  void keep_gif(const host::ScreenImage& image);
+  void keep_png(const machine::ScreenImage& image);
+  void keep_gif(const machine::ScreenImage& image);
   void fail(const std::string& error);
 
   RecordOptions options_;

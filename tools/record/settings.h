@@ -3,16 +3,16 @@
 
 #include <cstdint>
 
-#include "host/front_end.h"
+#include "machine/front_end.h"
 
 namespace record {
 
 constexpr int64_t kDefaultFrames = 70;  // one second of the demo
 constexpr int64_t kMaxFrames = 2147483647;
 
-constexpr int kFrameWidth = host::kScreenImageWidth;
-constexpr int kFrameHeight = host::kScreenImageHeight;
-constexpr int kPaletteEntries = host::kScreenImagePaletteEntries;
+constexpr int kFrameWidth = machine::kScreenImageWidth;
+constexpr int kFrameHeight = machine::kScreenImageHeight;
+constexpr int kPaletteEntries = machine::kScreenImagePaletteEntries;
 
 // A 320 x 200 picture fills a 4:3 screen: each pixel is 5 wide to 6 high,
 // so 6 pixels a unit across and 5 down.

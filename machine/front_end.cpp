@@ -1,11 +1,11 @@
-#include "host/front_end.h"
+#include "machine/front_end.h"
 
 #include <thread>
 
-namespace host {
+namespace machine {
 
 void FrontEnd::sleep_until(std::chrono::steady_clock::time_point deadline) {
   std::this_thread::sleep_until(deadline);
 }
 
-}  // namespace host
+}  // namespace machine

@@ -1,22 +1,25 @@
 #pragma once
-// How this computer shows the stand-in PC: its monitor and its keyboard.
-// Every front end (window, terminal, headless, recorder) implements this.
+// What the stand-in PC needs from whatever shows it: a monitor for the
+// picture at each retrace, a keyboard, and a way to sleep. Every front end
+// (window, terminal, headless, recorder, the web page) implements this.
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 
-namespace host {
+#include "pc/pc_interface.h"
+
+namespace machine {
 
 // The picture every front end shows: mode 13h's pixels and the DAC's entries.
-constexpr int kScreenImageWidth = 320;
-constexpr int kScreenImageHeight = 200;
-constexpr int kScreenImagePixels = kScreenImageWidth * kScreenImageHeight;
-constexpr int kScreenImagePaletteEntries = 256;
+constexpr int kScreenImageWidth = pc::kGraphicsWidth;
+constexpr int kScreenImageHeight = pc::kGraphicsHeight;
+constexpr int kScreenImagePixels = pc::kGraphicsBytes;
+constexpr int kScreenImagePaletteEntries = pc::kDacEntries;
 
 // What the VGA sends to the monitor at the start of a vertical retrace.
 struct ScreenImage {
-  int mode;                // video mode: 0x13 graphics, 0x03 text
+  int mode;                // video mode: pc::kGraphicsMode or pc::kTextMode
   const uint8_t* pixels;   // 320 x 200 palette indices, row-major (the A0000h window)
   const uint8_t* palette;  // 256 entries of red, green, blue, 6-bit values
 };
@@ -48,4 +51,4 @@ class FrontEnd {
   virtual void sleep_until(std::chrono::steady_clock::time_point deadline);
 };
 
-}  // namespace host
+}  // namespace machine

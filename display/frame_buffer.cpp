@@ -1,0 +1,7 @@
+#include "display/frame_buffer.h"
+
+namespace display {
+
+alignas(64) uint8_t FrameBuffer[kFrameBytes];
+
+}  // namespace display
