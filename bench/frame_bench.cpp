@@ -15,6 +15,7 @@
 #include "bench/benchmarks.h"
 #include "display/vga_display.h"
 #include "driver/demo.h"
+#include "driver/face_order.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
 #include "machine/front_end.h"

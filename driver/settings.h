@@ -12,9 +12,9 @@ constexpr float kAngleC = 0.02f;
 constexpr float kEyeDistance = 2.0f;
 constexpr float kProjectionScale = 600.0f;
 
-// Drawing far to near, the memory for the faces ahead is asked for early:
+// Drawing far to near prefetches the memory of the faces ahead:
 // face records twice this many entries ahead, their corners' vertices this
 // many ahead (when the records have come in). Large meshes draw twice as fast.
-constexpr int kLoadAhead = 8;
+constexpr int kPrefetchDistance = 8;
 
 }  // namespace driver

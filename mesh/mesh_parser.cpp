@@ -5,17 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "mesh/message.h"
 #include "mesh/settings.h"
 #include "mesh/stream_reads.h"
 #include "mesh/text_stream.h"
 
 namespace mesh {
 namespace {
-
-void write_message(const char* text) {
-  std::fputs(text, stdout);
-  std::fflush(stdout);
-}
 
 // Reads a count and the separator behind it; false if either read fails or
 // the count is negative.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "mesh/mesh_parser.h"
+#include "mesh/message.h"
 
 namespace mesh {
 namespace {
@@ -13,11 +14,6 @@ constexpr size_t kFirstReadBytes = size_t{1} << 16;
 // Far beyond any mesh the demo could turn; also ends the read of an endless
 // source (a device, a pipe) instead of filling memory.
 constexpr size_t kMaxFileBytes = size_t{1} << 29;
-
-void write_text(const char* text) {
-  std::fputs(text, stdout);
-  std::fflush(stdout);
-}
 
 // The file's bytes, read in one go: a heap block of `size` bytes (null when
 // empty), or failed when the file cannot be opened or read (a directory, for
@@ -82,9 +78,9 @@ void load_mesh(Mesh& mesh, const char* file_name) {
   const FileBytes bytes =
       file_name != nullptr ? read_whole_file(file_name) : FileBytes{nullptr, 0, true};
   if (bytes.failed) {
-    write_text("Unable to open ");
-    write_text(file_name != nullptr ? file_name : "");
-    write_text("\n");
+    write_message("Unable to open ");
+    write_message(file_name != nullptr ? file_name : "");
+    write_message("\n");
     return;
   }
   load_mesh_from_bytes(mesh, bytes.data, bytes.size);

@@ -1,9 +1,10 @@
 #include "mesh/stream_reads.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <string>
+
+#include <fast_float/fast_float.h>
 
 #include "mesh/settings.h"
 
@@ -173,7 +174,7 @@ void read_real(TextStream& stream, float& value) {
     text = copy.data();
   }
   double number = 0.0;
-  const auto result = std::from_chars(text, text + length, number);
+  const auto result = fast_float::from_chars(text, text + length, number);
   const double magnitude = std::fabs(number);
   if (result.ec != std::errc() || !(magnitude >= FLT_MIN && magnitude <= FLT_MAX)) {
     stream.failed = true;

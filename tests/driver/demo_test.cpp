@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/demo.h"
+#include "driver/face_order.h"
 #include "machine/bus.h"
 #include "machine/memory.h"
 #include "display/frame_buffer.h"

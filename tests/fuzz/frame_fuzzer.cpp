@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/demo.h"
+#include "driver/face_order.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
 #include "mesh/mesh.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/demo.h"
+#include "driver/face_order.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
 #include "mesh/mesh.h"

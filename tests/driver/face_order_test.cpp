@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "driver/demo.h"
+#include "driver/face_order.h"
 #include "raster/face_rasterizer.h"
 #include "display/frame_buffer.h"
 #include "raster/reflection_map.h"
@@ -82,7 +82,7 @@ TEST(DepthOrder, SortsFarthestFirstWithNaNAtTheEnd) {
   EXPECT_TRUE(std::isnan(faces[order[6]].depth) && std::isnan(faces[order[7]].depth));
 }
 
-TEST(DepthOrder, MatchesAStableSortWithTheComparator) {
+TEST(DepthOrder, BothSortsMatchAStableSortWithTheComparator) {
   // Many ties, both zeros, NaNs, infinities, tiny and huge values, in lists
   // long enough for every pass of the sort, of lengths that split unevenly
   // into the parts it counts side by side; equal depths keep list order.
@@ -104,16 +104,21 @@ TEST(DepthOrder, MatchesAStableSortWithTheComparator) {
     std::stable_sort(expected.begin(), expected.end(), [](int32_t a, int32_t b) {
       return driver::compare_face_depth(&a, &b) < 0;
     });
+    std::vector<int32_t> in_place = order;
     driver::FaceList list{order.data(), int32_t(order.size())};
     driver::sort_far_to_near(list);
     EXPECT_EQ(order, expected) << n << " faces";
+    // The fallback when the sort's working space cannot be had.
+    driver::FaceList fallback{in_place.data(), int32_t(in_place.size())};
+    driver::stable_sort_in_place(fallback);
+    EXPECT_EQ(in_place, expected) << n << " faces, sorted in place";
   }
 }
 
 TEST(DrawOrder, DrawsEveryFaceOnceInListOrder) {
   // One-pixel faces, several on each of a few pixels with their own colours
   // (map columns), so that the frame shows which face was drawn last there.
-  // Lists shorter and longer than the look-ahead.
+  // Lists shorter and longer than the prefetch distance.
   for (int i = 0; i < raster::kReflectionMapSize; ++i) raster::ReflectionMap[i] = uint8_t(i);
   std::vector<mesh::Vertex> vertices;
   std::vector<mesh::Face> faces;

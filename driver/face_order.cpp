@@ -1,0 +1,201 @@
+#include "driver/face_order.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "driver/settings.h"
+#include "raster/face_rasterizer.h"
+
+namespace driver {
+
+FaceList VisibleFaceList{};
+
+int compare_face_depth(const void* a, const void* b) {
+  const float depth_a = mesh::the_mesh.faces[*static_cast<const int32_t*>(a)].depth;
+  const float depth_b = mesh::the_mesh.faces[*static_cast<const int32_t*>(b)].depth;
+  if (depth_a > depth_b) return -1;
+  if (depth_a == depth_b) return 0;
+  // Not-a-number goes last: after every number, equal to another NaN.
+  const bool nan_a = std::isnan(depth_a);
+  const bool nan_b = std::isnan(depth_b);
+  if (nan_a && nan_b) return 0;
+  if (nan_b) return -1;
+  return 1;
+}
+
+void select_visible_faces(const mesh::Mesh& mesh, FaceList& list) {
+  list.count = 0;
+  if (list.faces == nullptr) return;
+  // Without a branch, which the faces' mixed directions would mispredict:
+  // each index is written to the next free entry (count <= i, so inside the
+  // list) and kept by counting it. Faces with nz <= 0 (either zero) face
+  // away; a NaN nz is kept.
+  int32_t count = 0;
+  for (int32_t i = 0; i < mesh.face_count; ++i) {
+    list.faces[count] = i;
+    count += !(mesh.faces[i].nz <= 0.0f);
+  }
+  list.count = count;
+}
+
+namespace {
+
+// A depth as a sort key: ascending keys are compare_face_depth's order,
+// farthest first, -0 the same key as +0 and every NaN last with one key.
+uint32_t far_to_near_key(float depth) {
+  if (std::isnan(depth)) return UINT32_MAX;  // no number's key (that would be a NaN's bits)
+  if (depth == 0.0f) depth = 0.0f;           // -0 is +0
+  uint32_t bits;
+  std::memcpy(&bits, &depth, sizeof bits);
+  // Negative numbers flip all bits, positive ones the sign: unsigned order is
+  // then numeric order, which the last flip reverses.
+  const uint32_t ascending = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+  return ~ascending;
+}
+
+// A list entry with its key: key in the high half, face index in the low.
+using KeyedFace = uint64_t;
+constexpr int kKeyShift = 32;
+constexpr int kDigitBits = 8;  // four passes of 256 counters, small enough to stay in the cache
+constexpr int kDigits = (32 + kDigitBits - 1) / kDigitBits;
+constexpr int kDigitValues = 1 << kDigitBits;
+constexpr int kStreams = 4;    // parts of the list counted and moved side by side
+
+// Room for the keyed list and its copy, sized once for the mesh's faces.
+// Grown once, never shrunk; released with the process.
+KeyedFace* sort_space = nullptr;
+size_t sort_space_entries = 0;
+
+}  // namespace
+
+void sort_far_to_near(FaceList& list) {
+  const int32_t n = list.count;
+  if (n < 2) return;
+  const size_t needed = 2 * size_t(std::max(n, mesh::the_mesh.face_count));
+  if (sort_space_entries < needed) {
+    auto* grown = static_cast<KeyedFace*>(std::realloc(sort_space, needed * sizeof(KeyedFace)));
+    if (grown == nullptr) {
+      stable_sort_in_place(list);  // no room for the radix sort
+      return;
+    }
+    sort_space = grown;
+    sort_space_entries = needed;
+  }
+  KeyedFace* from = sort_space;
+  KeyedFace* to = from + n;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t key = far_to_near_key(mesh::the_mesh.faces[list.faces[i]].depth);
+    from[i] = KeyedFace{key} << kKeyShift | uint32_t(list.faces[i]);
+  }
+
+  // A stable radix sort on the key, a digit at a time from the lowest: faces
+  // of equal depth keep their order in the list, as a stable sort leaves them.
+  // The list is taken as kStreams consecutive parts, each counted and moved
+  // with its own counters, side by side: neighbouring faces often share a
+  // digit, and one counter for all would make every step wait for the last.
+  const int32_t part = n / kStreams;  // the last part takes the remainder
+  for (int d = 0; d < kDigits; ++d) {
+    const int shift = kKeyShift + d * kDigitBits;
+    auto digit = [shift](KeyedFace entry) { return uint32_t(entry >> shift) & (kDigitValues - 1); };
+    uint32_t counts[kStreams][kDigitValues] = {};
+    for (int32_t i = 0; i < part; ++i) {
+      for (int s = 0; s < kStreams; ++s) ++counts[s][digit(from[s * part + i])];
+    }
+    for (int32_t i = kStreams * part; i < n; ++i) ++counts[kStreams - 1][digit(from[i])];
+    uint32_t first_digit_count = 0;
+    for (int s = 0; s < kStreams; ++s) first_digit_count += counts[s][digit(from[0])];
+    if (first_digit_count == uint32_t(n)) continue;  // one value: the pass would move nothing
+
+    // counts become the first slot of each digit value in each part; a
+    // value's entries from an earlier part go before those from a later one.
+    uint32_t slot = 0;
+    for (int v = 0; v < kDigitValues; ++v) {
+      for (int s = 0; s < kStreams; ++s) slot += std::exchange(counts[s][v], slot);
+    }
+    // Invariant: entries keep their order within a digit value.
+    for (int32_t i = 0; i < part; ++i) {
+      for (int s = 0; s < kStreams; ++s) {
+        const KeyedFace entry = from[s * part + i];
+        to[counts[s][digit(entry)]++] = entry;
+      }
+    }
+    for (int32_t i = kStreams * part; i < n; ++i) to[counts[kStreams - 1][digit(from[i])]++] = from[i];
+    std::swap(from, to);
+  }
+  for (int32_t i = 0; i < n; ++i) list.faces[i] = int32_t(uint32_t(from[i]));
+}
+
+void draw_in_order(const FaceList& list) {
+  const mesh::Mesh& m = mesh::the_mesh;
+  for (int32_t i = 0; i < list.count; ++i) {
+    if (i + 2 * kPrefetchDistance < list.count) __builtin_prefetch(&m.faces[list.faces[i + 2 * kPrefetchDistance]]);
+    if (i + kPrefetchDistance < list.count) {
+      // The fields draw_face reads, nx ... sy, may straddle two cache lines.
+      const mesh::Face& ahead = m.faces[list.faces[i + kPrefetchDistance]];
+      for (int corner = 0; corner < 3; ++corner) {
+        const mesh::Vertex& vertex = m.vertices[mesh::corner(ahead, corner)];
+        __builtin_prefetch(&vertex.nx);
+        __builtin_prefetch(&vertex.sy);
+      }
+    }
+    raster::draw_face(list.faces[i]);
+  }
+}
+
+namespace {
+
+bool nearer_later(int32_t a, int32_t b) { return compare_face_depth(&a, &b) < 0; }
+
+// Merges the sorted runs [first, middle) and [middle, last) in place,
+// stably: the longer run's middle entry finds its place in the other run,
+// one rotation brings the two cuts together, and each side is merged again.
+void merge_in_place(int32_t* first, int32_t* middle, int32_t* last) {
+  const ptrdiff_t left = middle - first, right = last - middle;
+  if (left == 0 || right == 0) return;
+  if (left + right == 2) {
+    if (nearer_later(*middle, *first)) std::swap(*first, *middle);
+    return;
+  }
+  int32_t* left_cut;
+  int32_t* right_cut;
+  if (left > right) {
+    left_cut = first + left / 2;
+    right_cut = std::lower_bound(middle, last, *left_cut, nearer_later);
+  } else {
+    right_cut = middle + right / 2;
+    left_cut = std::upper_bound(first, middle, *right_cut, nearer_later);
+  }
+  int32_t* joined = std::rotate(left_cut, middle, right_cut);
+  merge_in_place(first, left_cut, joined);
+  merge_in_place(joined, right_cut, last);
+}
+
+void merge_sort_in_place(int32_t* first, int32_t* last) {
+  constexpr ptrdiff_t kInsertionRun = 16;
+  if (last - first <= kInsertionRun) {
+    // Insertion sort: each entry moves left past the strictly later ones only.
+    for (int32_t* i = first + 1; i < last; ++i) {
+      const int32_t entry = *i;
+      int32_t* j = i;
+      for (; j > first && nearer_later(entry, j[-1]); --j) *j = j[-1];
+      *j = entry;
+    }
+    return;
+  }
+  int32_t* middle = first + (last - first) / 2;
+  merge_sort_in_place(first, middle);
+  merge_sort_in_place(middle, last);
+  merge_in_place(first, middle, last);
+}
+
+}  // namespace
+
+void stable_sort_in_place(FaceList& list) {
+  if (list.faces != nullptr) merge_sort_in_place(list.faces, list.faces + list.count);
+}
+
+}  // namespace driver
