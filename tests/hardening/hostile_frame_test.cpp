@@ -23,7 +23,7 @@
 #include "raster/face_rasterizer.h"
 #include "display/frame_buffer.h"
 #include "raster/reflection_map.h"
-#include "tests/raster/reference_rasterizer.h"
+#include "tests/support/reference_rasterizer.h"
 
 // Under AddressSanitizer any single allocation above 64 MiB aborts the test:
 // a count taken from a file into an allocation shows as a report.

@@ -15,7 +15,7 @@
 #include "raster/face_rasterizer.h"
 #include "raster/reflection_map.h"
 #include "raster/span_table.h"
-#include "reference_rasterizer.h"
+#include "tests/support/reference_rasterizer.h"
 
 namespace {
 

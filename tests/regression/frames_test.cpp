@@ -3,19 +3,16 @@
 // pixels. Any change to a pixel or a palette entry shows here.
 
 #include <gtest/gtest.h>
-#include <png.h>
-
-#include <sys/wait.h>
 
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/png_image.h"
+#include "tests/support/run_process.h"
 
 namespace {
 
@@ -31,43 +28,14 @@ struct Digest {
   }
 };
 
-// One recorded frame: its palette (red, green, blue per entry) and indexed pixels.
-struct Frame {
-  std::vector<uint8_t> palette;
-  std::vector<uint8_t> pixels;  // 200 rows of 320
-  std::string error;            // empty if the frame was read
-};
+using Frame = test::PngImage;
 
+// A recorded frame, or an error when it is not one.
 Frame read_frame(const fs::path& path) {
-  Frame frame;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    frame.error = "cannot open " + path.string();
-    return frame;
-  }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    frame.error = "cannot decode " + path.string();
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return frame;
-  }
-  png_init_io(png, file);
-  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  if (png_get_image_width(png, info) != 320 || png_get_image_height(png, info) != 200 ||
-      png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8) {
+  Frame frame = test::read_png(path.string());
+  if (frame.error.empty() && !test::is_recorded_frame(frame)) {
     frame.error = path.string() + " is not a 320x200 8-bit indexed picture";
-  } else {
-    png_colorp colours = nullptr;
-    int count = 0;
-    png_get_PLTE(png, info, &colours, &count);
-    for (int i = 0; i < count; ++i) frame.palette.insert(frame.palette.end(), {colours[i].red, colours[i].green, colours[i].blue});
-    png_bytepp rows = png_get_rows(png, info);
-    for (int y = 0; y < 200; ++y) frame.pixels.insert(frame.pixels.end(), rows[y], rows[y] + 320);
   }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
   return frame;
 }
 
@@ -98,14 +66,10 @@ fs::path record_and_compare(const std::string& name, const fs::path& mesh, const
   fs::remove_all(folder);
   fs::create_directories(folder / "frames");
   fs::copy_file(mesh, folder / "blob.x");
-  const std::string command = "cd '" + folder.string() + "' && '" BLOB_RECORD_PATH "' --frames " +
-                              std::to_string(kFrames) + " --png frames >stdout.txt 2>stderr.txt </dev/null";
-  int raw = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
-  std::ifstream out(folder / "stdout.txt");
-  std::stringstream messages;
-  messages << out.rdbuf();
-  EXPECT_EQ(messages.str(), "") << "the program reported a problem with the mesh";
+  const test::ProcessRun run = test::run_process(
+      BLOB_RECORD_PATH, {"--frames", std::to_string(kFrames), "--png", "frames"}, folder.string());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "") << "the program reported a problem with the mesh";
   EXPECT_TRUE(fs::exists(folder / "frames" / frame_name(kFrames)));
   EXPECT_FALSE(fs::exists(folder / "frames" / frame_name(kFrames + 1)));
 
@@ -119,7 +83,13 @@ fs::path record_and_compare(const std::string& name, const fs::path& mesh, const
     uint64_t digest = digest_of(frame);
     std::snprintf(line, sizeof line, "      {%d, 0x%016" PRIx64 "ull},\n", e.frame, digest);
     found += line;
-    all_match &= digest == e.digest;
+    if (digest != e.digest) {
+      // The frame it got, for a person to look at, beside the test's output.
+      const fs::path actual = fs::absolute(name + "-" + fs::path(frame_name(e.frame)).stem().string() + "-actual.png");
+      fs::copy_file(folder / "frames" / frame_name(e.frame), actual, fs::copy_options::overwrite_existing);
+      ADD_FAILURE() << "frame " << e.frame << " of " << name << " differs; it is in " << actual.string();
+      all_match = false;
+    }
   }
   EXPECT_TRUE(all_match)
       << "The frames recorded from " << mesh.filename().string() << " changed (kept in " << folder.string()

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "tests/support/run_process.h"
 #include "tests/tools/blobgen/x_syntax.h"
 
 namespace {
@@ -21,24 +22,19 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-struct ToolRun {
-  int status;  // exit status, or -1 if the tool did not exit normally
-  std::string out, err;
-};
-
-// Runs blobgen with `arguments` (shell words) in the test's folder; `tag`
-// names the files that catch its output, so parallel tests do not collide.
-ToolRun run_blobgen(const std::string& arguments, const std::string& tag) {
-  const std::string out = "blobgen-" + tag + ".out", err = "blobgen-" + tag + ".err";
-  int raw = std::system(("'" BLOBGEN_PATH "' " + arguments + " >" + out + " 2>" + err).c_str());
-  ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return run;
+// Runs blobgen with `arguments` (words split at spaces, '' for an empty
+// word) in the test's folder, without a shell, standard output to
+// `output_path` when given.
+test::ProcessRun run_blobgen(const std::string& arguments, const std::string& output_path = "") {
+  std::vector<std::string> words;
+  std::istringstream split(arguments);
+  for (std::string word; split >> word;) words.push_back(word == "''" ? "" : word);
+  return test::run_process(BLOBGEN_PATH, words, std::filesystem::current_path().string(), -1, 60,
+                           output_path);
 }
 
 TEST(BlobgenTool, DefaultArgumentsGiveTheShippedBlob) {
-  ToolRun run = run_blobgen("", "stock");
+  test::ProcessRun run = run_blobgen("");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string shipped = read_file(STOCK_MESH_PATH);
   ASSERT_FALSE(shipped.empty()) << "cannot read " STOCK_MESH_PATH;
@@ -49,10 +45,10 @@ TEST(BlobgenTool, DefaultArgumentsGiveTheShippedBlob) {
 }
 
 TEST(BlobgenTool, SameArgumentsSameBytesAndTheSeedChangesTheShape) {
-  ToolRun first = run_blobgen("--frequency 5 --seed 7", "seed7a");
-  ToolRun again = run_blobgen("--seed 7 --frequency 5", "seed7b");
-  ToolRun to_file = run_blobgen("--frequency 5 --seed 7 --output blobgen-seed7.x", "seed7c");
-  ToolRun other = run_blobgen("--frequency 5 --seed 8", "seed8");
+  test::ProcessRun first = run_blobgen("--frequency 5 --seed 7");
+  test::ProcessRun again = run_blobgen("--seed 7 --frequency 5");
+  test::ProcessRun to_file = run_blobgen("--frequency 5 --seed 7 --output blobgen-seed7.x");
+  test::ProcessRun other = run_blobgen("--frequency 5 --seed 8");
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out, again.out);
   EXPECT_EQ(to_file.status, 0) << to_file.err;
@@ -71,7 +67,7 @@ TEST(BlobgenTool, TriangleCountPicksTheSmallestFrequencyThatReachesIt) {
       {"--frequency 3", 180},
   };
   for (const Case& c : cases) {
-    ToolRun run = run_blobgen(c.arguments, "triangles");
+    test::ProcessRun run = run_blobgen(c.arguments);
     ASSERT_EQ(run.status, 0) << c.arguments << ": " << run.err;
     blobgen_test::XMesh mesh;
     ASSERT_EQ(blobgen_test::parse_x_mesh(run.out, mesh), "") << c.arguments;
@@ -90,32 +86,31 @@ TEST(BlobgenTool, BadOptionsGiveUsageAndExitStatusTwo) {
       "4",                 "--frequency 4 --triangles 100",
   };
   for (const char* arguments : cases) {
-    ToolRun run = run_blobgen(arguments, "bad");
+    test::ProcessRun run = run_blobgen(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_EQ(run.out, "") << arguments;
     EXPECT_NE(run.err.find("usage: blobgen"), std::string::npos) << arguments << ": " << run.err;
   }
-  ToolRun help = run_blobgen("--help", "help");
+  test::ProcessRun help = run_blobgen("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: blobgen"), std::string::npos);
-  ToolRun largest_seed = run_blobgen("--frequency 1 --seed 18446744073709551615", "seedmax");
+  test::ProcessRun largest_seed = run_blobgen("--frequency 1 --seed 18446744073709551615");
   EXPECT_EQ(largest_seed.status, 0) << largest_seed.err;
 }
 
 TEST(BlobgenTool, WriteFailuresExitOneAndLeaveNoFileOrHarm) {
-  ToolRun no_folder = run_blobgen("--output no-such-folder/blob.x", "nofolder");
+  test::ProcessRun no_folder = run_blobgen("--output no-such-folder/blob.x");
   EXPECT_EQ(no_folder.status, 1);
   EXPECT_NE(no_folder.err.find("cannot create no-such-folder/blob.x"), std::string::npos) << no_folder.err;
 
   struct stat before;
   if (stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode)) GTEST_SKIP() << "no /dev/full here";
-  ToolRun full = run_blobgen("--output /dev/full", "full");
+  test::ProcessRun full = run_blobgen("--output /dev/full");
   EXPECT_EQ(full.status, 1);
   EXPECT_NE(full.err.find("cannot write /dev/full"), std::string::npos) << full.err;
   struct stat after;
   EXPECT_TRUE(stat("/dev/full", &after) == 0 && S_ISCHR(after.st_mode)) << "the device must stay";
-  int raw = std::system("'" BLOBGEN_PATH "' --frequency 2 >/dev/full 2>/dev/null");
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << "a full standard output is an error";
+  EXPECT_EQ(run_blobgen("--frequency 2", "/dev/full").status, 1) << "a full standard output is an error";
 }
 
 }  // namespace

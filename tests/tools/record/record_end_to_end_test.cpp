@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <gif_lib.h>
-#include <png.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,7 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/tools/record/run_process.h"
+#include "tests/support/png_image.h"
+#include "tests/support/run_process.h"
 #include "tools/record/gif_timing.h"
 
 namespace {
@@ -65,51 +65,7 @@ std::vector<uint8_t> expected_palette() {
   return rgb;
 }
 
-struct Png {
-  std::string error;  // empty when read
-  int width = 0, height = 0, colour_type = -1, bit_depth = 0;
-  png_uint_32 x_per_unit = 0, y_per_unit = 0;
-  int unit = -1;
-  std::vector<uint8_t> palette;  // red, green, blue per entry
-  std::vector<uint8_t> pixels;
-};
-
-Png read_png(const fs::path& path) {
-  Png result;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    result.error = "cannot open " + path.string();
-    return result;
-  }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    result.error = "cannot decode " + path.string();
-    return result;
-  }
-  png_init_io(png, file);
-  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  result.width = static_cast<int>(png_get_image_width(png, info));
-  result.height = static_cast<int>(png_get_image_height(png, info));
-  result.colour_type = png_get_color_type(png, info);
-  result.bit_depth = png_get_bit_depth(png, info);
-  png_get_pHYs(png, info, &result.x_per_unit, &result.y_per_unit, &result.unit);
-  png_colorp colours = nullptr;
-  int count = 0;
-  png_get_PLTE(png, info, &colours, &count);
-  for (int i = 0; i < count; ++i) result.palette.insert(result.palette.end(), {colours[i].red, colours[i].green, colours[i].blue});
-  if (result.colour_type == PNG_COLOR_TYPE_PALETTE && result.bit_depth == 8) {
-    png_bytepp rows = png_get_rows(png, info);
-    for (int y = 0; y < result.height; ++y) result.pixels.insert(result.pixels.end(), rows[y], rows[y] + result.width);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return result;
-}
-
-void expect_frame_png(const Png& png, const std::string& name) {
+void expect_frame_png(const test::PngImage& png, const std::string& name) {
   ASSERT_EQ(png.error, "") << name;
   EXPECT_EQ(png.width, 320) << name;
   EXPECT_EQ(png.height, 200) << name;
@@ -148,10 +104,10 @@ TEST(BlobRecord, ThreeFramesAsIndexedPngsAndAnAnimatedGifOfTheSameFrames) {
 
   EXPECT_EQ(files_in(fs::path(folder) / "d"),
             (std::set<std::string>{"frame-0001.png", "frame-0002.png", "frame-0003.png"}));
-  std::vector<Png> frames;
+  std::vector<test::PngImage> frames;
   for (int n = 1; n <= 3; ++n) {
     const std::string name = "frame-000" + std::to_string(n) + ".png";
-    frames.push_back(read_png(fs::path(folder) / "d" / name));
+    frames.push_back(test::read_png(fs::path(folder) / "d" / name));
     expect_frame_png(frames.back(), name);
     EXPECT_GT(lit_pixels(frames.back().pixels), 1000) << name << ": the triangle is drawn";
   }
@@ -198,7 +154,7 @@ TEST(BlobRecord, WithoutAMeshItSaysSoAndRecordsBlackFrames) {
             (std::set<std::string>{"frame-0001.png", "frame-0002.png", "frame-0003.png"}));
   for (int n = 1; n <= 3; ++n) {
     const std::string name = "frame-000" + std::to_string(n) + ".png";
-    const Png png = read_png(fs::path(folder) / "d" / name);
+    const test::PngImage png = test::read_png(fs::path(folder) / "d" / name);
     expect_frame_png(png, name);
     EXPECT_EQ(lit_pixels(png.pixels), 0) << name;
   }

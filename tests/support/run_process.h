@@ -12,10 +12,12 @@ struct ProcessRun {
   std::string out, err;
 };
 
-// Runs `program` with `arguments` in `folder`, standard input from
-// `input_fd` (-1: /dev/null), and kills it if it runs longer than
+// Runs `program` with `arguments` in `folder`, without a shell, standard
+// input from `input_fd` (-1: /dev/null), standard output to `output_path`
+// when given (then `out` stays empty), and kills it if it runs longer than
 // `limit_seconds` (a guard against hangs, not a measure of speed).
 ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& folder, int input_fd = -1, int limit_seconds = 60);
+                       const std::string& folder, int input_fd = -1, int limit_seconds = 60,
+                       const std::string& output_path = "");
 
 }  // namespace test

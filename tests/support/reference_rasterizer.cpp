@@ -1,4 +1,4 @@
-#include "reference_rasterizer.h"
+#include "tests/support/reference_rasterizer.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "tests/tools/record/run_process.h"
+#include "tests/support/run_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -25,8 +25,14 @@ std::string read_all(const std::string& path) {
 }  // namespace
 
 ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& folder, int input_fd, int limit_seconds) {
-  const std::string out_path = folder + "/.stdout", err_path = folder + "/.stderr";
+                       const std::string& folder, int input_fd, int limit_seconds,
+                       const std::string& output_path) {
+  // Named for this process and call, so that tests running side by side in
+  // one folder keep their outputs apart.
+  static int calls = 0;
+  const std::string tag = std::to_string(getpid()) + "-" + std::to_string(++calls);
+  const std::string out_path = output_path.empty() ? folder + "/.stdout-" + tag : output_path;
+  const std::string err_path = folder + "/.stderr-" + tag;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -62,9 +68,12 @@ ProcessRun run_process(const std::string& program, const std::vector<std::string
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
-  run.out = read_all(out_path);
+  if (output_path.empty()) {
+    run.out = read_all(out_path);
+    unlink(out_path.c_str());
+  }
   run.err += read_all(err_path);
-  unlink(out_path.c_str());
+  unlink(err_path.c_str());
   unlink(err_path.c_str());
   return run;
 }
