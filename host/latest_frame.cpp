@@ -6,7 +6,7 @@ namespace host {
 
 void LatestFrame::put(const machine::ScreenImage& image) {
   std::lock_guard hold(lock_);
-  latest_.graphics = image.mode == 0x13;
+  latest_.graphics = image.mode == pc::kGraphicsMode;
   if (latest_.graphics) {
     std::memcpy(latest_.pixels.data(), image.pixels, latest_.pixels.size());
     std::memcpy(latest_.palette.data(), image.palette, latest_.palette.size());

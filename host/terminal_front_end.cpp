@@ -15,7 +15,6 @@
 namespace host {
 namespace {
 
-constexpr int kGraphicsMode = 0x13;
 // Terminals take about this many full pictures a second; drawing more only
 // queues output.
 constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
@@ -44,11 +43,11 @@ TerminalFrontEnd::~TerminalFrontEnd() {
 }
 
 void TerminalFrontEnd::mode_changed(int mode) {
-  const bool was_graphics = mode_ == kGraphicsMode;
+  const bool was_graphics = mode_ == pc::kGraphicsMode;
   mode_ = mode;
-  if (was_graphics == (mode == kGraphicsMode)) return;
+  if (was_graphics == (mode == pc::kGraphicsMode)) return;
   drop_output();
-  if (mode == kGraphicsMode) {
+  if (mode == pc::kGraphicsMode) {
     guard_.enter_picture_screen();
     redraw_all_ = true;
   } else {
@@ -58,7 +57,7 @@ void TerminalFrontEnd::mode_changed(int mode) {
 
 void TerminalFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool changed) {
   if (image.mode != mode_) mode_changed(image.mode);
-  if (mode_ != kGraphicsMode) return;
+  if (mode_ != pc::kGraphicsMode) return;
   unshown_change_ = unshown_change_ || changed;
   if (!guard_.drawable()) return;
   if (guard_.take_redraw_request()) {

@@ -42,7 +42,7 @@ class TerminalFrontEnd : public machine::FrontEnd {
   void fit_to(int columns, int rows);
 
   TerminalGuard guard_;
-  int mode_ = 0x03;
+  int mode_ = pc::kTextMode;
   std::string output_;  // bytes of the last frame, from output_written_ on not yet out
   size_t output_written_ = 0;
   bool redraw_all_ = true;     // the terminal shows nothing we know of

@@ -52,7 +52,7 @@ void set(VgaDac& dac, int index, Colour colour) {
 void load_default_palette(int mode, VgaDac& dac) {
   for (int i = 0; i < pc::kDacEntries; ++i) set(dac, i, {0, 0, 0});
   for (int i = 0; i < 16; ++i) set(dac, i, kCgaColours[i]);
-  if (mode != 0x13) return;
+  if (mode != pc::kGraphicsMode) return;
 
   int index = 16;
   for (int i = 0; i < kGreyEntries; ++i, ++index) {

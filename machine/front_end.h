@@ -35,7 +35,7 @@ class FrontEnd {
     return 0;
   }
 
-  // The program set video mode `mode` (0x13 or 0x03).
+  // The program set video mode `mode` (pc::kGraphicsMode or pc::kTextMode).
   virtual void mode_changed(int mode) { (void)mode; }
 
   // The start of a vertical retrace. `changed` is false when the image is the

@@ -11,7 +11,6 @@
 namespace record {
 
 namespace {
-constexpr int kGraphicsMode = 0x13;
 }  // namespace
 
 RecordingFrontEnd::RecordingFrontEnd(const RecordOptions& options)
@@ -38,7 +37,7 @@ bool RecordingFrontEnd::start() {
 }
 
 void RecordingFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool) {
-  if (image.mode != kGraphicsMode || frames_ >= options_.frames || failed_) return;
+  if (image.mode != pc::kGraphicsMode || frames_ >= options_.frames || failed_) return;
   ++frames_;
   if (!options_.png_folder.empty()) keep_png(image);
   if (!options_.gif_file.empty()) keep_gif(image);
