@@ -13,16 +13,12 @@
 
 namespace test {
 
-namespace {
-
-std::string read_all(const std::string& path) {
+std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
-
-}  // namespace
 
 ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& folder, int input_fd, int limit_seconds,
@@ -69,10 +65,10 @@ ProcessRun run_process(const std::string& program, const std::vector<std::string
   }
   if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
   if (output_path.empty()) {
-    run.out = read_all(out_path);
+    run.out = read_file(out_path);
     unlink(out_path.c_str());
   }
-  run.err += read_all(err_path);
+  run.err += read_file(err_path);
   unlink(err_path.c_str());
   unlink(err_path.c_str());
   return run;

@@ -12,6 +12,9 @@ struct ProcessRun {
   std::string out, err;
 };
 
+// The bytes of the file at `path`; empty if it cannot be read.
+std::string read_file(const std::string& path);
+
 // Runs `program` with `arguments` in `folder`, without a shell, standard
 // input from `input_fd` (-1: /dev/null), standard output to `output_path`
 // when given (then `out` stays empty), and kills it if it runs longer than

@@ -15,12 +15,7 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::read_file;
 
 // Runs blobgen with `arguments` (words split at spaces, '' for an empty
 // word) in the test's folder, without a shell, standard output to
