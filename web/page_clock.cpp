@@ -9,7 +9,7 @@ namespace web {
 PageClock::PageClock(int64_t wall_ns) : last_frame_wall_(wall_ns), mark_wall_(wall_ns) {}
 
 int64_t PageClock::now(int64_t wall_ns) const {
-  return std::min(mark_time_ + std::max<int64_t>(0, wall_ns - mark_wall_), granted_);
+  return mark_time_ + std::max<int64_t>(0, wall_ns - mark_wall_);
 }
 
 void PageClock::animation_frame(int64_t wall_ns) {
@@ -21,7 +21,9 @@ void PageClock::animation_frame(int64_t wall_ns) {
 
 bool PageClock::reach(int64_t deadline, int64_t wall_ns) {
   if (deadline > granted_) return false;
-  mark_time_ = std::max(deadline, now(wall_ns));
+  // The waiting program last read a time before `deadline`: from there on
+  // the clock runs from `deadline`, whenever the page got to wake it.
+  mark_time_ = deadline;
   mark_wall_ = wall_ns;
   return true;
 }

@@ -4,10 +4,10 @@
 // A page runs only when the browser calls it, at most once per display
 // refresh (requestAnimationFrame), and not at all while hidden. So the page
 // grants time at each animation frame: as much as passed since the one
-// before, none for a pause, at most kMaxAnimationStepNs for a stall. The
-// program's time runs with the wall clock but never past what was granted,
-// and a wait that ends within the granted time returns at once with the
-// clock at its end. Every retrace that fell due since the last animation
+// before, none for a pause, at most kMaxAnimationStepNs for a stall. A wait
+// that ends within the granted time returns at once with the clock at its
+// end, and from there the program's time runs with the wall clock, as the
+// program works. Every retrace that fell due since the last animation
 // frame thus runs before the page draws: 70.086 frames a second whatever
 // the display's rate, none while hidden, and no rush to catch up after.
 //
@@ -33,9 +33,10 @@ class PageClock {
   // The page was hidden: the next animation frame grants nothing.
   void pause() { paused_ = true; }
 
-  // A wait until `deadline`: true when the granted time reaches it, and the
-  // clock then reads `deadline` at `wall_ns` (and runs on from there); false
-  // when it must wait for animation frames.
+  // A wait until `deadline`, later than any time the program has read: true
+  // when the granted time reaches it, and the clock then reads `deadline` at
+  // `wall_ns` (and runs on from there); false when it must wait for
+  // animation frames.
   bool reach(int64_t deadline, int64_t wall_ns);
 
   // How far the program may run: the time granted so far.
