@@ -100,12 +100,17 @@
     await ending;
   }
 
-  async function openMesh(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    await stop();
-    mesh = bytes;
-    meshName = file.name;
-    start();
+  // Files opened one after another are run one after another: each waits
+  // for the run before it to end.
+  let opening = Promise.resolve();
+  function openMesh(file) {
+    opening = opening.then(async () => {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      await stop();
+      mesh = bytes;
+      meshName = file.name;
+      start();
+    }).catch((error) => showStatus(`Cannot read ${file.name}: ${error.message}`));
   }
 
   // Each animation frame grants the program the time since the one before:
