@@ -232,6 +232,24 @@ await test('rate', async () => {
   });
   console.log(`rate: ${rate.toFixed(2)} frames a second`);
   check(Math.abs(rate - 70.086) <= 1, 'the rate over 5 s is 70 ± 1 frames a second', `got ${rate}`);
+
+  // Hidden behind another tab for 2 s the program stops; back in front it
+  // goes on at 70 a second, not making up the 140 frames it missed.
+  const framesNow = () => page.evaluate(() => blob.frames);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  const hidden = await framesNow();
+  await sleep(2000);
+  const hiddenFrames = (await framesNow()) - hidden;
+  check(await page.evaluate(() => document.hidden), 'the page behind another tab is hidden');
+  check(hiddenFrames <= 2, 'a hidden page pauses the program', `${hiddenFrames} frames in 2 s`);
+  await page.bringToFront();
+  await other.close();
+  const shown = await framesNow();
+  await sleep(1000);
+  const shownFrames = (await framesNow()) - shown;
+  check(shownFrames >= 55 && shownFrames <= 80, 'back in front the program goes on without catching up',
+        `${shownFrames} frames in 1 s`);
   await page.close();
 });
 
