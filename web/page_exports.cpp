@@ -26,10 +26,11 @@ extern "C" {
 // blob-record --frames does. The page calls it asynchronously (ASYNCIFY).
 EMSCRIPTEN_KEEPALIVE void blob_run(int frames) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // every message is on the text screen as written
-  const bool real_time = frames <= 0;
-  front_end.emplace(real_time ? machine::Clock::real_time : machine::Clock::virtual_time,
-                    real_time ? record::kMaxFrames : frames);
-  machine::power_on(*front_end, real_time ? machine::Clock::real_time : machine::Clock::virtual_time);
+  const machine::Clock clock = frames <= 0 ? machine::Clock::real_time : machine::Clock::virtual_time;
+  // In real time the person's key ends the run; its frames are counted as
+  // blob-record counts them, up to blob-record's limit.
+  front_end.emplace(clock, frames <= 0 ? record::kMaxFrames : frames);
+  machine::power_on(*front_end, clock);
   driver::run_demo();
   machine::power_off();
 }
