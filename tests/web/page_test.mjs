@@ -74,21 +74,26 @@ function record(name, mesh, frames) {
 const expected = Object.fromEntries(drawn.map(([name, mesh]) => [name, record(name, mesh, kFrames)]));
 const expectedOutput = Object.fromEntries(broken.map(([name, mesh]) => [name, record(name, mesh, 5).output]));
 
-// The server, on a port of its own choosing; stopped by its pid at the end.
-const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site],
-                     { stdio: ['ignore', 'pipe', 'ignore'] });
-const port = await new Promise((resolve, reject) => {
-  let text = '';
-  server.stdout.on('data', (data) => {
-    text += data;
-    const found = /port (\d+)/.exec(text);
-    if (found) resolve(Number(found[1]));
+// A server on a free port of 127.0.0.1, stopped by its pid at the end; it
+// says which port on its first line.
+async function serve(command, args, env = {}) {
+  const server = spawn(command, args, { stdio: ['ignore', 'pipe', 'ignore'], env: { ...process.env, ...env } });
+  process.on('exit', () => server.kill());
+  const port = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (data) => {
+      text += data;
+      const found = /port (\d+)/.exec(text);
+      if (found) resolve(Number(found[1]));
+    });
+    server.on('exit', () => reject(new Error(`${command} did not start a server`)));
+    setTimeout(() => reject(new Error(`${command} did not start a server in 30 s`)), 30000);
   });
-  server.on('exit', () => reject(new Error('the server did not start')));
-  setTimeout(() => reject(new Error('the server did not start in 10 s')), 10000);
-});
-const base = `http://127.0.0.1:${port}`;
-process.on('exit', () => server.kill());
+  return `http://127.0.0.1:${port}`;
+}
+// The test folders, and the page as scripts/run-web serves it.
+const base = await serve('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site]);
+const runWeb = await serve(path.join(root, 'scripts/run-web'), [], { BLOB_WEB_PORT: '0' });
 
 const browser = await puppeteer.launch({
   executablePath: arg.chromium,
@@ -173,10 +178,10 @@ await test('broken meshes', async () => {
   }
 });
 
-// A key, a click and a tap each end a run in real time; modifiers alone
-// do not; Run again starts another.
+// On the page scripts/run-web serves, a key, a click and a tap each end a
+// run in real time; modifiers alone do not; Run again starts another.
 await test('key, click, tap', async () => {
-  const page = await open(`${base}/stock/`, { width: 800, height: 600, hasTouch: true });
+  const page = await open(`${runWeb}/`, { width: 800, height: 600, hasTouch: true });
   const ends = [['a key', () => page.keyboard.press('x')],
                 ['a click', () => page.mouse.click(400, 250)],
                 ['a tap', () => page.touchscreen.tap(400, 250)]];
@@ -221,9 +226,10 @@ await test('opened files', async () => {
   await page.close();
 });
 
-// The rate in real time, measured inside the page over 5 s.
+// The rate in real time on the page scripts/run-web serves, measured inside
+// the page over 5 s.
 await test('rate', async () => {
-  const page = await open(`${base}/stock/`);
+  const page = await open(`${runWeb}/`);
   await until(page, () => blob.state === 'running' && blob.frames >= 10, 20);
   const rate = await page.evaluate(async () => {
     const f0 = blob.frames, t0 = performance.now();
