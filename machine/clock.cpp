@@ -24,11 +24,11 @@ int64_t ns_until(DotTicks t) {
 }  // namespace
 
 MachineClock::MachineClock(Clock kind, FrontEnd& front_end)
-    : kind_(kind), front_end_(front_end), start_(std::chrono::steady_clock::now()) {}
+    : kind_(kind), front_end_(front_end), start_(front_end.now()) {}
 
 DotTicks MachineClock::now() const {
   if (kind_ == Clock::virtual_time) return virtual_now_;
-  const auto elapsed = std::chrono::steady_clock::now() - start_;
+  const auto elapsed = front_end_.now() - start_;
   return ticks_in(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
 }
 

@@ -49,6 +49,10 @@ class FrontEnd {
   // Returns at `deadline` (or soon after), handling the host's events
   // meanwhile. Used by the real-time clock instead of spinning.
   virtual void sleep_until(std::chrono::steady_clock::time_point deadline);
+
+  // The time the real-time clock follows: the wall clock, or a host's own
+  // (the page's stops while the page is hidden). Never goes back.
+  virtual std::chrono::steady_clock::time_point now();
 };
 
 }  // namespace machine

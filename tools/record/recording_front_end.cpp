@@ -10,11 +10,8 @@
 
 namespace record {
 
-namespace {
-}  // namespace
-
 RecordingFrontEnd::RecordingFrontEnd(const RecordOptions& options)
-    : options_(options), gif_timing_(options.frames) {}
+    : options_(options), gif_timing_(options.frames), quota_(options.frames) {}
 
 bool RecordingFrontEnd::start() {
   if (!options_.png_folder.empty()) {
@@ -37,21 +34,20 @@ bool RecordingFrontEnd::start() {
 }
 
 void RecordingFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool) {
-  if (image.mode != pc::kGraphicsMode || frames_ >= options_.frames || failed_) return;
-  ++frames_;
+  if (failed_ || !quota_.count(image)) return;
   if (!options_.png_folder.empty()) keep_png(image);
   if (!options_.gif_file.empty()) keep_gif(image);
 }
 
 void RecordingFrontEnd::keep_png(const machine::ScreenImage& image) {
   char name[32];
-  std::snprintf(name, sizeof name, "/frame-%04lld.png", static_cast<long long>(frames_));
+  std::snprintf(name, sizeof name, "/frame-%04lld.png", static_cast<long long>(quota_.counted()));
   std::string error;
   if (!write_png_frame(options_.png_folder + name, image.pixels, image.palette, error)) fail(error);
 }
 
 void RecordingFrontEnd::keep_gif(const machine::ScreenImage& image) {
-  if (next_gif_frame_ >= gif_timing_.frame_count() || gif_timing_.demo_frame(next_gif_frame_) != frames_ - 1) {
+  if (next_gif_frame_ >= gif_timing_.frame_count() || gif_timing_.demo_frame(next_gif_frame_) != quota_.counted() - 1) {
     return;  // left out
   }
   const auto delay = static_cast<int>(gif_timing_.delay_cs(next_gif_frame_));

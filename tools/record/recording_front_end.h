@@ -6,6 +6,7 @@
 #include <string>
 
 #include "machine/front_end.h"
+#include "tools/record/frame_quota.h"
 #include "tools/record/gif_timing.h"
 #include "tools/record/gif_writer.h"
 #include "tools/record/record_options.h"
@@ -25,12 +26,12 @@ class RecordingFrontEnd : public machine::FrontEnd {
   void vertical_retrace(const machine::ScreenImage& image, bool changed) override;
 
   // The key: pressed once all frames are recorded, or when writing failed.
-  bool keystroke_waiting() override { return frames_ >= options_.frames || failed_; }
+  bool keystroke_waiting() override { return quota_.reached() || failed_; }
 
   // Ends the GIF. False on failure (also on an earlier one).
   bool finish();
 
-  int64_t frames_recorded() const { return frames_; }
+  int64_t frames_recorded() const { return quota_.counted(); }
   const std::string& error() const { return error_; }
 
  private:
@@ -41,7 +42,7 @@ class RecordingFrontEnd : public machine::FrontEnd {
   RecordOptions options_;
   GifTiming gif_timing_;
   GifWriter gif_;
-  int64_t frames_ = 0;
+  FrameQuota quota_;
   int64_t next_gif_frame_ = 0;
   bool failed_ = false;
   std::string error_;

@@ -1,0 +1,320 @@
+// The web page in headless Chromium (run by page_test.sh). The page and
+// test folders, each with its own blob.x, are served on 127.0.0.1; frames
+// are read once inside the page (a SHA-256 of the 64,000 indices and the
+// 768 DAC values, and one of the canvas's pixels) and compared with the
+// frames blob-record writes for the same mesh. A frame that differs is
+// written out beside the expected one as NAME-actual.png.
+
+import { spawn, execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+import puppeteer from 'puppeteer-core';
+
+const { values: arg } = parseArgs({ options: {
+  chromium: { type: 'string' }, web: { type: 'string' }, work: { type: 'string' }, root: { type: 'string' },
+  'blob-record': { type: 'string' }, 'png-frame-bytes': { type: 'string' }, out: { type: 'string' },
+} });
+const kFrames = 300;
+const out = arg.out ?? path.join(process.cwd(), 'web-page-test');
+fs.rmSync(out, { recursive: true, force: true });
+fs.mkdirSync(out, { recursive: true });
+
+let passed = 0, failed = 0;
+function check(ok, what, detail = '') {
+  if (ok) passed++;
+  else { failed++; console.log(`FAIL: ${what}${detail ? `\n  ${detail}` : ''}`); }
+  return ok;
+}
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+// The meshes: the stock one, the regression fixtures, and broken ones whose
+// messages the text screen must show.
+const root = arg.root;
+const regression = path.join(root, 'tests/regression');
+const drawn = [['stock', path.join(root, 'blob.x')],
+  ...fs.readdirSync(regression).filter((f) => f.endsWith('.x')).map((f) => [path.basename(f, '.x'), path.join(regression, f)])];
+const corpus = path.join(root, 'tests/fuzz/corpus/load_mesh');
+const broken = [['four-corners', path.join(corpus, 'four-corners.x')],
+                ['index-past-end', path.join(corpus, 'index-past-end.x')],
+                ['missing', null]];
+
+// The site: a folder per mesh with the page's files and that mesh as blob.x.
+const site = path.join(arg.work, 'site');
+function makeFolder(name, mesh) {
+  const folder = path.join(site, name);
+  fs.mkdirSync(folder, { recursive: true });
+  for (const file of ['index.html', 'index.js', 'index.wasm']) fs.symlinkSync(path.join(arg.web, file), path.join(folder, file));
+  if (mesh) fs.copyFileSync(mesh, path.join(folder, 'blob.x'));
+}
+fs.copyFileSync(path.join(root, 'tests/host/screen_filling_ball.x'), path.join(arg.work, 'ball.x'));
+for (const [name, mesh] of [...drawn, ...broken, ['ball', path.join(arg.work, 'ball.x')]]) makeFolder(name, mesh);
+
+// What blob-record gives for each mesh: frame kFrames's bytes, and the output.
+function record(name, mesh, frames) {
+  const folder = path.join(arg.work, 'record', name);
+  fs.mkdirSync(path.join(folder, 'frames'), { recursive: true });
+  if (mesh) fs.copyFileSync(mesh, path.join(folder, 'blob.x'));
+  const output = execFileSync(arg['blob-record'], ['--frames', String(frames), '--png', 'frames'], { cwd: folder, encoding: 'latin1' });
+  const png = path.join(folder, 'frames', `frame-${String(frames).padStart(4, '0')}.png`);
+  const bytesFile = path.join(folder, 'frame.bytes');
+  execFileSync(arg['png-frame-bytes'], [png, bytesFile]);
+  const bytes = fs.readFileSync(bytesFile);
+  const pixels = bytes.subarray(0, 64000), dac = bytes.subarray(64000);
+  const widen = (v) => (v << 2) | (v >> 4);
+  const rgba = Buffer.alloc(64000 * 4);
+  for (let i = 0; i < 64000; i++) {
+    const c = pixels[i] * 3;
+    rgba.set([widen(dac[c]), widen(dac[c + 1]), widen(dac[c + 2]), 255], i * 4);
+  }
+  return { output, png, frame: sha256(bytes), canvas: sha256(rgba) };
+}
+const expected = Object.fromEntries(drawn.map(([name, mesh]) => [name, record(name, mesh, kFrames)]));
+const expectedOutput = Object.fromEntries(broken.map(([name, mesh]) => [name, record(name, mesh, 5).output]));
+
+// A server on a free port of 127.0.0.1, stopped by its pid at the end; it
+// says which port on its first line.
+async function serve(command, args, env = {}) {
+  const server = spawn(command, args, { stdio: ['ignore', 'pipe', 'ignore'], env: { ...process.env, ...env } });
+  process.on('exit', () => server.kill());
+  const port = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (data) => {
+      text += data;
+      const found = /port (\d+)/.exec(text);
+      if (found) resolve(Number(found[1]));
+    });
+    server.on('exit', () => reject(new Error(`${command} did not start a server`)));
+    setTimeout(() => reject(new Error(`${command} did not start a server in 30 s`)), 30000);
+  });
+  return `http://127.0.0.1:${port}`;
+}
+// The test folders, and the page as scripts/run-web serves it.
+const base = await serve('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site]);
+const runWeb = await serve(path.join(root, 'scripts/run-web'), [], { BLOB_WEB_PORT: '0' });
+
+const browser = await puppeteer.launch({
+  executablePath: arg.chromium,
+  headless: true,
+  args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync', `--user-data-dir=${fs.mkdtempSync(path.join(os.tmpdir(), 'blob-chromium-'))}`,
+         ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
+});
+
+// Every console error, page error and failed request, by page.
+const problems = [];
+async function open(url, viewport = { width: 800, height: 600 }) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const expectedMiss = (where) => where.endsWith('/missing/blob.x');  // the missing mesh's 404
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !expectedMiss(m.location()?.url ?? '')) problems.push(`${url}: console: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`${url}: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`${url}: request failed: ${r.url()}`));
+  page.on('response', (r) => { if (r.status() >= 400 && !expectedMiss(r.url())) problems.push(`${url}: ${r.status()} ${r.url()}`); });
+  await page.goto(url);
+  return page;
+}
+const until = (page, condition, seconds, ...args) =>
+  page.waitForFunction(condition, { timeout: seconds * 1000, polling: 20 }, ...args);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The picture the page keeps (indices and DAC values) and the canvas's, read once.
+async function pictureOf(page) {
+  return page.evaluate(async () => {
+    const hex = async (bytes) => [...new Uint8Array(await crypto.subtle.digest('SHA-256', bytes))]
+      .map((b) => b.toString(16).padStart(2, '0')).join('');
+    const frame = new Uint8Array(64000 + 768);
+    frame.set(HEAPU8.subarray(Module._blob_pixels(), Module._blob_pixels() + 64000));
+    frame.set(HEAPU8.subarray(Module._blob_palette(), Module._blob_palette() + 768), 64000);
+    const screen = document.getElementById('screen');
+    const canvas = screen.getContext('2d').getImageData(0, 0, 320, 200).data;
+    return { frame: await hex(frame), canvas: await hex(canvas), png: screen.toDataURL('image/png') };
+  });
+}
+
+async function sameFrame(page, name, what) {
+  const picture = await pictureOf(page);
+  const want = expected[name];
+  const ok = check(picture.frame === want.frame && picture.canvas === want.canvas, `${what}: frame ${kFrames} as blob-record's`,
+    `see ${want.png} and its -actual.png`);
+  if (!ok) fs.writeFileSync(want.png.replace(/\.png$/, '-actual.png'), Buffer.from(picture.png.split(',')[1], 'base64'));
+}
+
+const state = (page) => page.evaluate(() => ({ state: blob.state, frames: blob.frames, output: blob.output }));
+
+async function test(name, body) {
+  try { await body(); } catch (error) { check(false, name, error.stack); }
+}
+
+// ?frames=300 on every mesh: the same frames and output as blob-record.
+await test('?frames on the meshes', async () => {
+  for (const [name] of drawn) {
+    const page = await open(`${base}/${name}/?frames=${kFrames}`);
+    await until(page, () => blob.state === 'ended', 60);
+    const run = await state(page);
+    check(run.frames === kFrames, `${name}: ${kFrames} frames presented`, `got ${run.frames}`);
+    check(run.output === expected[name].output, `${name}: the output as blob-record's`, JSON.stringify(run.output));
+    await sameFrame(page, name, name);
+    await page.close();
+  }
+});
+
+// A broken or missing blob.x: the reader's message on the text screen.
+await test('broken meshes', async () => {
+  for (const [name] of broken) {
+    const page = await open(`${base}/${name}/?frames=5`);
+    await until(page, () => blob.state === 'ended', 30);
+    const shown = await page.$eval('#text-screen', (e) => ({ text: e.textContent, visible: e.checkVisibility() }));
+    const run = await state(page);
+    check(expectedOutput[name] !== '' && shown.text === expectedOutput[name] && run.output === expectedOutput[name],
+          `${name}: the text screen shows the reader's message`,
+          `want ${JSON.stringify(expectedOutput[name])}, shown ${JSON.stringify(shown.text)}`);
+    check(shown.visible, `${name}: the text screen is shown after the end`);
+    await page.close();
+  }
+});
+
+// On the page scripts/run-web serves, a key, a click and a tap each end a
+// run in real time; modifiers alone do not; Run again starts another.
+await test('key, click, tap', async () => {
+  const page = await open(`${runWeb}/`, { width: 800, height: 600, hasTouch: true });
+  const ends = [['a key', () => page.keyboard.press('x')],
+                ['a click', () => page.mouse.click(400, 250)],
+                ['a tap', () => page.touchscreen.tap(400, 250)]];
+  for (const [how, act] of ends) {
+    await until(page, () => blob.state === 'running' && blob.frames >= 10, 20);
+    if (how === 'a key') {
+      await page.keyboard.press('Shift');
+      await page.keyboard.press('Control');
+      await sleep(200);
+      check((await state(page)).state === 'running', 'Shift or Ctrl alone does not end the program');
+    }
+    await act();
+    await until(page, () => blob.state === 'ended', 5);
+    check(await page.$eval('#ended', (e) => e.checkVisibility()), `after ${how}: the page says the program ended`);
+    await page.click('#run-again');
+  }
+  await page.close();
+});
+
+// A file opened through the page (the file button, then a drop) is the one drawn.
+await test('opened files', async () => {
+  const page = await open(`${base}/stock/?frames=${kFrames}`);
+  await until(page, () => blob.state === 'ended', 60);
+  const [first, second] = drawn.filter(([name]) => name !== 'stock');
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  // A run in virtual time may start and end between two polls: the status
+  // line names the mesh of the run that ended.
+  const endedOn = (file) => until(page, (name) => blob.state === 'ended' &&
+    document.getElementById('status').textContent.startsWith(`${name}: ended`), 60, file);
+  await chooser.accept([first[1]]);
+  await endedOn(path.basename(first[1]));
+  await sameFrame(page, first[0], `${first[0]} opened with the file button`);
+
+  const bytes = fs.readFileSync(second[1]).toString('base64');
+  await page.evaluate((data) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], 'dropped.x'));
+    document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, bytes);
+  await endedOn('dropped.x');
+  await sameFrame(page, second[0], `${second[0]} dropped on the page`);
+  await page.close();
+});
+
+// The rate in real time on the page scripts/run-web serves, measured inside
+// the page over 5 s.
+await test('rate', async () => {
+  const page = await open(`${runWeb}/`);
+  await until(page, () => blob.state === 'running' && blob.frames >= 10, 20);
+  const rate = await page.evaluate(async () => {
+    const f0 = blob.frames, t0 = performance.now();
+    await new Promise((resolve) => setTimeout(resolve, 5000));
+    return (blob.frames - f0) / ((performance.now() - t0) / 1000);
+  });
+  console.log(`rate: ${rate.toFixed(2)} frames a second`);
+  check(Math.abs(rate - 70.086) <= 1, 'the rate over 5 s is 70 ± 1 frames a second', `got ${rate}`);
+
+  // Hidden behind another tab for 2 s the program stops; back in front it
+  // goes on at 70 a second, not making up the 140 frames it missed.
+  const framesNow = () => page.evaluate(() => blob.frames);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  const hidden = await framesNow();
+  await sleep(2000);
+  const hiddenFrames = (await framesNow()) - hidden;
+  check(await page.evaluate(() => document.hidden), 'the page behind another tab is hidden');
+  check(hiddenFrames <= 2, 'a hidden page pauses the program', `${hiddenFrames} frames in 2 s`);
+  await page.bringToFront();
+  await other.close();
+  const shown = await framesNow();
+  await sleep(1000);
+  const shownFrames = (await framesNow()) - shown;
+  check(shownFrames >= 55 && shownFrames <= 80, 'back in front the program goes on without catching up',
+        `${shownFrames} frames in 1 s`);
+  await page.close();
+});
+
+// At 1280 x 960 the picture (a mesh that fills the screen) is 4:3, as large
+// as the stage allows, centred, black around; on a phone it fits too and the
+// buttons can be reached.
+await test('screenshot', async () => {
+  for (const viewport of [{ width: 1280, height: 960 }, { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 }]) {
+    const size = `${viewport.width}x${viewport.height}`;
+    const page = await open(`${base}/ball/`, viewport);
+    await until(page, () => blob.state === 'running' && blob.frames >= 10, 20);
+    const shot = await page.screenshot({ encoding: 'base64' });
+    fs.writeFileSync(path.join(out, `page-${size}.png`), Buffer.from(shot, 'base64'));
+    const seen = await page.evaluate(async (data) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${data}`;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const { data: rgba } = context.getImageData(0, 0, image.width, image.height);
+      const stage = document.getElementById('stage').getBoundingClientRect();
+      const scale = image.width / window.innerWidth;
+      // The lit part of the stage: the picture of a mesh that fills it.
+      let left = image.width, right = -1, top = image.height, bottom = -1;
+      for (let y = 0; y < Math.floor(stage.height * scale); y++) {
+        for (let x = 0; x < image.width; x++) {
+          const i = (y * image.width + x) * 4;
+          if (rgba[i] + rgba[i + 1] + rgba[i + 2] > 30) {
+            left = Math.min(left, x); right = Math.max(right, x); top = Math.min(top, y); bottom = Math.max(bottom, y);
+          }
+        }
+      }
+      const buttons = [...document.querySelectorAll('#toolbar button:not([hidden])')].map((b) => b.getBoundingClientRect());
+      return { width: right - left + 1, height: bottom - top + 1, left, top, scale,
+               stageWidth: stage.width * scale, stageHeight: stage.height * scale,
+               buttonsInside: buttons.every((r) => r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight && r.height >= 32) };
+    }, shot);
+    const ratio = seen.width / seen.height;
+    check(Math.abs(ratio - 4 / 3) < 0.01, `${size}: the picture is 4:3`, JSON.stringify(seen));
+    check(Math.abs(seen.width - Math.min(seen.stageWidth, seen.stageHeight * 4 / 3)) <= 2 * seen.scale,
+          `${size}: the picture is as large as the stage allows`, JSON.stringify(seen));
+    check(Math.abs(seen.left * 2 + seen.width - seen.stageWidth) <= 2 * seen.scale &&
+          Math.abs(seen.top * 2 + seen.height - seen.stageHeight) <= 2 * seen.scale, `${size}: the picture is centred`, JSON.stringify(seen));
+    check(seen.buttonsInside, `${size}: the buttons are on the screen and large enough to tap`);
+    await page.close();
+  }
+});
+
+// blob.html, opened from disk, runs with the stock mesh inside it.
+await test('blob.html from disk', async () => {
+  const page = await open(`file://${path.join(arg.web, 'blob.html')}?frames=${kFrames}`);
+  await until(page, () => blob.state === 'ended', 60);
+  await sameFrame(page, 'stock', 'blob.html from disk');
+  await page.close();
+});
+
+check(problems.length === 0, 'no console errors on any page', problems.join('\n  '));
+
+await browser.close();
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
