@@ -1,9 +1,9 @@
-#include "tools/blobgen/x_writer.h"
+#include "tools/mesh_writer/x_writer.h"
 
 #include <cstring>
 #include <string>
 
-namespace blobgen {
+namespace mesh_writer {
 namespace {
 
 // The first nine lines, each well under 79 characters: the demo's reader skips
@@ -88,7 +88,7 @@ void write_faces(Sink& sink, const std::vector<std::array<int32_t, 3>>& faces) {
 
 }  // namespace
 
-bool write_x_file(const BlobMesh& mesh, std::FILE* out) {
+bool write_x_file(const TriangleMesh& mesh, std::FILE* out) {
   Sink sink(out);
   sink.text(kPreamble);
   write_vectors(sink, mesh.positions);
@@ -103,4 +103,4 @@ bool write_x_file(const BlobMesh& mesh, std::FILE* out) {
   return sink.finish();
 }
 
-}  // namespace blobgen
+}  // namespace mesh_writer
