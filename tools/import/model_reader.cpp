@@ -1,0 +1,292 @@
+#include "tools/import/model_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "tools/import/settings.h"
+
+namespace import {
+namespace {
+
+using mesh_writer::TriangleMesh;
+using mesh_writer::Vec3;
+
+// Whether `path` can be opened for reading as a file; else why not.
+bool can_open(const std::string& path, std::string& error) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) {
+    error = std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat info;
+  const bool folder = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+  close(fd);
+  if (folder) error = "cannot open: it is a folder";
+  return !folder;
+}
+
+// Assimp's message on one line.
+std::string one_line(const char* text) {
+  std::string line = text ? text : "";
+  for (char& c : line) {
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  }
+  while (!line.empty() && (line.back() == ' ' || line.back() == '.')) line.pop_back();
+  return line.empty() ? "unknown error" : line;
+}
+
+std::string read_failure(const Assimp::Importer& importer) {
+  const std::string message = one_line(importer.GetErrorString());
+  if (message.find("No suitable reader found") != std::string::npos) return "not a 3D format blob-import reads";
+  return "cannot read the model: " + message;
+}
+
+// The faces of every mesh instance the scene's nodes place, as the file has them.
+void count_faces(const aiScene& scene, ModelChanges& changes, int64_t& triangles) {
+  std::vector<const aiNode*> nodes;
+  if (scene.mRootNode) nodes.push_back(scene.mRootNode);
+  while (!nodes.empty()) {
+    const aiNode* node = nodes.back();
+    nodes.pop_back();
+    for (unsigned i = 0; i < node->mNumChildren; ++i) nodes.push_back(node->mChildren[i]);
+    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+      if (node->mMeshes[i] >= scene.mNumMeshes) continue;
+      const aiMesh& mesh = *scene.mMeshes[node->mMeshes[i]];
+      ++changes.meshes;
+      for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const unsigned corners = mesh.mFaces[f].mNumIndices;
+        if (corners < 3) {
+          ++changes.points_and_lines;
+        } else {
+          triangles += corners - 2;
+          changes.polygons_triangulated += corners > 3;
+        }
+      }
+    }
+  }
+}
+
+bool usable_normal(const aiVector3D& n) {
+  const double squared = double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z;
+  return std::isfinite(squared) && squared > 0;
+}
+
+// Every triangle of every mesh, each corner a vertex of its own (so that
+// each face can be turned, and its normals with it, on its own). Normals
+// are kept when every mesh has them and every one has a direction.
+TriangleMesh merge_triangles(const aiScene& scene) {
+  TriangleMesh merged;
+  size_t triangles = 0;
+  bool normals = true;
+  for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+    const aiMesh& mesh = *scene.mMeshes[m];
+    size_t mesh_triangles = 0;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) mesh_triangles += mesh.mFaces[f].mNumIndices == 3;
+    triangles += mesh_triangles;
+    if (mesh_triangles > 0 && !mesh.HasNormals()) normals = false;
+  }
+  merged.positions.reserve(3 * triangles);
+  if (normals) merged.normals.reserve(3 * triangles);
+  merged.faces.reserve(triangles);
+  for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+    const aiMesh& mesh = *scene.mMeshes[m];
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+      const aiFace& face = mesh.mFaces[f];
+      if (face.mNumIndices != 3) continue;
+      const int32_t first = int32_t(merged.positions.size());
+      for (int k = 0; k < 3; ++k) {
+        const aiVector3D& p = mesh.mVertices[face.mIndices[k]];
+        merged.positions.push_back(Vec3{p.x, p.y, p.z});
+        if (normals) {
+          const aiVector3D& n = mesh.mNormals[face.mIndices[k]];
+          normals = usable_normal(n);
+          merged.normals.push_back(Vec3{n.x, n.y, n.z});
+        }
+      }
+      merged.faces.push_back({first, first + 1, first + 2});
+    }
+  }
+  if (!normals) merged.normals.clear();
+  return merged;
+}
+
+// Makes `merged` the scene's one mesh, in its one node.
+void replace_meshes(aiScene& scene, const TriangleMesh& merged) {
+  auto* mesh = new aiMesh;
+  mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+  mesh->mMaterialIndex = 0;
+  mesh->mNumVertices = unsigned(merged.positions.size());
+  mesh->mVertices = new aiVector3D[mesh->mNumVertices];
+  for (size_t i = 0; i < merged.positions.size(); ++i) {
+    const Vec3& p = merged.positions[i];
+    mesh->mVertices[i] = aiVector3D(float(p.x), float(p.y), float(p.z));
+  }
+  if (!merged.normals.empty()) {
+    mesh->mNormals = new aiVector3D[mesh->mNumVertices];
+    for (size_t i = 0; i < merged.normals.size(); ++i) {
+      const Vec3& n = merged.normals[i];
+      mesh->mNormals[i] = aiVector3D(float(n.x), float(n.y), float(n.z));
+    }
+  }
+  mesh->mNumFaces = unsigned(merged.faces.size());
+  mesh->mFaces = new aiFace[mesh->mNumFaces];
+  for (size_t f = 0; f < merged.faces.size(); ++f) {
+    aiFace& face = mesh->mFaces[f];
+    face.mNumIndices = 3;
+    face.mIndices = new unsigned[3];
+    for (int k = 0; k < 3; ++k) face.mIndices[k] = unsigned(merged.faces[f][k]);
+  }
+
+  for (unsigned m = 0; m < scene.mNumMeshes; ++m) delete scene.mMeshes[m];
+  delete[] scene.mMeshes;
+  scene.mMeshes = new aiMesh*[1]{mesh};
+  scene.mNumMeshes = 1;
+  delete scene.mRootNode;
+  scene.mRootNode = new aiNode("model");
+  scene.mRootNode->mNumMeshes = 1;
+  scene.mRootNode->mMeshes = new unsigned[1]{0};
+  scene.mFlags &= ~unsigned(AI_SCENE_FLAGS_NON_VERBOSE_FORMAT);  // a vertex per corner
+}
+
+// The scene's one mesh, normals made unit length. A normal that has no
+// direction (every face at the vertex without area) takes the direction of
+// the faces around it, or +z.
+TriangleMesh take_mesh(const aiScene& scene) {
+  const aiMesh& source = *scene.mMeshes[0];
+  TriangleMesh mesh;
+  mesh.positions.resize(source.mNumVertices);
+  mesh.normals.resize(source.mNumVertices);
+  for (unsigned i = 0; i < source.mNumVertices; ++i) {
+    const aiVector3D& p = source.mVertices[i];
+    mesh.positions[i] = Vec3{p.x, p.y, p.z};
+    const aiVector3D& n = source.mNormals[i];
+    mesh.normals[i] = Vec3{n.x, n.y, n.z};
+  }
+  mesh.faces.resize(source.mNumFaces);
+  for (unsigned f = 0; f < source.mNumFaces; ++f) {
+    for (int k = 0; k < 3; ++k) mesh.faces[f][k] = int32_t(source.mFaces[f].mIndices[k]);
+  }
+
+  std::vector<Vec3> around;  // made only when needed
+  for (size_t i = 0; i < mesh.normals.size(); ++i) {
+    Vec3& n = mesh.normals[i];
+    double squared = n.x * n.x + n.y * n.y + n.z * n.z;
+    if (!(std::isfinite(squared) && squared > 0)) {
+      if (around.empty()) {
+        around.assign(mesh.positions.size(), Vec3{0, 0, 0});
+        for (const auto& face : mesh.faces) {
+          const Vec3 a = mesh.positions[size_t(face[0])], b = mesh.positions[size_t(face[1])],
+                     c = mesh.positions[size_t(face[2])];
+          const Vec3 u{b.x - a.x, b.y - a.y, b.z - a.z}, w{c.x - a.x, c.y - a.y, c.z - a.z};
+          const Vec3 area{u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
+          for (int k = 0; k < 3; ++k) {
+            Vec3& s = around[size_t(face[k])];
+            s = Vec3{s.x + area.x, s.y + area.y, s.z + area.z};
+          }
+        }
+      }
+      n = around[i];
+      squared = n.x * n.x + n.y * n.y + n.z * n.z;
+      if (!(std::isfinite(squared) && squared > 0)) {
+        n = Vec3{0, 0, 1};
+        squared = 1;
+      }
+    }
+    const double scale = 1.0 / std::sqrt(squared);
+    n = Vec3{n.x * scale, n.y * scale, n.z * scale};
+  }
+  return mesh;
+}
+
+bool read_scene(const std::string& path, double smooth_angle, TriangleMesh& mesh, ModelChanges& changes,
+                std::string& error) {
+  Assimp::Importer importer;
+  importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS,
+                              aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_COLORS |
+                                  aiComponent_TEXCOORDS | aiComponent_BONEWEIGHTS |
+                                  aiComponent_ANIMATIONS | aiComponent_TEXTURES | aiComponent_LIGHTS |
+                                  aiComponent_CAMERAS | aiComponent_MATERIALS);
+  importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+  importer.SetPropertyInteger(AI_CONFIG_PP_FD_REMOVE, 1);
+  // The area test measures in the file's units (less than 1e-6 is dropped),
+  // which would empty a finely cut model drawn in metres.
+  importer.SetPropertyInteger(AI_CONFIG_PP_FD_CHECKAREA, 0);
+  importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, float(smooth_angle));
+
+  // The file as it is, checked, to count what the steps after change.
+  const aiScene* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
+  if (!scene) {
+    error = read_failure(importer);
+    return false;
+  }
+  int64_t triangles = 0;
+  count_faces(*scene, changes, triangles);
+  if (triangles > kMaxCount / 3) {  // a vertex for each corner on the way
+    error = std::to_string(triangles) + " triangles, more than blob-import can take (at most " +
+            std::to_string(kMaxCount / 3) + ")";
+    return false;
+  }
+
+  // Into triangles, every mesh moved to its place in the scene, the faces
+  // with repeated corners and the points and lines dropped.
+  scene = importer.ApplyPostProcessing(aiProcess_RemoveComponent | aiProcess_Triangulate |
+                                       aiProcess_PreTransformVertices | aiProcess_SortByPType |
+                                       aiProcess_FindDegenerates);
+  if (!scene) {
+    error = read_failure(importer);
+    return false;
+  }
+  TriangleMesh merged = merge_triangles(*scene);
+  if (merged.faces.empty()) {
+    error = "no triangles in the model";
+    return false;
+  }
+  changes.triangles_dropped = triangles - int64_t(merged.faces.size());
+  changes.normals_made = merged.normals.empty();
+  changes.orientation = orient_pieces(merged);
+
+  // Normals where there are none, from the faces as they are now turned;
+  // then one vertex for the corners that agree in position and normal.
+  auto* editable = const_cast<aiScene*>(scene);
+  replace_meshes(*editable, merged);
+  merged = TriangleMesh{};
+  scene = importer.ApplyPostProcessing(aiProcess_JoinIdenticalVertices |
+                                       (changes.normals_made ? unsigned(aiProcess_GenSmoothNormals) : 0u));
+  if (!scene || scene->mNumMeshes != 1 || !scene->mMeshes[0]->HasNormals()) {
+    error = read_failure(importer);
+    return false;
+  }
+  mesh = take_mesh(*scene);
+  return true;
+}
+
+}  // namespace
+
+bool read_model(const std::string& path, double smooth_angle, TriangleMesh& mesh, ModelChanges& changes,
+                std::string& error) {
+  if (!can_open(path, error)) return false;
+  try {
+    return read_scene(path, smooth_angle, mesh, changes, error);
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory to read the model";
+  } catch (const std::exception& e) {
+    error = "cannot read the model: " + one_line(e.what());
+  }
+  return false;
+}
+
+}  // namespace import
