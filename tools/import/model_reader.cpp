@@ -52,6 +52,12 @@ std::string one_line(const char* text) {
 std::string read_failure(const Assimp::Importer& importer) {
   const std::string message = one_line(importer.GetErrorString());
   if (message.find("No suitable reader found") != std::string::npos) return "not a 3D format blob-import reads";
+  // Validation refuses a mesh of points alone; sorting by kind leaves nothing
+  // when every face was a point, a line or repeated corners.
+  if (message.find("contains no faces") != std::string::npos ||
+      message.find("No meshes remaining") != std::string::npos) {
+    return "no triangles in the model";
+  }
   return "cannot read the model: " + message;
 }
 
@@ -235,6 +241,10 @@ bool read_scene(const std::string& path, double smooth_angle, TriangleMesh& mesh
   }
   int64_t triangles = 0;
   count_faces(*scene, changes, triangles);
+  if (triangles == 0) {
+    error = "no triangles in the model";
+    return false;
+  }
   if (triangles > kMaxCount / 3) {  // a vertex for each corner on the way
     error = std::to_string(triangles) + " triangles, more than blob-import can take (at most " +
             std::to_string(kMaxCount / 3) + ")";
