@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "tools/import/settings.h"
+#include "tools/import/smooth_normals.h"
+#include "tools/import/vertex_welding.h"
 
 namespace import {
 namespace {
@@ -91,9 +93,19 @@ bool usable_normal(const aiVector3D& n) {
   return std::isfinite(squared) && squared > 0;
 }
 
-// Every triangle of every mesh, each corner a vertex of its own (so that
-// each face can be turned, and its normals with it, on its own). Normals
-// are kept when every mesh has them and every one has a direction.
+// Whether a triangle spans any area: corners on one line have none.
+bool has_area(const aiMesh& mesh, const aiFace& face) {
+  const aiVector3D& a = mesh.mVertices[face.mIndices[0]];
+  const aiVector3D& b = mesh.mVertices[face.mIndices[1]];
+  const aiVector3D& c = mesh.mVertices[face.mIndices[2]];
+  const double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
+  const double wx = double(c.x) - a.x, wy = double(c.y) - a.y, wz = double(c.z) - a.z;
+  return uy * wz - uz * wy != 0 || uz * wx - ux * wz != 0 || ux * wy - uy * wx != 0;
+}
+
+// Every triangle with area of every mesh, each corner a vertex of its own
+// (so that each face can be turned, and its normals with it, on its own).
+// Normals are kept when every mesh has them and every one has a direction.
 TriangleMesh merge_triangles(const aiScene& scene) {
   TriangleMesh merged;
   size_t triangles = 0;
@@ -113,6 +125,7 @@ TriangleMesh merge_triangles(const aiScene& scene) {
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
       const aiFace& face = mesh.mFaces[f];
       if (face.mNumIndices != 3) continue;
+      if (!has_area(mesh, face)) continue;
       const int32_t first = int32_t(merged.positions.size());
       for (int k = 0; k < 3; ++k) {
         const aiVector3D& p = mesh.mVertices[face.mIndices[k]];
@@ -130,92 +143,12 @@ TriangleMesh merge_triangles(const aiScene& scene) {
   return merged;
 }
 
-// Makes `merged` the scene's one mesh, in its one node.
-void replace_meshes(aiScene& scene, const TriangleMesh& merged) {
-  auto* mesh = new aiMesh;
-  mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
-  mesh->mMaterialIndex = 0;
-  mesh->mNumVertices = unsigned(merged.positions.size());
-  mesh->mVertices = new aiVector3D[mesh->mNumVertices];
-  for (size_t i = 0; i < merged.positions.size(); ++i) {
-    const Vec3& p = merged.positions[i];
-    mesh->mVertices[i] = aiVector3D(float(p.x), float(p.y), float(p.z));
-  }
-  if (!merged.normals.empty()) {
-    mesh->mNormals = new aiVector3D[mesh->mNumVertices];
-    for (size_t i = 0; i < merged.normals.size(); ++i) {
-      const Vec3& n = merged.normals[i];
-      mesh->mNormals[i] = aiVector3D(float(n.x), float(n.y), float(n.z));
-    }
-  }
-  mesh->mNumFaces = unsigned(merged.faces.size());
-  mesh->mFaces = new aiFace[mesh->mNumFaces];
-  for (size_t f = 0; f < merged.faces.size(); ++f) {
-    aiFace& face = mesh->mFaces[f];
-    face.mNumIndices = 3;
-    face.mIndices = new unsigned[3];
-    for (int k = 0; k < 3; ++k) face.mIndices[k] = unsigned(merged.faces[f][k]);
-  }
-
-  for (unsigned m = 0; m < scene.mNumMeshes; ++m) delete scene.mMeshes[m];
-  delete[] scene.mMeshes;
-  scene.mMeshes = new aiMesh*[1]{mesh};
-  scene.mNumMeshes = 1;
-  delete scene.mRootNode;
-  scene.mRootNode = new aiNode("model");
-  scene.mRootNode->mNumMeshes = 1;
-  scene.mRootNode->mMeshes = new unsigned[1]{0};
-  scene.mFlags &= ~unsigned(AI_SCENE_FLAGS_NON_VERBOSE_FORMAT);  // a vertex per corner
-}
-
-// The scene's one mesh, normals made unit length. A normal that has no
-// direction (every face at the vertex without area) takes the direction of
-// the faces around it, or +z.
-TriangleMesh take_mesh(const aiScene& scene) {
-  const aiMesh& source = *scene.mMeshes[0];
-  TriangleMesh mesh;
-  mesh.positions.resize(source.mNumVertices);
-  mesh.normals.resize(source.mNumVertices);
-  for (unsigned i = 0; i < source.mNumVertices; ++i) {
-    const aiVector3D& p = source.mVertices[i];
-    mesh.positions[i] = Vec3{p.x, p.y, p.z};
-    const aiVector3D& n = source.mNormals[i];
-    mesh.normals[i] = Vec3{n.x, n.y, n.z};
-  }
-  mesh.faces.resize(source.mNumFaces);
-  for (unsigned f = 0; f < source.mNumFaces; ++f) {
-    for (int k = 0; k < 3; ++k) mesh.faces[f][k] = int32_t(source.mFaces[f].mIndices[k]);
-  }
-
-  std::vector<Vec3> around;  // made only when needed
-  for (size_t i = 0; i < mesh.normals.size(); ++i) {
-    Vec3& n = mesh.normals[i];
-    double squared = n.x * n.x + n.y * n.y + n.z * n.z;
-    if (!(std::isfinite(squared) && squared > 0)) {
-      if (around.empty()) {
-        around.assign(mesh.positions.size(), Vec3{0, 0, 0});
-        for (const auto& face : mesh.faces) {
-          const Vec3 a = mesh.positions[size_t(face[0])], b = mesh.positions[size_t(face[1])],
-                     c = mesh.positions[size_t(face[2])];
-          const Vec3 u{b.x - a.x, b.y - a.y, b.z - a.z}, w{c.x - a.x, c.y - a.y, c.z - a.z};
-          const Vec3 area{u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
-          for (int k = 0; k < 3; ++k) {
-            Vec3& s = around[size_t(face[k])];
-            s = Vec3{s.x + area.x, s.y + area.y, s.z + area.z};
-          }
-        }
-      }
-      n = around[i];
-      squared = n.x * n.x + n.y * n.y + n.z * n.z;
-      if (!(std::isfinite(squared) && squared > 0)) {
-        n = Vec3{0, 0, 1};
-        squared = 1;
-      }
-    }
-    const double scale = 1.0 / std::sqrt(squared);
+// Unit normals. The file's normals were checked to have a direction.
+void make_unit_normals(TriangleMesh& mesh) {
+  for (Vec3& n : mesh.normals) {
+    const double scale = 1.0 / std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     n = Vec3{n.x * scale, n.y * scale, n.z * scale};
   }
-  return mesh;
 }
 
 bool read_scene(const std::string& path, double smooth_angle, TriangleMesh& mesh, ModelChanges& changes,
@@ -231,7 +164,6 @@ bool read_scene(const std::string& path, double smooth_angle, TriangleMesh& mesh
   // The area test measures in the file's units (less than 1e-6 is dropped),
   // which would empty a finely cut model drawn in metres.
   importer.SetPropertyInteger(AI_CONFIG_PP_FD_CHECKAREA, 0);
-  importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, float(smooth_angle));
 
   // The file as it is, checked, to count what the steps after change.
   const aiScene* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
@@ -252,7 +184,10 @@ bool read_scene(const std::string& path, double smooth_angle, TriangleMesh& mesh
   }
 
   // Into triangles, every mesh moved to its place in the scene, the faces
-  // with repeated corners and the points and lines dropped.
+  // with repeated corners and the points and lines dropped. The steps that
+  // make normals and join vertices compare positions within a distance,
+  // which takes seconds on a large model: those are done below, on the
+  // positions as they are.
   scene = importer.ApplyPostProcessing(aiProcess_RemoveComponent | aiProcess_Triangulate |
                                        aiProcess_PreTransformVertices | aiProcess_SortByPType |
                                        aiProcess_FindDegenerates);
@@ -267,20 +202,18 @@ bool read_scene(const std::string& path, double smooth_angle, TriangleMesh& mesh
   }
   changes.triangles_dropped = triangles - int64_t(merged.faces.size());
   changes.normals_made = merged.normals.empty();
-  changes.orientation = orient_pieces(merged);
+  const std::vector<uint32_t> position_ids = weld_positions(merged.positions);
+  changes.orientation = orient_pieces(merged, position_ids);
 
   // Normals where there are none, from the faces as they are now turned;
   // then one vertex for the corners that agree in position and normal.
-  auto* editable = const_cast<aiScene*>(scene);
-  replace_meshes(*editable, merged);
-  merged = TriangleMesh{};
-  scene = importer.ApplyPostProcessing(aiProcess_JoinIdenticalVertices |
-                                       (changes.normals_made ? unsigned(aiProcess_GenSmoothNormals) : 0u));
-  if (!scene || scene->mNumMeshes != 1 || !scene->mMeshes[0]->HasNormals()) {
-    error = read_failure(importer);
-    return false;
+  if (changes.normals_made) {
+    make_smooth_normals(merged, position_ids, smooth_angle);
+  } else {
+    make_unit_normals(merged);
   }
-  mesh = take_mesh(*scene);
+  join_identical_vertices(merged, position_ids);
+  mesh = std::move(merged);
   return true;
 }
 

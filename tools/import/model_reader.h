@@ -15,17 +15,17 @@ struct ModelChanges {
   int64_t meshes = 0;                 // mesh instances in the file's scene, merged into one
   int64_t polygons_triangulated = 0;  // faces of more than three corners, cut into triangles
   int64_t points_and_lines = 0;       // faces of one or two corners, dropped
-  int64_t triangles_dropped = 0;      // triangles with corners at one place, dropped
+  int64_t triangles_dropped = 0;      // triangles without area (corners at one place or on a line), dropped
   bool normals_made = false;          // the file had no usable normals: smooth ones were made
   OrientationCounts orientation;      // faces and normals turned to agree
 };
 
 // Reads `path`: every mesh of the scene in its place, cut into triangles;
-// points, lines and triangles without area from repeated corners dropped;
-// the file's normals, or where it has none (or any unusable one) smooth
-// normals that are not averaged across faces meeting at more than
-// `smooth_angle` degrees; corners that agree in position and normal made
-// one vertex. False with a reason in `error` when the file cannot be
+// points, lines and triangles without area dropped; faces turned as
+// orient_pieces says; the file's normals, or where it has none (or any
+// unusable one) smooth normals that are not averaged across faces meeting
+// at more than `smooth_angle` degrees; corners that agree in position and
+// normal made one vertex. False with a reason in `error` when the file cannot be
 // opened, is in no format Assimp reads, is broken, or holds no triangle.
 bool read_model(const std::string& path, double smooth_angle, mesh_writer::TriangleMesh& mesh,
                 ModelChanges& changes, std::string& error);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -24,44 +23,6 @@ Vec3 face_normal(const TriangleMesh& mesh, const std::array<int32_t, 3>& f) {
 }
 
 double length(Vec3 v) { return std::sqrt(dot(v, v)); }
-
-// One number per distinct position: vertices at equal positions (-0 and +0
-// alike) get the same number. An open-addressing table keyed on the bits.
-std::vector<uint32_t> weld_positions(const std::vector<Vec3>& positions) {
-  const size_t n = positions.size();
-  size_t capacity = 16;
-  while (capacity < 2 * n) capacity *= 2;
-  std::vector<uint32_t> slot_vertex(capacity, UINT32_MAX);
-  std::vector<uint32_t> id(n);
-  std::vector<uint32_t> first_of_id;
-  auto bits = [&](size_t i, uint64_t out[3]) {
-    const double c[3] = {positions[i].x + 0.0, positions[i].y + 0.0, positions[i].z + 0.0};
-    std::memcpy(out, c, sizeof c);
-  };
-  for (size_t i = 0; i < n; ++i) {
-    uint64_t key[3];
-    bits(i, key);
-    uint64_t h = key[0] * 0x9E3779B97F4A7C15ull;
-    h = (h ^ (h >> 29) ^ key[1]) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 31) ^ key[2]) * 0x94D049BB133111EBull;
-    h ^= h >> 32;
-    for (size_t s = h & (capacity - 1);; s = (s + 1) & (capacity - 1)) {
-      if (slot_vertex[s] == UINT32_MAX) {
-        slot_vertex[s] = uint32_t(i);
-        id[i] = uint32_t(first_of_id.size());
-        first_of_id.push_back(uint32_t(i));
-        break;
-      }
-      uint64_t other[3];
-      bits(slot_vertex[s], other);
-      if (other[0] == key[0] && other[1] == key[1] && other[2] == key[2]) {
-        id[i] = id[slot_vertex[s]];
-        break;
-      }
-    }
-  }
-  return id;
-}
 
 constexpr uint32_t kNoFace = UINT32_MAX;
 
@@ -110,12 +71,11 @@ Adjacency find_adjacency(const TriangleMesh& mesh, const std::vector<uint32_t>& 
 
 }  // namespace
 
-OrientationCounts orient_pieces(TriangleMesh& mesh) {
+OrientationCounts orient_pieces(TriangleMesh& mesh, const std::vector<uint32_t>& id) {
   OrientationCounts counts;
   const size_t faces = mesh.faces.size();
   if (faces == 0) return counts;
   const bool has_normals = mesh.normals.size() == mesh.positions.size();
-  const std::vector<uint32_t> id = weld_positions(mesh.positions);
   const Adjacency adjacency = find_adjacency(mesh, id);
 
   // Each piece is walked from its first face: turn[f] says whether face f

@@ -5,6 +5,7 @@
 // corners must go counter-clockwise seen from the side its normals point to.
 
 #include <cstdint>
+#include <vector>
 
 #include "tools/mesh_writer/triangle_mesh.h"
 
@@ -22,7 +23,8 @@ struct OrientationCounts {
 // file normals by area or, without normals, with most of its faces by area.
 // With normals (one per vertex, no vertex shared by two faces), the normals
 // of each face that then disagree with its winding are reversed.
-OrientationCounts orient_pieces(mesh_writer::TriangleMesh& mesh);
+// `position_ids` is weld_positions' answer for `mesh`.
+OrientationCounts orient_pieces(mesh_writer::TriangleMesh& mesh, const std::vector<uint32_t>& position_ids);
 
 // Reverses the corner order of every face whose winding disagrees with the
 // sum of its three vertex normals. Returns how many it reversed.
