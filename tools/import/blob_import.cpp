@@ -12,6 +12,13 @@
 #include "tools/import/settings.h"
 #include "tools/import/simplifier.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Some of Assimp's importers leak on their error paths; the leak checker of
+// a sanitizer build reports only this program's own.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace {
 
 int refuse(const std::string& file, const std::string& reason) {
@@ -92,8 +99,9 @@ int main(int argc, char** argv) {
 
   if (!import::write_mesh_file(mesh, options.output, error)) return refuse(options.output, error);
   const std::string done = changes_text(changes, faces_turned, simplified_away, options.double_sided);
-  std::printf("%s: %zu vertices, %zu triangles from %s%s%s%s\n", options.output.c_str(), mesh.positions.size(),
-              mesh.faces.size(), options.model.c_str(), done.empty() ? "" : " (", done.c_str(),
+  const size_t v = mesh.positions.size(), f = mesh.faces.size();
+  std::printf("%s: %zu %s, %zu %s from %s%s%s%s\n", options.output.c_str(), v, v == 1 ? "vertex" : "vertices", f,
+              f == 1 ? "triangle" : "triangles", options.model.c_str(), done.empty() ? "" : " (", done.c_str(),
               done.empty() ? "" : ")");
   return 0;
 }

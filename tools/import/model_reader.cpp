@@ -93,18 +93,22 @@ bool usable_normal(const aiVector3D& n) {
   return std::isfinite(squared) && squared > 0;
 }
 
-// Whether a triangle spans any area: corners on one line have none.
+bool finite(const aiVector3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Whether a triangle has its corners somewhere (no coordinate that is not
+// a number or infinite) and spans any area: corners on one line have none.
 bool has_area(const aiMesh& mesh, const aiFace& face) {
   const aiVector3D& a = mesh.mVertices[face.mIndices[0]];
   const aiVector3D& b = mesh.mVertices[face.mIndices[1]];
   const aiVector3D& c = mesh.mVertices[face.mIndices[2]];
+  if (!finite(a) || !finite(b) || !finite(c)) return false;
   const double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
   const double wx = double(c.x) - a.x, wy = double(c.y) - a.y, wz = double(c.z) - a.z;
   return uy * wz - uz * wy != 0 || uz * wx - ux * wz != 0 || ux * wy - uy * wx != 0;
 }
 
-// Every triangle with area of every mesh, each corner a vertex of its own
-// (so that each face can be turned, and its normals with it, on its own).
+// Every triangle of every mesh that has_area, each corner a vertex of its
+// own (so that each face can be turned, and its normals with it, on its own).
 // Normals are kept when every mesh has them and every one has a direction.
 TriangleMesh merge_triangles(const aiScene& scene) {
   TriangleMesh merged;

@@ -77,7 +77,15 @@ Sphere bounding_sphere(const std::vector<Vec3>& positions) {
 }
 
 bool place_mesh(mesh_writer::TriangleMesh& mesh, double radius) {
-  for (Vec3& p : mesh.positions) p = Vec3{p.x, -p.y, -p.z};
+  // Coordinates brought within +-1 first (a power of two, exact), so that
+  // no squared distance overflows, however large the file's units.
+  double largest = 0;
+  for (const Vec3& p : mesh.positions) largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+  if (!(largest > 0) || !std::isfinite(largest)) return false;
+  int exponent;
+  std::frexp(largest, &exponent);
+  const double unit = std::ldexp(1.0, -exponent);
+  for (Vec3& p : mesh.positions) p = Vec3{p.x * unit, -p.y * unit, -p.z * unit};
   for (Vec3& n : mesh.normals) n = Vec3{n.x, -n.y, -n.z};
   const Sphere sphere = bounding_sphere(mesh.positions);
   if (!(sphere.radius > 0) || !std::isfinite(sphere.radius)) return false;

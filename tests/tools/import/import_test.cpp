@@ -227,7 +227,7 @@ TEST(ImportNormals, MadeNormalsKeepCreasesSharperThanTheSmoothAngle) {
   struct Case {
     std::vector<std::string> options;
     int32_t vertices;
-    bool flat;  // each normal along an axis, else into its corner's octant
+    bool flat;  // each normal along an axis, else along its corner's diagonal
   };
   const Case cases[] = {
       {{}, 24, true},  // default 80: the cube's 90-degree edges are creases
@@ -248,10 +248,11 @@ TEST(ImportNormals, MadeNormalsKeepCreasesSharperThanTheSmoothAngle) {
       const V n = normal(back.mesh.vertices[i]), p = position(back.mesh.vertices[i]);
       if (c.flat) {
         EXPECT_NEAR(std::max({std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)}), 1, 1e-6) << what;
-      } else {
-        EXPECT_GT(n.x * p.x, 0.3 * std::fabs(p.x)) << what;
-        EXPECT_GT(n.y * p.y, 0.3 * std::fabs(p.y)) << what;
-        EXPECT_GT(n.z * p.z, 0.3 * std::fabs(p.z)) << what;
+      } else {  // each side weighs its 90 degrees at the corner, however it is cut
+        const double k = 1 / std::sqrt(3.0);
+        EXPECT_NEAR(n.x, p.x > 0 ? k : -k, 1e-6) << what;
+        EXPECT_NEAR(n.y, p.y > 0 ? k : -k, 1e-6) << what;
+        EXPECT_NEAR(n.z, p.z > 0 ? k : -k, 1e-6) << what;
       }
     }
   }
@@ -416,6 +417,21 @@ TEST(ImportFormats, AnXFileInAnotherLayoutBecomesOneTheProgramReads) {
   expect_well_formed(back.mesh, kStockRadius, "other.x");
   EXPECT_EQ(inward_faces(back.mesh), 0);
   expect_fronts_toward_viewer(back.mesh, true, "other.x");
+}
+
+TEST(ImportErrors, TrianglesWithoutAPlaceOrAnAreaAreDroppedAndTheRestKept) {
+  const std::string folder = fresh_folder("dropped");
+  // A corner that is not a number, one at infinity, corners on a line and
+  // a repeated corner; the last two faces are whole.
+  write_text("v nan 0 0\nv 0 1 0\nv 0 0 1\nv 1 1 1\nv 2 0 0\nv inf 0 0\nv 2 2 2\nv 3 3 3\n"
+             "f 1 2 3\nf 6 2 3\nf 4 7 8\nf 2 2 3\nf 2 3 4\nf 3 4 5\n",
+             folder + "/holes.obj");
+  const ImportRun run = import_ok(folder, "holes.obj");
+  EXPECT_NE(run.out.find(", 2 triangles from holes.obj"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("4 triangles dropped"), std::string::npos) << run.out;
+  ReadBack back(folder + "/blob.x");
+  EXPECT_EQ(back.mesh.face_count, 2);
+  expect_well_formed(back.mesh, kStockRadius, "holes.obj");
 }
 
 TEST(ImportErrors, ABadModelIsRefusedInOneLineAndNothingIsWritten) {
