@@ -27,18 +27,20 @@ namespace {
 using mesh_writer::TriangleMesh;
 using mesh_writer::Vec3;
 
-// Whether `path` can be opened for reading as a file; else why not.
+// Whether `path` can be opened for reading and is a regular file; else why
+// not. Opened without waiting, so that a pipe with no writer does not hang.
 bool can_open(const std::string& path, std::string& error) {
-  const int fd = open(path.c_str(), O_RDONLY);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd < 0) {
     error = std::string("cannot open: ") + std::strerror(errno);
     return false;
   }
   struct stat info;
-  const bool folder = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+  const bool known = fstat(fd, &info) == 0;
   close(fd);
-  if (folder) error = "cannot open: it is a folder";
-  return !folder;
+  if (known && S_ISREG(info.st_mode)) return true;
+  error = known && S_ISDIR(info.st_mode) ? "cannot open: it is a folder" : "cannot open: not a regular file";
+  return false;
 }
 
 // Assimp's message on one line.

@@ -455,8 +455,10 @@ TEST(ImportErrors, ABadModelIsRefusedInOneLineAndNothingIsWritten) {
   const std::string previous = "the blob.x that was here\n";
   write_text(previous, folder + "/blob.x");
   fs::create_directory(folder + "/folder.obj");
+  ASSERT_EQ(mkfifo((folder + "/pipe.stl").c_str(), 0600), 0);  // no one ever writes to it
   std::vector<Case> all(std::begin(cases), std::end(cases));
   all.push_back({"folder.obj", nullptr, "cannot open: it is a folder"});
+  all.push_back({"pipe.stl", nullptr, "cannot open: not a regular file"});
   for (const Case& c : all) {
     if (c.content) write_text(c.content, folder + "/" + c.file);
     const std::vector<std::string> before = files_in(folder);
