@@ -198,6 +198,19 @@ TEST(ImportFormats, EachFormatGivesAMeshTheProgramReadsAndShowsFrontOn) {
   EXPECT_EQ(read_text(folder + "/blob.x"), from_ascii);
 }
 
+TEST(ImportFormats, TheProgramsOwnMeshComesBackWhole) {
+  const std::string folder = fresh_folder("stock");
+  fs::copy_file(STOCK_MESH_PATH, folder + "/stock.x");
+  const ImportRun run = import_ok(folder, "stock.x");
+  EXPECT_EQ(run.out, "blob.x: 2562 vertices, 5120 triangles from stock.x\n");  // nothing to put right
+  ReadBack stock(folder + "/stock.x");
+  ReadBack back(folder + "/blob.x");
+  ASSERT_EQ(back.mesh.vertex_count, stock.mesh.vertex_count);
+  ASSERT_EQ(back.mesh.face_count, stock.mesh.face_count);
+  expect_well_formed(back.mesh, kStockRadius, "stock.x");
+  expect_fronts_toward_viewer(back.mesh, true, "stock.x");
+}
+
 TEST(ImportFormats, TheFilesOwnNormalsAreKeptTurnedAsTheModelIs) {
   const std::string folder = fresh_folder("own-normals");
   Model model = octahedron();
