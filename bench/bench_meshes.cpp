@@ -8,7 +8,7 @@
 
 #include "mesh/mesh_reader.h"
 #include "tools/blobgen/blob_shape.h"
-#include "tools/blobgen/x_writer.h"
+#include "tools/mesh_writer/x_writer.h"
 
 namespace bench {
 
@@ -58,7 +58,7 @@ BenchMesh make(int triangles) {
   const blobgen::BlobMesh blob =
       blobgen::make_blob(blobgen::BlobSettings{frequency_for(triangles), blobgen::kDefaultSeed});
   std::FILE* out = std::fopen(path.c_str(), "wb");
-  const bool written = out && blobgen::write_x_file(blob, out);
+  const bool written = out && mesh_writer::write_x_file(blob, out);
   if (!out || std::fclose(out) != 0 || !written) {
     std::fprintf(stderr, "blob_bench: cannot write %s\n", path.c_str());
     std::exit(1);

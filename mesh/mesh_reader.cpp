@@ -6,14 +6,12 @@
 
 #include "mesh/mesh_parser.h"
 #include "mesh/message.h"
+#include "mesh/settings.h"
 
 namespace mesh {
 namespace {
 
 constexpr size_t kFirstReadBytes = size_t{1} << 16;
-// Far beyond any mesh the demo could turn; also ends the read of an endless
-// source (a device, a pipe) instead of filling memory.
-constexpr size_t kMaxFileBytes = size_t{1} << 29;
 
 // The file's bytes, read in one go: a heap block of `size` bytes (null when
 // empty), or failed when the file cannot be opened or read (a directory, for

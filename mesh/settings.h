@@ -1,6 +1,8 @@
 #pragma once
 // The reader's fixed layout constants.
 
+#include <cstddef>
+
 namespace mesh {
 
 // Lines before the vertex count: signature, blank lines, Header block and
@@ -20,5 +22,10 @@ constexpr int kCornersPerFace = 3;
 // before anything is allocated.
 constexpr int kMinVertexLineChars = 7;
 constexpr int kMinFaceLineChars = 9;
+
+// Far beyond any mesh the demo could turn; also ends the read of an endless
+// source (a device, a pipe) instead of filling memory. A larger file is not
+// read.
+constexpr size_t kMaxFileBytes = size_t{1} << 29;
 
 }  // namespace mesh

@@ -2,15 +2,13 @@
 // The blob: a geodesic sphere whose radius is raised and lowered by a few
 // smooth bumps, with the surface's own normal at every vertex.
 
-#include <array>
 #include <cstdint>
-#include <vector>
+
+#include "tools/mesh_writer/triangle_mesh.h"
 
 namespace blobgen {
 
-struct Vec3 {
-  double x, y, z;
-};
+using Vec3 = mesh_writer::Vec3;
 
 // What decides the shape; the same settings always give the same mesh.
 struct BlobSettings {
@@ -30,11 +28,7 @@ constexpr double kBoundingRadius = 0.37;
 
 // A closed triangle mesh: faces wound counter-clockwise seen from outside
 // ((b - a) x (c - a) points outward), one unit outward normal per vertex.
-struct BlobMesh {
-  std::vector<Vec3> positions;
-  std::vector<Vec3> normals;
-  std::vector<std::array<int32_t, 3>> faces;
-};
+using BlobMesh = mesh_writer::TriangleMesh;
 
 // Vertices in a geodesic sphere of this frequency: 10 * f^2 + 2.
 constexpr int64_t vertex_count_for(int frequency) { return 10 * int64_t(frequency) * frequency + 2; }

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 #include "tools/blobgen/blob_shape.h"
-#include "tools/blobgen/x_writer.h"
+#include "tools/mesh_writer/x_writer.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   // After a failed write a regular file is removed; a device is left alone.
   struct stat info;
   const bool regular_file = output && fstat(fileno(out), &info) == 0 && S_ISREG(info.st_mode);
-  bool written = blobgen::write_x_file(mesh, out);
+  bool written = mesh_writer::write_x_file(mesh, out);
   int saved_errno = errno;
   if (output && std::fclose(out) != 0 && written) {
     written = false;

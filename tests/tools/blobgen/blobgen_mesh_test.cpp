@@ -17,7 +17,7 @@
 #include "mesh/mesh_reader.h"
 #include "tests/tools/blobgen/x_syntax.h"
 #include "tools/blobgen/blob_shape.h"
-#include "tools/blobgen/x_writer.h"
+#include "tools/mesh_writer/x_writer.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::pair<BlobMesh, std::string> write_blob(const BlobSettings& settings) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   EXPECT_NE(out, nullptr);
   if (out) {
-    EXPECT_TRUE(blobgen::write_x_file(blob, out));
+    EXPECT_TRUE(mesh_writer::write_x_file(blob, out));
     std::fclose(out);
   }
   return {std::move(blob), path};

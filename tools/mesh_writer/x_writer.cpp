@@ -1,9 +1,10 @@
-#include "tools/blobgen/x_writer.h"
+#include "tools/mesh_writer/x_writer.h"
 
+#include <charconv>
 #include <cstring>
 #include <string>
 
-namespace blobgen {
+namespace mesh_writer {
 namespace {
 
 // The first nine lines, each well under 79 characters: the demo's reader skips
@@ -24,18 +25,18 @@ class Sink {
  public:
   explicit Sink(std::FILE* out) : out_(out) { buffer_.reserve(kBlock + 256); }
   void text(const char* s) { buffer_.append(s); spill(); }
-  // A real with six decimals; a value that rounds to zero is written "0.000000"
-  // rather than "-0.000000".
+  // A real with six decimals, as printf's "%.6f" writes it (std::to_chars
+  // gives the same characters, several times faster); a value that rounds
+  // to zero is written "0.000000" rather than "-0.000000".
   void real(double v) {
-    char digits[64];
-    int length = std::snprintf(digits, sizeof digits, "%.6f", v);
-    const char* start = std::strcmp(digits, "-0.000000") == 0 ? digits + 1 : digits;
-    buffer_.append(start, size_t(digits + length - start));
+    char digits[330];  // the longest: a sign, 309 digits, the point and six decimals
+    const char* end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 6).ptr;
+    const char* start = end - digits == 9 && std::memcmp(digits, "-0.000000", 9) == 0 ? digits + 1 : digits;
+    buffer_.append(start, end);
   }
   void integer(long long v) {
-    char digits[32];
-    int length = std::snprintf(digits, sizeof digits, "%lld", v);
-    buffer_.append(digits, size_t(length));
+    char digits[24];
+    buffer_.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
   }
   bool finish() {
     flush();
@@ -88,7 +89,7 @@ void write_faces(Sink& sink, const std::vector<std::array<int32_t, 3>>& faces) {
 
 }  // namespace
 
-bool write_x_file(const BlobMesh& mesh, std::FILE* out) {
+bool write_x_file(const TriangleMesh& mesh, std::FILE* out) {
   Sink sink(out);
   sink.text(kPreamble);
   write_vectors(sink, mesh.positions);
@@ -103,4 +104,4 @@ bool write_x_file(const BlobMesh& mesh, std::FILE* out) {
   return sink.finish();
 }
 
-}  // namespace blobgen
+}  // namespace mesh_writer

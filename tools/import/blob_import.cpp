@@ -1,0 +1,107 @@
+// blob-import: makes a 3D model file into the blob.x that blob shows.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/import/import_options.h"
+#include "tools/import/model_reader.h"
+#include "tools/import/orientation.h"
+#include "tools/import/output_file.h"
+#include "tools/import/placement.h"
+#include "tools/import/settings.h"
+#include "tools/import/simplifier.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Some of Assimp's importers leak on their error paths; the leak checker of
+// a sanitizer build reports only this program's own.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
+namespace {
+
+int refuse(const std::string& file, const std::string& reason) {
+  std::fprintf(stderr, "blob-import: %s: %s\n", file.c_str(), reason.c_str());
+  return 1;
+}
+
+// "N what" for each change that happened, joined with commas.
+std::string changes_text(const import::ModelChanges& changes, int64_t faces_turned, int64_t simplified_away,
+                         bool double_sided) {
+  std::vector<std::string> parts;
+  auto count = [&](int64_t n, const char* what) {
+    if (n > 0) parts.push_back(std::to_string(n) + " " + what);
+  };
+  if (changes.meshes > 1) count(changes.meshes, "meshes merged");
+  count(changes.polygons_triangulated, changes.polygons_triangulated == 1 ? "polygon triangulated"
+                                                                          : "polygons triangulated");
+  if (changes.normals_made) parts.push_back("normals made");
+  count(faces_turned, faces_turned == 1 ? "face turned" : "faces turned");
+  if (changes.orientation.normals_turned > 0) {
+    parts.push_back("normals turned on " + std::to_string(changes.orientation.normals_turned) +
+                    (changes.orientation.normals_turned == 1 ? " face" : " faces"));
+  }
+  count(changes.points_and_lines, changes.points_and_lines == 1 ? "point or line dropped"
+                                                                : "points and lines dropped");
+  count(changes.triangles_dropped, changes.triangles_dropped == 1 ? "triangle dropped" : "triangles dropped");
+  count(simplified_away, simplified_away == 1 ? "triangle simplified away" : "triangles simplified away");
+  if (double_sided) parts.push_back("double-sided");
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  import::ImportOptions options;
+  std::string error;
+  switch (import::parse_import_options(argc, argv, options, error)) {
+    case import::ParseResult::help:
+      std::fputs(import::kUsage, stdout);
+      return 0;
+    case import::ParseResult::version:
+      std::printf("%s\n", import::kVersion);
+      return 0;
+    case import::ParseResult::bad:
+      std::fprintf(stderr, "blob-import: %s\n%s", error.c_str(), import::kUsage);
+      return 2;
+    case import::ParseResult::run:
+      break;
+  }
+
+  mesh_writer::TriangleMesh mesh;
+  import::ModelChanges changes;
+  if (!import::read_model(options.model, options.smooth_angle, mesh, changes, error)) {
+    return refuse(options.model, error);
+  }
+  int64_t simplified_away = 0;
+  if (options.max_triangles > 0) {
+    const int64_t each_side = options.double_sided ? options.max_triangles / 2 : options.max_triangles;
+    simplified_away = import::simplify_mesh(mesh, each_side);
+    if (mesh.faces.empty()) return refuse(options.model, "no triangles left after simplifying");
+  }
+  const int64_t faces_turned = changes.orientation.faces_turned + import::wind_faces_to_normals(mesh);
+
+  const int64_t sides = options.double_sided ? 2 : 1;
+  const int64_t vertices = sides * int64_t(mesh.positions.size());
+  const int64_t faces = sides * int64_t(mesh.faces.size());
+  const int64_t least_bytes =
+      2 * vertices * import::kMinVertexLineBytes + 2 * faces * import::kMinFaceLineBytes;
+  if (vertices > import::kMaxCount || faces > import::kMaxCount || least_bytes > import::kMaxFileBytes) {
+    return refuse(options.model, std::to_string(vertices) + " vertices and " + std::to_string(faces) +
+                                     " triangles, more than blob reads (a file of at most " +
+                                     std::to_string(import::kMaxFileBytes) + " bytes); try --max-triangles");
+  }
+  if (options.double_sided) import::add_back_faces(mesh);
+  if (!import::place_mesh(mesh, options.radius)) return refuse(options.model, "the whole model is one point");
+
+  if (!import::write_mesh_file(mesh, options.output, error)) return refuse(options.output, error);
+  const std::string done = changes_text(changes, faces_turned, simplified_away, options.double_sided);
+  const size_t v = mesh.positions.size(), f = mesh.faces.size();
+  std::printf("%s: %zu %s, %zu %s from %s%s%s%s\n", options.output.c_str(), v, v == 1 ? "vertex" : "vertices", f,
+              f == 1 ? "triangle" : "triangles", options.model.c_str(), done.empty() ? "" : " (", done.c_str(),
+              done.empty() ? "" : ")");
+  return 0;
+}

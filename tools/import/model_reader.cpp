@@ -1,0 +1,241 @@
+#include "tools/import/model_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "tools/import/settings.h"
+#include "tools/import/smooth_normals.h"
+#include "tools/import/vertex_welding.h"
+
+namespace import {
+namespace {
+
+using mesh_writer::TriangleMesh;
+using mesh_writer::Vec3;
+
+// Whether `path` can be opened for reading and is a regular file; else why
+// not. Opened without waiting, so that a pipe with no writer does not hang.
+bool can_open(const std::string& path, std::string& error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    error = std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat info;
+  const bool known = fstat(fd, &info) == 0;
+  close(fd);
+  if (known && S_ISREG(info.st_mode)) return true;
+  error = known && S_ISDIR(info.st_mode) ? "cannot open: it is a folder" : "cannot open: not a regular file";
+  return false;
+}
+
+// Assimp's message on one line.
+std::string one_line(const char* text) {
+  std::string line = text ? text : "";
+  for (char& c : line) {
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  }
+  while (!line.empty() && (line.back() == ' ' || line.back() == '.')) line.pop_back();
+  return line.empty() ? "unknown error" : line;
+}
+
+std::string read_failure(const Assimp::Importer& importer) {
+  const std::string message = one_line(importer.GetErrorString());
+  if (message.find("No suitable reader found") != std::string::npos) return "not a 3D format blob-import reads";
+  // Validation refuses a mesh of points alone; sorting by kind leaves nothing
+  // when every face was a point, a line or repeated corners.
+  if (message.find("contains no faces") != std::string::npos ||
+      message.find("No meshes remaining") != std::string::npos) {
+    return "no triangles in the model";
+  }
+  return "cannot read the model: " + message;
+}
+
+// The faces of every mesh instance the scene's nodes place, as the file has them.
+void count_faces(const aiScene& scene, ModelChanges& changes, int64_t& triangles) {
+  std::vector<const aiNode*> nodes;
+  if (scene.mRootNode) nodes.push_back(scene.mRootNode);
+  while (!nodes.empty()) {
+    const aiNode* node = nodes.back();
+    nodes.pop_back();
+    for (unsigned i = 0; i < node->mNumChildren; ++i) nodes.push_back(node->mChildren[i]);
+    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+      if (node->mMeshes[i] >= scene.mNumMeshes) continue;
+      const aiMesh& mesh = *scene.mMeshes[node->mMeshes[i]];
+      ++changes.meshes;
+      for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const unsigned corners = mesh.mFaces[f].mNumIndices;
+        if (corners < 3) {
+          ++changes.points_and_lines;
+        } else {
+          triangles += corners - 2;
+          changes.polygons_triangulated += corners > 3;
+        }
+      }
+    }
+  }
+}
+
+bool usable_normal(const aiVector3D& n) {
+  const double squared = double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z;
+  return std::isfinite(squared) && squared > 0;
+}
+
+bool finite(const aiVector3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Whether a triangle has its corners somewhere (no coordinate that is not
+// a number or infinite) and spans any area: corners on one line have none.
+bool has_area(const aiMesh& mesh, const aiFace& face) {
+  const aiVector3D& a = mesh.mVertices[face.mIndices[0]];
+  const aiVector3D& b = mesh.mVertices[face.mIndices[1]];
+  const aiVector3D& c = mesh.mVertices[face.mIndices[2]];
+  if (!finite(a) || !finite(b) || !finite(c)) return false;
+  const double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
+  const double wx = double(c.x) - a.x, wy = double(c.y) - a.y, wz = double(c.z) - a.z;
+  return uy * wz - uz * wy != 0 || uz * wx - ux * wz != 0 || ux * wy - uy * wx != 0;
+}
+
+// Every triangle of every mesh that has_area, each corner a vertex of its
+// own (so that each face can be turned, and its normals with it, on its own).
+// Normals are kept when every mesh has them and every one has a direction.
+TriangleMesh merge_triangles(const aiScene& scene) {
+  TriangleMesh merged;
+  size_t triangles = 0;
+  bool normals = true;
+  for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+    const aiMesh& mesh = *scene.mMeshes[m];
+    size_t mesh_triangles = 0;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) mesh_triangles += mesh.mFaces[f].mNumIndices == 3;
+    triangles += mesh_triangles;
+    if (mesh_triangles > 0 && !mesh.HasNormals()) normals = false;
+  }
+  merged.positions.reserve(3 * triangles);
+  if (normals) merged.normals.reserve(3 * triangles);
+  merged.faces.reserve(triangles);
+  for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+    const aiMesh& mesh = *scene.mMeshes[m];
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+      const aiFace& face = mesh.mFaces[f];
+      if (face.mNumIndices != 3) continue;
+      if (!has_area(mesh, face)) continue;
+      const int32_t first = int32_t(merged.positions.size());
+      for (int k = 0; k < 3; ++k) {
+        const aiVector3D& p = mesh.mVertices[face.mIndices[k]];
+        merged.positions.push_back(Vec3{p.x, p.y, p.z});
+        if (normals) {
+          const aiVector3D& n = mesh.mNormals[face.mIndices[k]];
+          normals = usable_normal(n);
+          merged.normals.push_back(Vec3{n.x, n.y, n.z});
+        }
+      }
+      merged.faces.push_back({first, first + 1, first + 2});
+    }
+  }
+  if (!normals) merged.normals.clear();
+  return merged;
+}
+
+// Unit normals. The file's normals were checked to have a direction.
+void make_unit_normals(TriangleMesh& mesh) {
+  for (Vec3& n : mesh.normals) {
+    const double scale = 1.0 / std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    n = Vec3{n.x * scale, n.y * scale, n.z * scale};
+  }
+}
+
+bool read_scene(const std::string& path, double smooth_angle, TriangleMesh& mesh, ModelChanges& changes,
+                std::string& error) {
+  Assimp::Importer importer;
+  importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS,
+                              aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_COLORS |
+                                  aiComponent_TEXCOORDS | aiComponent_BONEWEIGHTS |
+                                  aiComponent_ANIMATIONS | aiComponent_TEXTURES | aiComponent_LIGHTS |
+                                  aiComponent_CAMERAS | aiComponent_MATERIALS);
+  importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+  importer.SetPropertyInteger(AI_CONFIG_PP_FD_REMOVE, 1);
+  // The area test measures in the file's units (less than 1e-6 is dropped),
+  // which would empty a finely cut model drawn in metres.
+  importer.SetPropertyInteger(AI_CONFIG_PP_FD_CHECKAREA, 0);
+
+  // The file as it is, checked, to count what the steps after change.
+  const aiScene* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
+  if (!scene) {
+    error = read_failure(importer);
+    return false;
+  }
+  int64_t triangles = 0;
+  count_faces(*scene, changes, triangles);
+  if (triangles == 0) {
+    error = "no triangles in the model";
+    return false;
+  }
+  if (triangles > kMaxCount / 3) {  // a vertex for each corner on the way
+    error = std::to_string(triangles) + " triangles, more than blob-import can take (at most " +
+            std::to_string(kMaxCount / 3) + ")";
+    return false;
+  }
+
+  // Into triangles, every mesh moved to its place in the scene, the faces
+  // with repeated corners and the points and lines dropped. The steps that
+  // make normals and join vertices compare positions within a distance,
+  // which takes seconds on a large model: those are done below, on the
+  // positions as they are.
+  scene = importer.ApplyPostProcessing(aiProcess_RemoveComponent | aiProcess_Triangulate |
+                                       aiProcess_PreTransformVertices | aiProcess_SortByPType |
+                                       aiProcess_FindDegenerates);
+  if (!scene) {
+    error = read_failure(importer);
+    return false;
+  }
+  TriangleMesh merged = merge_triangles(*scene);
+  if (merged.faces.empty()) {
+    error = "no triangles in the model";
+    return false;
+  }
+  changes.triangles_dropped = triangles - int64_t(merged.faces.size());
+  changes.normals_made = merged.normals.empty();
+  const std::vector<uint32_t> position_ids = weld_positions(merged.positions);
+  changes.orientation = orient_pieces(merged, position_ids);
+
+  // Normals where there are none, from the faces as they are now turned;
+  // then one vertex for the corners that agree in position and normal.
+  if (changes.normals_made) {
+    make_smooth_normals(merged, position_ids, smooth_angle);
+  } else {
+    make_unit_normals(merged);
+  }
+  join_identical_vertices(merged, position_ids);
+  mesh = std::move(merged);
+  return true;
+}
+
+}  // namespace
+
+bool read_model(const std::string& path, double smooth_angle, TriangleMesh& mesh, ModelChanges& changes,
+                std::string& error) {
+  if (!can_open(path, error)) return false;
+  try {
+    return read_scene(path, smooth_angle, mesh, changes, error);
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory to read the model";
+  } catch (const std::exception& e) {
+    error = "cannot read the model: " + one_line(e.what());
+  }
+  return false;
+}
+
+}  // namespace import

@@ -1,0 +1,53 @@
+#pragma once
+// blob-import's fixed values.
+
+#include <cstdint>
+
+#include "driver/settings.h"
+#include "geometry/settings.h"
+#include "mesh/settings.h"
+
+namespace import {
+
+constexpr const char* kVersion = "blob-import 1.0";
+
+// The program looks at the origin from kEyeDistance in front of it, with
+// kProjectionScale pixels a unit across and kProjectionScale * kAspect down,
+// and kScreenCentreY rows above and below the centre. A sphere of radius R
+// about the origin, seen from distance d, fills a cone of half-angle
+// asin(R / d): its rows reach kScreenCentreY +- scale * aspect * R / sqrt(d^2 - R^2).
+// Whatever the turn, a model inside that sphere stays on screen while this
+// stays within the rows (the columns leave more room). Solved for R:
+//   R^2 < d^2 h^2 / ((scale * aspect)^2 + h^2), about 0.4079^2.
+constexpr double kEyeDistance = driver::kEyeDistance;
+constexpr double kRowsPerUnit = driver::kProjectionScale * geometry::kAspect;
+constexpr double kHalfRows = geometry::kScreenCentreY;
+constexpr double kLargestOnScreenRadiusSquared =
+    kEyeDistance * kEyeDistance * kHalfRows * kHalfRows / (kRowsPerUnit * kRowsPerUnit + kHalfRows * kHalfRows);
+
+// The default radius is the stock blob's: about 9 rows clear at the top and
+// the bottom of the screen at every turn.
+constexpr double kDefaultRadius = 0.37;
+static_assert(kDefaultRadius * kDefaultRadius < kLargestOnScreenRadiusSquared);
+
+// --radius must leave the whole model in front of the eye.
+constexpr double kMinRadius = 0.001;
+constexpr double kMaxRadius = 1.9;
+
+// Faces whose normals differ by more than this many degrees meet at a
+// crease when the file gives no normals (a cube keeps flat sides).
+constexpr double kDefaultSmoothAngle = 80.0;
+constexpr double kMaxSmoothAngle = 180.0;
+
+// What the program's reader can address: int32 counts, and no file larger
+// than mesh::kMaxFileBytes.
+constexpr int64_t kMaxCount = INT32_MAX;
+constexpr int64_t kMaxFileBytes = int64_t(mesh::kMaxFileBytes);
+
+// The fewest bytes a vertex line and a face line take in the writer's
+// layout ("0.000000;0.000000;0.000000;,\n" and "3;0,0,0;,\n"); each vertex
+// is written twice (position and normal) and each face twice.
+constexpr int64_t kMinVertexLineBytes = 29;
+constexpr int64_t kMinFaceLineBytes = 10;
+
+}  // namespace import
