@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "mesh/message.h"
 #include "mesh/settings.h"
@@ -30,7 +29,8 @@ constexpr const char* kNotTriangles = "Only 3-point faces are allowed!\n\n";
 
 // Makes room for at least one more record in `records` (holding `capacity`
 // of them, null when 0), doubling it up to `limit` records; the new records
-// are zero. False if the memory cannot be had, the block left as it was.
+// are left as they come (each is written whole before it is used). False if
+// the memory cannot be had, the block left as it was.
 template <typename Record>
 bool make_room(Record*& records, int32_t& capacity, int32_t limit) {
   const int32_t grown = capacity < limit / 2 ? std::max(capacity * 2, kFirstRecordAllocation) : limit;
@@ -39,7 +39,6 @@ bool make_room(Record*& records, int32_t& capacity, int32_t limit) {
   void* block = std::realloc(records, size_t(wanted) * sizeof(Record));
   if (block == nullptr) return false;
   records = static_cast<Record*>(block);
-  std::memset(records + capacity, 0, size_t(wanted - capacity) * sizeof(Record));
   capacity = wanted;
   return true;
 }
@@ -94,7 +93,7 @@ FaceListResult read_faces(TextStream& stream, char& separator, int32_t vertex_co
 
 }  // namespace
 
-// Fields that were not read stay zero: the arrays grow zeroed.
+// Fields that were not read stay zero: every record starts zeroed.
 const char* read_mesh(Mesh& mesh, TextStream& stream) {
   char separator = 0;  // the last separator read
 
@@ -103,12 +102,14 @@ const char* read_mesh(Mesh& mesh, TextStream& stream) {
   if (!read_count(stream, separator, vertex_count)) return kInvalidObject;
   const uint64_t positions_start = text_position(stream);
   int32_t capacity = 0;
-  for (int32_t i = 0; i < vertex_count && !stream.failed; ++i) {
-    if (i == capacity && !make_room(mesh.vertices, capacity, vertex_count)) {
+  int32_t begun = 0;  // vertices whose position was read, or began to be
+  for (; begun < vertex_count && !stream.failed; ++begun) {
+    if (begun == capacity && !make_room(mesh.vertices, capacity, vertex_count)) {
       release_mesh(mesh);
       return kInvalidObject;
     }
-    Vertex& v = mesh.vertices[i];
+    Vertex& v = mesh.vertices[begun];
+    v = Vertex{};
     read_triple(stream, separator, v.x, v.y, v.z);
   }
   if (stream.failed) {
@@ -126,6 +127,7 @@ const char* read_mesh(Mesh& mesh, TextStream& stream) {
         return kInvalidObject;
       }
     }
+    for (int32_t i = begun; i < vertex_count; ++i) mesh.vertices[i] = Vertex{};
   }
   mesh.vertex_count = vertex_count;
 

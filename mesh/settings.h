@@ -36,6 +36,6 @@ constexpr unsigned long kMaxTextBytes = 1ul << 29;
 
 // The record arrays start this large (or at their count) and double as
 // records are read, so memory follows the records the file really has.
-constexpr int kFirstRecordAllocation = 1 << 16;
+constexpr int kFirstRecordAllocation = 1024;
 
 }  // namespace mesh
