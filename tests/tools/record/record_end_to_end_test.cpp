@@ -234,9 +234,9 @@ TEST(BlobRecord, OutputThatCannotBeWrittenFailsWithAMessage) {
   const std::string folder = make_folder(kTinyMesh);
   std::ofstream(fs::path(folder) / "plain-file") << "x";
   const std::vector<std::vector<std::string>> cases = {
-      {"--gif", "missing/g.gif"},
+      {"--gif", "plain-file/g.gif"},
       {"--png", "plain-file"},
-      {"--png", "missing/d"},
+      {"--png", "plain-file/d"},
   };
   for (const auto& words : cases) {
     const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, words, folder);

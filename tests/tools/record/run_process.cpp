@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +25,8 @@ std::string read_all(const std::string& path) {
 
 }  // namespace
 
-ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& folder, int input_fd, int limit_seconds) {
+pid_t start_process(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& folder, int input_fd, long file_size_limit) {
   const std::string out_path = folder + "/.stdout", err_path = folder + "/.stderr";
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -42,12 +43,21 @@ ProcessRun run_process(const std::string& program, const std::vector<std::string
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(126);
+    if (file_size_limit > 0) {
+      const rlimit limit{rlim_t(file_size_limit), rlim_t(file_size_limit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  return child;
+}
+
+ProcessRun finish_process(pid_t child, const std::string& folder, int limit_seconds) {
+  const std::string out_path = folder + "/.stdout", err_path = folder + "/.stderr";
   ProcessRun run;
   if (child < 0) return run;
   int raw = 0;
@@ -62,11 +72,19 @@ ProcessRun run_process(const std::string& program, const std::vector<std::string
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) run.end_signal = WTERMSIG(raw);
   run.out = read_all(out_path);
   run.err += read_all(err_path);
   unlink(out_path.c_str());
   unlink(err_path.c_str());
   return run;
+}
+
+ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& folder, int input_fd, int limit_seconds,
+                       long file_size_limit) {
+  return finish_process(start_process(program, arguments, folder, input_fd, file_size_limit),
+                        folder, limit_seconds);
 }
 
 }  // namespace test
