@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "tests/tools/blobgen/x_syntax.h"
+#include "tests/tools/record/run_process.h"
 
 namespace {
 
@@ -116,6 +119,44 @@ TEST(BlobgenTool, WriteFailuresExitOneAndLeaveNoFileOrHarm) {
   EXPECT_TRUE(stat("/dev/full", &after) == 0 && S_ISCHR(after.st_mode)) << "the device must stay";
   int raw = std::system("'" BLOBGEN_PATH "' --frequency 2 >/dev/full 2>/dev/null");
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << "a full standard output is an error";
+}
+
+// The getopt_long forms: --opt=value as --opt value, -h, --version; the
+// rest of the rules as blob-record's (usage on standard error, status 2).
+TEST(BlobgenTool, CommandLineForms) {
+  const std::string folder = std::filesystem::absolute("blobgen-forms").string();
+  std::filesystem::create_directories(folder);
+  const test::ProcessRun spaced =
+      test::run_process(BLOBGEN_PATH, {"--frequency", "3", "--seed", "7"}, folder);
+  ASSERT_EQ(spaced.status, 0) << spaced.err;
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"--frequency=3", "--seed=7"}, 0, spaced.out, ""},
+      {{"--seed=7", "--frequency", "3"}, 0, spaced.out, ""},
+      {{"--triangles=180", "--seed=7"}, 0, spaced.out, ""},
+      {{"-h"}, 0, "usage: blobgen", ""},
+      {{"--version"}, 0, "blobgen 1.0\n", ""},
+      {{"--frequency="}, 2, "", "usage: blobgen"},
+      {{"--help=1"}, 2, "", "usage: blobgen"},
+      {{"--output="}, 2, "", "usage: blobgen"},
+      {{"--frequency", "3", "extra"}, 2, "", "usage: blobgen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const test::ProcessRun run = test::run_process(BLOBGEN_PATH, c.arguments, folder);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status == 0 && c.out.size() < 100) {
+      EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+    } else {
+      EXPECT_TRUE(run.out == c.out) << "standard output differs";
+    }
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace
