@@ -170,11 +170,86 @@ class DecimalNumber {
   bool exponent_negative_ = false;
 };
 
+// Zero digits give zero whatever the exponent; any other value must convert
+// to a double within the float range (no float subnormals).
+bool store_real(double number, bool converted, float& value) {
+  const double magnitude = std::fabs(number);
+  if (!converted || !(magnitude >= FLT_MIN && magnitude <= FLT_MAX)) return false;
+  value = static_cast<float>(number);
+  return true;
+}
+
+// The usual case, read without copying: the whole number lies in the bytes
+// at hand, with no carriage return in it, and is converted where it stands.
+// False, with nothing taken, when a carriage return or the end of the bytes
+// at hand (while more may follow) comes before the number's end, and when
+// the read fails: the reading character by character then decides, so that
+// a failed read stops at the same place however the text came in chunks.
+bool read_real_in_place(TextStream& stream, float& value) {
+  const unsigned char* p = stream.next;
+  const unsigned char* const end = stream.end;
+  const bool final_bytes = (stream.text_ended || stream.source.read == nullptr) && !stream.holding;
+  // The character at p, or kEndOfFile at the true end; -2 where the bytes at
+  // hand do not tell.
+  auto at = [&](const unsigned char* q) -> int {
+    if (q == end) return final_bytes ? kEndOfFile : -2;
+    return *q == '\r' ? -2 : *q;
+  };
+  int c = at(p);
+  const bool negative = c == '-';
+  const unsigned char* first = p;  // the text converted: from a minus sign, not a plus
+  if (c == '+' || c == '-') {
+    if (c == '+') ++first;
+    c = at(++p);
+  }
+  bool any_digit = false;
+  bool nonzero = false;
+  for (bool point = false;; c = at(++p)) {
+    if (is_decimal_digit(c)) {
+      any_digit = true;
+      nonzero |= c != '0';
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (c == -2 || !any_digit) return false;
+  if (c == 'e' || c == 'E') {
+    const unsigned char* q = p + 1;
+    int d = at(q);
+    if (d == '+' || d == '-') d = at(++q);
+    if (d == -2) return false;
+    if (is_decimal_digit(d)) {
+      while (is_decimal_digit(d = at(++q))) {
+      }
+      if (d == -2) return false;
+      p = q;
+    } else if (q != p + 1) {
+      return false;  // an e and a sign without a digit
+    }
+  }
+  if (!nonzero) {
+    value = negative ? -0.0f : 0.0f;
+    stream.next = p;
+    return true;
+  }
+  double number = 0.0;
+  const char* text = reinterpret_cast<const char*>(first);
+  const auto result = fast_float::from_chars(text, reinterpret_cast<const char*>(p), number);
+  if (!store_real(number, result.ec == std::errc(), value)) return false;
+  stream.next = p;
+  return true;
+}
+
 }  // namespace
 
 void read_real(TextStream& stream, float& value) {
   if (stream.failed) return;
   skip_white_space(stream);
+  if (read_real_in_place(stream, value)) return;
+  // Across chunks or carriage returns, or a failing read: character by
+  // character, the digits kept as a DecimalNumber.
   int c = peek_char(stream);
   const bool negative = c == '-';
   if (c == '+' || c == '-') {
@@ -224,20 +299,13 @@ void read_real(TextStream& stream, float& value) {
     }
   }
 
-  // Zero digits give zero whatever the exponent; any other value must
-  // convert to a double within the float range (no float subnormals).
   if (number.zero()) {
     value = negative ? -0.0f : 0.0f;
     return;
   }
   double converted = 0.0;
   const bool ok = number.convert(converted);
-  const double magnitude = std::fabs(converted);
-  if (!ok || !(magnitude >= FLT_MIN && magnitude <= FLT_MAX)) {
-    stream.failed = true;
-    return;
-  }
-  value = static_cast<float>(converted);
+  if (!store_real(converted, ok, value)) stream.failed = true;
 }
 
 void read_separator(TextStream& stream, char& separator) {

@@ -101,6 +101,7 @@ std::vector<std::string> texts() {
                 " 1;1;1;;\n 1;\n 3;0,1,2;;\nN\n\n1;1;1;,\n");
   all.push_back(kMesh + "\x1A" + std::string(100, 'N'));
   all.push_back(kHeader + " 1000;\n 0.5; x;");  // a count that the text read before the failure cannot hold
+  all.push_back(kHeader + " 1;\n 1;-.5e+x;1;,\n");   // a failed real stops at the same place
   return all;
 }
 
@@ -169,8 +170,8 @@ TEST(ChunkedReading, VertexCountAgainstTheTextBeforeAFailedPosition) {
   }
 }
 
-// Reals of hundreds and thousands of digits, read one byte a chunk, store
-// what converting their whole text at double precision gives.
+// Reals of hundreds and thousands of digits, read one byte a chunk and from
+// memory, store what converting their whole text at double precision gives.
 TEST(ChunkedReading, LongRealsConvertAsTheirWholeText) {
   // 1 + 2^-24 + 2^-53, written out exactly: halfway between two doubles
   // (ties go to 1 + 2^-24, then to the float 1); anything above it gives
@@ -206,18 +207,24 @@ TEST(ChunkedReading, LongRealsConvertAsTheirWholeText) {
     const bool in_range = std::fabs(expected) >= FLT_MIN && std::fabs(expected) <= FLT_MAX;
 
     const std::string line = text + ";";
-    ChunkedText source{&line, 1};
-    unsigned char buffer[1];
-    mesh::TextStream stream =
-        mesh::open_text_stream(mesh::ByteSource{read_chunked, &source}, buffer, sizeof buffer);
-    float value = 12345.0f;
-    mesh::read_real(stream, value);
-    EXPECT_EQ(stream.failed, !in_range);
-    if (in_range) {
-      EXPECT_EQ(value, static_cast<float>(expected));
-      EXPECT_EQ(mesh::peek_char(stream), ';');
-    } else {
-      EXPECT_EQ(value, 12345.0f);
+    for (size_t chunk : {size_t{1}, line.size()}) {  // across chunks, and where it stands
+      SCOPED_TRACE(chunk);
+      ChunkedText source{&line, chunk};
+      std::vector<unsigned char> buffer(chunk);
+      mesh::TextStream stream =
+          mesh::open_text_stream(mesh::ByteSource{read_chunked, &source}, buffer.data(), chunk);
+      if (chunk > 1) {
+        stream = mesh::open_text_stream(reinterpret_cast<const unsigned char*>(line.data()), line.size());
+      }
+      float value = 12345.0f;
+      mesh::read_real(stream, value);
+      EXPECT_EQ(stream.failed, !in_range);
+      if (in_range) {
+        EXPECT_EQ(value, static_cast<float>(expected));
+        EXPECT_EQ(mesh::peek_char(stream), ';');
+      } else {
+        EXPECT_EQ(value, 12345.0f);
+      }
     }
   }
 }
