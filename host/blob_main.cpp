@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         return usage_error("unknown option", argv[optind - 1]);
     }
   }
-  if (argc - optind > 1) return usage_error("more than one file named:", argv[optind + 1]);
+  if (argc - optind > 1) return usage_error("unexpected argument", argv[optind + 1]);
   const char* mesh_file = optind < argc ? argv[optind] : nullptr;
   if (mesh_file != nullptr && *mesh_file == '\0') return usage_error("empty file name", nullptr);
 

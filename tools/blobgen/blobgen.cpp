@@ -47,6 +47,9 @@ int usage_error(const char* what, const char* value) {
   return 2;
 }
 
+// The messages that every tool gives for the command line's form.
+int usage_error(const std::string& message) { return usage_error(message.c_str(), nullptr); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,9 +80,9 @@ int main(int argc, char** argv) {
         std::puts("blobgen " BLOB_VERSION);
         return 0;
       case ':':
-        return usage_error("missing value after", argv[optind - 1]);
+        return usage_error(std::string(argv[optind - 1]) + " needs a value");
       case '?':
-        return usage_error("unknown option", argv[optind - 1]);
+        return usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
       case kOutput:
         if (*value == '\0') return usage_error("empty file name after", "--output");
         output = value;
@@ -108,7 +111,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (optind < argc) return usage_error("unknown argument", argv[optind]);
+  if (optind < argc) return usage_error(std::string("unexpected argument '") + argv[optind] + "'");
   if (frequency_given && triangles_given) return usage_error("give --frequency or --triangles, not both", nullptr);
 
   const blobgen::BlobMesh mesh = blobgen::make_blob(settings);

@@ -86,12 +86,12 @@ ParseResult parse_record_options(int argc, const char* const* argv, RecordOption
         (c == kPng ? options.png_folder : c == kGif ? options.gif_file : options.mesh_file) = value;
         break;
       default:
-        error = "unknown argument '" + word + "'";
+        error = "unknown option '" + word + "'";
         return ParseResult::bad;
     }
   }
   if (optind < argc) {
-    error = std::string("unknown argument '") + argv[optind] + "'";
+    error = std::string("unexpected argument '") + argv[optind] + "'";
     return ParseResult::bad;
   }
   return ParseResult::run;
