@@ -38,7 +38,8 @@ struct TextStream {
   size_t capacity;
 
   // A character put back after its chunk was replaced: read from `held`
-  // before the chunk's bytes again (see put_back).
+  // before the chunk's bytes again (see put_back). `next` may then point
+  // into the stream itself, so a stream is not copied once reading began.
   unsigned char held;
   const unsigned char* resume_next;
   const unsigned char* resume_end;
