@@ -13,8 +13,10 @@
 
 namespace driver {
 
-void run_demo() {
-  mesh::load_mesh(mesh::the_mesh, kMeshFileName);
+void run_demo() { run_demo(kMeshFileName); }
+
+void run_demo(const char* mesh_file_name) {
+  mesh::load_mesh(mesh::the_mesh, mesh_file_name);
   display::save_palette();
   display::set_video_mode(pc::kGraphicsMode);
   display::setup_palette();

@@ -24,11 +24,23 @@ bool read_count(TextStream& stream, char& separator, int32_t& count) {
   return true;
 }
 
-// How many records of at least `min_chars` characters the rest of the file
-// can hold.
-int32_t records_left(const TextStream& stream, int min_chars) {
-  const size_t records = bytes_left(stream) / min_chars;
-  return records < INT32_MAX ? static_cast<int32_t>(records) : INT32_MAX;
+constexpr const char* kInvalidObject = "Invalid object!\n";
+constexpr const char* kNotTriangles = "Only 3-point faces are allowed!\n\n";
+
+// Makes room for at least one more record in `records` (holding `capacity`
+// of them, null when 0), doubling it up to `limit` records; the new records
+// are left as they come (each is written whole before it is used). False if
+// the memory cannot be had, the block left as it was.
+template <typename Record>
+bool make_room(Record*& records, int32_t& capacity, int32_t limit) {
+  const int32_t grown = capacity < limit / 2 ? std::max(capacity * 2, kFirstRecordAllocation) : limit;
+  const int32_t wanted = std::min(grown, limit);
+  if (size_t(wanted) > SIZE_MAX / sizeof(Record)) return false;
+  void* block = std::realloc(records, size_t(wanted) * sizeof(Record));
+  if (block == nullptr) return false;
+  records = static_cast<Record*>(block);
+  capacity = wanted;
+  return true;
 }
 
 // One vertex line: x; y; z; and the comma (or the second semicolon).
@@ -43,15 +55,15 @@ void read_triple(TextStream& stream, char& separator, float& x, float& y, float&
 }
 
 // What reading the face list came to.
-enum class FaceListResult { kRead, kFailed, kNotTriangle };
+enum class FaceListResult { kRead, kFailed, kNotTriangle, kNoMemory };
 
-// Reads `count` face lines into `faces`, which holds `capacity` records.
-// Stops at the first face that fails a read or names a vertex outside
-// 0 ... vertex_count-1 (both kFailed), or has a corner count other than 3
-// (kNotTriangle); `complete` tells how many faces before it were read whole.
-// A capacity below count is enough when the file cannot hold more faces.
-FaceListResult read_faces(TextStream& stream, char& separator, int32_t vertex_count, Face* faces,
-                          int32_t capacity, int32_t count, int32_t& complete) {
+// Reads `count` face lines into `faces` (holding `capacity` records, grown
+// as faces are read). Stops at the first face that fails a read or names a
+// vertex outside 0 ... vertex_count-1 (both kFailed), or has a corner count
+// other than 3 (kNotTriangle); `complete` tells how many faces before it were
+// read whole.
+FaceListResult read_faces(TextStream& stream, char& separator, int32_t vertex_count, Face*& faces,
+                          int32_t& capacity, int32_t count, int32_t& complete) {
   for (complete = 0; complete < count; ++complete) {
     int32_t corners = 0;
     read_integer(stream, corners);
@@ -73,7 +85,7 @@ FaceListResult read_faces(TextStream& stream, char& separator, int32_t vertex_co
       const int32_t index = corner(face, i);
       if (index < 0 || index >= vertex_count) return FaceListResult::kFailed;
     }
-    if (complete == capacity) return FaceListResult::kFailed;  // the file holds no more
+    if (complete == capacity && !make_room(faces, capacity, count)) return FaceListResult::kNoMemory;
     faces[complete] = face;
   }
   return FaceListResult::kRead;
@@ -81,68 +93,68 @@ FaceListResult read_faces(TextStream& stream, char& separator, int32_t vertex_co
 
 }  // namespace
 
-// Fields that were not read stay zero: both arrays come from calloc.
-void load_mesh_from_bytes(Mesh& mesh, const unsigned char* data, size_t size) {
-  release_mesh(mesh);
-  TextStream stream = open_text_stream(data, size);
+// Fields that were not read stay zero: every record starts zeroed.
+const char* read_mesh(Mesh& mesh, TextStream& stream) {
   char separator = 0;  // the last separator read
 
   for (int i = 0; i < kHeaderLines; ++i) read_skip_line(stream);
-  // A vertex count the file cannot hold would fail among the positions and
-  // be reported at the face count; it is rejected here instead.
   int32_t vertex_count = 0;
-  if (!read_count(stream, separator, vertex_count) ||
-      vertex_count > records_left(stream, kMinVertexLineChars)) {
-    write_message("Invalid object!\n");
-    return;
-  }
-  if (vertex_count > 0) {
-    mesh.vertices = static_cast<Vertex*>(std::calloc(vertex_count, sizeof(Vertex)));
-    if (mesh.vertices == nullptr) {
-      write_message("Invalid object!\n");
-      return;
+  if (!read_count(stream, separator, vertex_count)) return kInvalidObject;
+  const uint64_t positions_start = text_position(stream);
+  int32_t capacity = 0;
+  int32_t begun = 0;  // vertices whose position was read, or began to be
+  for (; begun < vertex_count && !stream.failed; ++begun) {
+    if (begun == capacity && !make_room(mesh.vertices, capacity, vertex_count)) {
+      release_mesh(mesh);
+      return kInvalidObject;
     }
-    mesh.vertex_count = vertex_count;
-  }
-  for (int32_t i = 0; i < vertex_count && !stream.failed; ++i) {
-    Vertex& v = mesh.vertices[i];
+    Vertex& v = mesh.vertices[begun];
+    v = Vertex{};
     read_triple(stream, separator, v.x, v.y, v.z);
   }
+  if (stream.failed) {
+    // Reported at the face count. A vertex count that the text read up to
+    // here could not hold (at the end of the file: that the file cannot
+    // hold) leaves nothing; otherwise the positions read are kept.
+    const uint64_t text_read = text_position(stream) - positions_start;
+    if (uint64_t(vertex_count) > text_read / kMinVertexLineChars) {
+      release_mesh(mesh);
+      return kInvalidObject;
+    }
+    while (capacity < vertex_count) {
+      if (!make_room(mesh.vertices, capacity, vertex_count)) {
+        release_mesh(mesh);
+        return kInvalidObject;
+      }
+    }
+    for (int32_t i = begun; i < vertex_count; ++i) mesh.vertices[i] = Vertex{};
+  }
+  mesh.vertex_count = vertex_count;
 
   read_skip_line(stream);
   int32_t face_count = 0;
-  if (!read_count(stream, separator, face_count)) {
-    write_message("Invalid object!\n");
-    return;
-  }
-  // A face count the file cannot hold still reads faces until one fails, so
-  // a non-triangle among them is reported as such.
-  const int32_t face_capacity = std::min(face_count, records_left(stream, kMinFaceLineChars));
-  if (face_capacity > 0) {
-    mesh.faces = static_cast<Face*>(std::calloc(face_capacity, sizeof(Face)));
-    if (mesh.faces == nullptr) {
-      write_message("Invalid object!\n");
-      return;
-    }
-  }
+  if (!read_count(stream, separator, face_count)) return kInvalidObject;
+  int32_t face_capacity = 0;
   int32_t complete = 0;
   switch (read_faces(stream, separator, vertex_count, mesh.faces, face_capacity, face_count,
                      complete)) {
     case FaceListResult::kRead:
       mesh.face_count = face_count;
       break;
+    case FaceListResult::kNoMemory:
+      std::free(mesh.faces);
+      mesh.faces = nullptr;
+      return kInvalidObject;
     case FaceListResult::kFailed:
-      write_message("Invalid object!\n");
       release_mesh(mesh);
-      return;
+      return kInvalidObject;
     case FaceListResult::kNotTriangle:
-      write_message("Only 3-point faces are allowed!\n\n");
       mesh.face_count = complete;
       if (complete == 0) {
         std::free(mesh.faces);
         mesh.faces = nullptr;
       }
-      return;
+      return kNotTriangles;
   }
 
   // The normals follow the N of MeshNormals; a failed stream reads none.
@@ -153,6 +165,13 @@ void load_mesh_from_bytes(Mesh& mesh, const unsigned char* data, size_t size) {
     Vertex& v = mesh.vertices[i];
     read_triple(stream, separator, v.nx, v.ny, v.nz);
   }
+  return nullptr;
+}
+
+void load_mesh_from_bytes(Mesh& mesh, const unsigned char* data, size_t size) {
+  release_mesh(mesh);
+  TextStream stream = open_text_stream(data, size);
+  if (const char* message = read_mesh(mesh, stream)) write_message(message);
 }
 
 }  // namespace mesh

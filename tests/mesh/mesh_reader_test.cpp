@@ -479,12 +479,17 @@ TEST(LoadMeshFile, DirectoryCannotBeOpened) {
   expect_empty(m);
 }
 
-TEST(LoadMeshFile, EndlessSourceIsRefusedNotReadForever) {
-  std::filesystem::remove("mesh_reader_endless.x");
-  std::filesystem::create_symlink("/dev/zero", "mesh_reader_endless.x");
-  const Loaded m = load_file("mesh_reader_endless.x");
-  EXPECT_EQ(m.output, "Unable to open mesh_reader_endless.x\n");
-  expect_empty(m);
+// Endless devices are read as the reading order goes: neither gets past the
+// first header line.
+TEST(LoadMeshFile, DevicesAreReadOnlyAsFarAsTheReaderGoes) {
+  for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+    SCOPED_TRACE(device);
+    std::filesystem::remove("mesh_reader_device.x");
+    std::filesystem::create_symlink(device, "mesh_reader_device.x");
+    const Loaded m = load_file("mesh_reader_device.x");
+    EXPECT_EQ(m.output, kInvalid);
+    expect_empty(m);
+  }
 }
 
 TEST(LoadMeshFile, ReadsTheFileInTextMode) {

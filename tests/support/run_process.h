@@ -1,6 +1,9 @@
 #pragma once
-// Runs a built program in a folder of its own, headless: a new session
-// without a controlling terminal and without a display to open.
+// Runs a built program in a folder of its own, headless and without a
+// shell: a new session without a controlling terminal and without a display
+// to open.
+
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -8,19 +11,29 @@
 namespace test {
 
 struct ProcessRun {
-  int status = -1;  // exit status; -1 if it did not exit normally or was stopped
+  int status = -1;      // exit status; -1 if it did not exit normally or was stopped
+  int end_signal = 0;   // the signal that ended it, or 0
   std::string out, err;
 };
 
 // The bytes of the file at `path`; empty if it cannot be read.
 std::string read_file(const std::string& path);
 
-// Runs `program` with `arguments` in `folder`, without a shell, standard
-// input from `input_fd` (-1: /dev/null), standard output to `output_path`
-// when given (then `out` stays empty), and kills it if it runs longer than
+// Runs `program` with `arguments` in `folder`, standard input from
+// `input_fd` (-1: /dev/null), and kills it if it runs longer than
 // `limit_seconds` (a guard against hangs, not a measure of speed).
+// `file_size_limit` (bytes, 0 for none) caps every file it writes, as a
+// full disk would. Standard output goes to `output_path` when given (then
+// `out` stays empty).
 ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& folder, int input_fd = -1, int limit_seconds = 60,
-                       const std::string& output_path = "");
+                       long file_size_limit = 0, const std::string& output_path = "");
+
+// The same in two steps, for a test that acts on the process while it runs:
+// start_process returns its process id, finish_process waits for it.
+pid_t start_process(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& folder, int input_fd = -1, long file_size_limit = 0,
+                    const std::string& output_path = "");
+ProcessRun finish_process(pid_t child, const std::string& folder, int limit_seconds = 60);
 
 }  // namespace test

@@ -3,6 +3,8 @@
 // The program never calls setlocale, so numbers are printed in the "C"
 // locale's form whatever the environment says.
 
+#include <getopt.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +25,9 @@ constexpr const char* kUsage =
     "                 (1 to 512, default 16: 5120 triangles)\n"
     "  --triangles N  the smallest frequency that gives at least N triangles\n"
     "  --seed S       pick the bumps (0 to 18446744073709551615, default 1)\n"
-    "  --output FILE  write to FILE instead of standard output\n";
+    "  --output FILE  write to FILE instead of standard output\n"
+    "  -h, --help     show this and exit\n"
+    "  --version      show the version and exit\n";
 
 // A whole decimal number made of digits only, at most `limit`.
 std::optional<uint64_t> parse_count(const char* text, uint64_t limit) {
@@ -43,6 +47,9 @@ int usage_error(const char* what, const char* value) {
   return 2;
 }
 
+// The messages that every tool gives for the command line's form.
+int usage_error(const std::string& message) { return usage_error(message.c_str(), nullptr); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,39 +57,61 @@ int main(int argc, char** argv) {
   bool frequency_given = false, triangles_given = false;
   const char* output = nullptr;
 
-  for (int i = 1; i < argc; ++i) {
-    const char* option = argv[i];
-    if (std::strcmp(option, "--help") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    bool known = std::strcmp(option, "--frequency") == 0 || std::strcmp(option, "--triangles") == 0 ||
-                 std::strcmp(option, "--seed") == 0 || std::strcmp(option, "--output") == 0;
-    if (!known) return usage_error("unknown option", option);
-    if (i + 1 >= argc) return usage_error("missing value after", option);
-    const char* value = argv[++i];
-
-    if (std::strcmp(option, "--output") == 0) {
-      if (*value == '\0') return usage_error("empty file name after", option);
-      output = value;
-    } else if (std::strcmp(option, "--seed") == 0) {
-      auto seed = parse_count(value, UINT64_MAX);
-      if (!seed) return usage_error("bad seed", value);
-      settings.seed = *seed;
-    } else if (std::strcmp(option, "--frequency") == 0) {
-      auto frequency = parse_count(value, blobgen::kMaxFrequency);
-      if (!frequency || *frequency < 1) return usage_error("frequency must be 1 to 512", value);
-      settings.frequency = int(*frequency);
-      frequency_given = true;
-    } else {
-      auto triangles = parse_count(value, uint64_t(blobgen::face_count_for(blobgen::kMaxFrequency)));
-      if (!triangles || *triangles < 1) return usage_error("triangles must be 1 to 5242880", value);
-      int frequency = 1;
-      while (uint64_t(blobgen::face_count_for(frequency)) < *triangles) ++frequency;
-      settings.frequency = frequency;
-      triangles_given = true;
+  enum { kFrequency = 256, kTriangles, kSeed, kOutput, kVersion };
+  static const option kOptions[] = {
+      {"frequency", required_argument, nullptr, kFrequency},
+      {"triangles", required_argument, nullptr, kTriangles},
+      {"seed", required_argument, nullptr, kSeed},
+      {"output", required_argument, nullptr, kOutput},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, kVersion},
+      {nullptr, 0, nullptr, 0},
+  };
+  opterr = 0;
+  // "+": stop at the first word that is not an option; ":": a missing value
+  // is told apart from an unknown option.
+  for (int c, index = 0; (c = getopt_long(argc, argv, "+:h", kOptions, &index)) != -1;) {
+    const char* value = optarg;
+    switch (c) {
+      case 'h':
+        std::fputs(kUsage, stdout);
+        return 0;
+      case kVersion:
+        std::puts("blobgen " BLOB_VERSION);
+        return 0;
+      case ':':
+        return usage_error(std::string(argv[optind - 1]) + " needs a value");
+      case '?':
+        return usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
+      case kOutput:
+        if (*value == '\0') return usage_error("empty file name after", "--output");
+        output = value;
+        break;
+      case kSeed: {
+        auto seed = parse_count(value, UINT64_MAX);
+        if (!seed) return usage_error("bad seed", value);
+        settings.seed = *seed;
+        break;
+      }
+      case kFrequency: {
+        auto frequency = parse_count(value, blobgen::kMaxFrequency);
+        if (!frequency || *frequency < 1) return usage_error("frequency must be 1 to 512", value);
+        settings.frequency = int(*frequency);
+        frequency_given = true;
+        break;
+      }
+      case kTriangles: {
+        auto triangles = parse_count(value, uint64_t(blobgen::face_count_for(blobgen::kMaxFrequency)));
+        if (!triangles || *triangles < 1) return usage_error("triangles must be 1 to 5242880", value);
+        int frequency = 1;
+        while (uint64_t(blobgen::face_count_for(frequency)) < *triangles) ++frequency;
+        settings.frequency = frequency;
+        triangles_given = true;
+        break;
+      }
     }
   }
+  if (optind < argc) return usage_error(std::string("unexpected argument '") + argv[optind] + "'");
   if (frequency_given && triangles_given) return usage_error("give --frequency or --triangles, not both", nullptr);
 
   const blobgen::BlobMesh mesh = blobgen::make_blob(settings);

@@ -40,9 +40,9 @@ constexpr double kDefaultSmoothAngle = 80.0;
 constexpr double kMaxSmoothAngle = 180.0;
 
 // What the program's reader can address: int32 counts, and no file larger
-// than mesh::kMaxFileBytes.
+// than mesh::kMaxTextBytes.
 constexpr int64_t kMaxCount = INT32_MAX;
-constexpr int64_t kMaxFileBytes = int64_t(mesh::kMaxFileBytes);
+constexpr int64_t kMaxFileBytes = int64_t(mesh::kMaxTextBytes);
 
 // The fewest bytes a vertex line and a face line take in the writer's
 // layout ("0.000000;0.000000;0.000000;,\n" and "3;0,0,0;,\n"); each vertex

@@ -1,8 +1,11 @@
-// `blob-record [--frames N] [--png DIR] [--gif FILE]`: runs the program in
-// the current folder exactly as `blob` does, but headless and in virtual
-// time, keeps the first N presented frames and then presses a key, so the
-// program shuts down normally after exactly N frames.
+// `blob-record [--frames N] [--png DIR] [--gif FILE] [--mesh FILE]`: runs
+// the program in the current folder exactly as `blob` does, but headless and
+// in virtual time, keeps the first N presented frames and then presses a
+// key, so the program shuts down normally after exactly N frames. SIGINT,
+// SIGTERM or SIGHUP press the key at once; the files are then ended and the
+// process ends by that signal.
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +13,30 @@
 #include "machine/machine.h"
 #include "tools/record/record_options.h"
 #include "tools/record/recording_front_end.h"
+
+namespace {
+
+volatile std::sig_atomic_t stop_signal = 0;
+
+void on_stop_signal(int signal_number) { stop_signal = signal_number; }
+
+// The stop signals end the recording at the next frame (a second one ends
+// the process at once); a file grown past its size limit is a write error,
+// not the end of the process.
+void catch_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction previous {};
+    sigaction(signal_number, nullptr, &previous);
+    if (previous.sa_handler != SIG_IGN) sigaction(signal_number, &action, nullptr);
+  }
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // the program's messages pass through as written
@@ -20,6 +47,9 @@ int main(int argc, char** argv) {
     case record::ParseResult::help:
       std::fputs(record::kUsage, stdout);
       return 0;
+    case record::ParseResult::version:
+      std::puts("blob-record " BLOB_VERSION);
+      return 0;
     case record::ParseResult::bad:
       std::fprintf(stderr, "blob-record: %s\n%s", error.c_str(), record::kUsage);
       return 2;
@@ -27,19 +57,28 @@ int main(int argc, char** argv) {
       break;
   }
 
-  record::RecordingFrontEnd recorder(options);
+  catch_signals();
+  record::RecordingFrontEnd recorder(options, &stop_signal);
   if (!recorder.start()) {
     std::fprintf(stderr, "blob-record: %s\n", recorder.error().c_str());
     return 1;
   }
   const int status = recorder.run([&] {
     machine::power_on(recorder, machine::Clock::virtual_time);
-    driver::run_demo();
+    if (options.mesh_file.empty()) {
+      driver::run_demo();
+    } else {
+      driver::run_demo(options.mesh_file.c_str());
+    }
     machine::power_off();
   });
-  if (!recorder.finish()) {
-    std::fprintf(stderr, "blob-record: %s\n", recorder.error().c_str());
-    return 1;
+  const bool finished = recorder.finish();
+  if (!finished) std::fprintf(stderr, "blob-record: %s\n", recorder.error().c_str());
+  if (stop_signal != 0) {
+    std::fprintf(stderr, "blob-record: stopped after %lld frames\n",
+                 static_cast<long long>(recorder.frames_recorded()));
+    std::signal(stop_signal, SIG_DFL);
+    std::raise(stop_signal);
   }
-  return status;
+  return finished ? status : 1;
 }

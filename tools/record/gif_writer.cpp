@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gif_lib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@ namespace record {
 namespace {
 
 constexpr int kColourBits = 8;
+constexpr unsigned char kGifTrailer = 0x3B;
 
 // The DAC's colours widened to 8 bits, as a GIF colour table.
 struct ColourTable {
@@ -40,6 +42,13 @@ bool put_loop_forever(GifFileType* gif) {
 
 GifWriter::~GifWriter() {
   if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int GifWriter::take_bytes(GifFileType* gif, const unsigned char* bytes, int count) {
+  auto& pending = static_cast<GifWriter*>(gif->UserData)->pending_;
+  pending.insert(pending.end(), bytes, bytes + count);
+  return count;
 }
 
 bool GifWriter::fail(const std::string& what, int gif_error) {
@@ -47,23 +56,72 @@ bool GifWriter::fail(const std::string& what, int gif_error) {
   error_ = "cannot " + what + " " + path_ + ": " + (reason ? reason : "unknown GIF error");
   if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
   gif_ = nullptr;
+  end_file_at_last_commit();
   return false;
+}
+
+bool GifWriter::fail_writing(int error_number) {
+  error_ = "cannot write " + path_ + ": " + std::strerror(error_number);
+  if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
+  gif_ = nullptr;
+  end_file_at_last_commit();
+  return false;
+}
+
+bool GifWriter::write_at(uint64_t offset, const unsigned char* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t n = seekable_ ? ::pwrite(fd_, bytes, count, static_cast<off_t>(offset))
+                                : ::write(fd_, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    bytes += n;
+    count -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+bool GifWriter::commit(bool ends_file) {
+  if (!write_at(committed_, pending_.data(), pending_.size())) return fail_writing(errno);
+  const uint64_t end = committed_ + pending_.size();
+  if (seekable_ && !ends_file && !write_at(end, &kGifTrailer, 1)) return fail_writing(errno);
+  committed_ = end;
+  pending_.clear();
+  return true;
+}
+
+// After a failed write: the whole parts and the end marker, nothing of the
+// part that failed. A file without even the screen is removed (a regular
+// file only: a device stays).
+void GifWriter::end_file_at_last_commit() {
+  pending_.clear();
+  if (fd_ < 0 || !seekable_) return;
+  if (committed_ == 0) {
+    if (regular_file_) ::unlink(path_.c_str());
+  } else if (::ftruncate(fd_, static_cast<off_t>(committed_)) == 0) {
+    (void)write_at(committed_, &kGifTrailer, 1);
+  }
+  ::close(fd_);
+  fd_ = -1;
 }
 
 bool GifWriter::open(const std::string& path) {
   path_ = path;
   // Made here, not by giflib, so that the file gets the usual 0666 & ~umask.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd_ < 0) {
     error_ = "cannot create " + path + ": " + std::strerror(errno);
     return false;
   }
+  struct stat info;
+  regular_file_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  seekable_ = ::lseek(fd_, 0, SEEK_CUR) == 0;
   int gif_error = 0;
-  gif_ = EGifOpenFileHandle(fd, &gif_error);
-  if (gif_ == nullptr) {
-    ::close(fd);
-    return fail("create", gif_error);
-  }
+  gif_ = EGifOpen(this, take_bytes, &gif_error);
+  if (gif_ == nullptr) return fail("create", gif_error);
   EGifSetGifVersion(gif_, true);  // GIF89a: delays and the loop extension
   return true;
 }
@@ -77,7 +135,7 @@ bool GifWriter::start_screen(const uint8_t* dac) {
     return fail("write", gif_->Error);
   }
   screen_written_ = true;
-  return true;
+  return commit(false);
 }
 
 bool GifWriter::add_frame(const uint8_t* pixels, const uint8_t* dac, int delay_cs) {
@@ -96,7 +154,7 @@ bool GifWriter::add_frame(const uint8_t* pixels, const uint8_t* dac, int delay_c
       EGifPutLine(gif_, line_, sizeof line_) != GIF_OK) {
     return fail("write", gif_->Error);
   }
-  return true;
+  return commit(false);
 }
 
 bool GifWriter::close() {
@@ -111,6 +169,13 @@ bool GifWriter::close() {
   if (EGifCloseFile(gif, &gif_error) != GIF_OK) {
     const char* reason = GifErrorString(gif_error);
     error_ = "cannot write " + path_ + ": " + (reason ? reason : "unknown GIF error");
+    return false;
+  }
+  if (!commit(true)) return false;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    error_ = "cannot write " + path_ + ": " + std::strerror(errno);
     return false;
   }
   return true;

@@ -54,7 +54,8 @@ bool write_png_frame(const std::string& path, const uint8_t* pixels, const uint8
                      std::string& error) {
   png_color palette[kPaletteEntries];
   machine::widen_palette(dac, palette);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  const std::string part = path + ".tmp";
+  std::FILE* file = std::fopen(part.c_str(), "wb");
   if (file == nullptr) {
     error = "cannot create " + path + ": " + std::strerror(errno);
     return false;
@@ -69,6 +70,12 @@ bool write_png_frame(const std::string& path, const uint8_t* pixels, const uint8
   }
   if (!encoded || stream_failed) {
     error = "cannot write " + path + ": " + (stream_failed ? std::strerror(stream_errno) : png_error.text);
+    std::remove(part.c_str());
+    return false;
+  }
+  if (std::rename(part.c_str(), path.c_str()) != 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    std::remove(part.c_str());
     return false;
   }
   return true;

@@ -1,16 +1,26 @@
 #include "tools/record/record_options.h"
 
-#include <cstring>
+#include <getopt.h>
 
 namespace record {
 
 const char kUsage[] =
-    "usage: blob-record [--frames N] [--png DIR] [--gif FILE]\n"
+    "usage: blob-record [--frames N] [--png DIR] [--gif FILE] [--mesh FILE]\n"
     "Runs blob in this folder, headless and in virtual time, and presses a key\n"
     "after N frames (default 70).\n"
     "  --frames N   frames to run, 1 to 2147483647\n"
-    "  --png DIR    write DIR/frame-0001.png ... (DIR is made if missing)\n"
-    "  --gif FILE   write the frames as an animated GIF\n";
+    "  --png DIR    write DIR/frame-0001.png ... (four digits, or as many as N\n"
+    "               has); DIR and its parents are made if missing, and frame\n"
+    "               files of an earlier run that this one did not write are removed\n"
+    "  --gif FILE   write the frames as an animated GIF that loops for ever\n"
+    "  --mesh FILE  read FILE instead of blob.x\n"
+    "  -h, --help   show this and exit\n"
+    "  --version    show the version and exit\n"
+    "The GIF lasts as long as the recording (N frames of 1/70.087 s, rounded to\n"
+    "whole centiseconds), cut into as many frames of at least 2 cs as fit; each\n"
+    "GIF frame shows the demo frame on the screen when it starts, so frames are\n"
+    "left out evenly. A recording cut short (a write error, Ctrl+C) leaves a GIF\n"
+    "of the frames written so far.\n";
 
 namespace {
 
@@ -27,43 +37,62 @@ bool parse_frames(const std::string& text, int64_t& frames) {
   return true;
 }
 
+enum OptionCode { kFrames = 256, kPng, kGif, kMesh, kVersion };
+
+const option kOptions[] = {
+    {"frames", required_argument, nullptr, kFrames},
+    {"png", required_argument, nullptr, kPng},
+    {"gif", required_argument, nullptr, kGif},
+    {"mesh", required_argument, nullptr, kMesh},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
 }  // namespace
 
 ParseResult parse_record_options(int argc, const char* const* argv, RecordOptions& options,
                                  std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string word = argv[i];
-    if (word == "--help" || word == "-h") return ParseResult::help;
-
-    const size_t equals = word.find('=');
-    const std::string name = word.substr(0, equals);
-    if (name != "--frames" && name != "--png" && name != "--gif") {
-      error = "unknown argument '" + word + "'";
-      return ParseResult::bad;
-    }
-    std::string value;
-    if (equals != std::string::npos) {
-      value = word.substr(equals + 1);
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    } else {
-      error = name + " needs a value";
-      return ParseResult::bad;
-    }
-
-    if (name == "--frames") {
-      if (!parse_frames(value, options.frames)) {
-        error = "--frames needs a whole number from 1 to 2147483647, not '" + value + "'";
+  // "+": stop at the first word that is not an option, so argv is never
+  // reordered; ":": a missing value is told apart from an unknown option.
+  char* const* words = const_cast<char* const*>(argv);
+  optind = 0;  // a fresh scan, also when called again
+  opterr = 0;
+  int index = 0;
+  for (int c; (c = getopt_long(argc, words, "+:h", kOptions, &index)) != -1;) {
+    const std::string word = argv[optind - 1];  // the last word taken
+    const std::string value = optarg != nullptr ? optarg : "";
+    switch (c) {
+      case 'h':
+        return ParseResult::help;
+      case kVersion:
+        return ParseResult::version;
+      case ':':
+        error = word.substr(0, word.find('=')) + " needs a value";
         return ParseResult::bad;
-      }
-    } else if (value.empty()) {
-      error = name + " needs a non-empty name";
-      return ParseResult::bad;
-    } else if (name == "--png") {
-      options.png_folder = value;
-    } else {
-      options.gif_file = value;
+      case kFrames:
+        if (!parse_frames(value, options.frames)) {
+          error = "--frames needs a whole number from 1 to 2147483647, not '" + value + "'";
+          return ParseResult::bad;
+        }
+        break;
+      case kPng:
+      case kGif:
+      case kMesh:
+        if (value.empty()) {
+          error = std::string("--") + kOptions[index].name + " needs a non-empty name";
+          return ParseResult::bad;
+        }
+        (c == kPng ? options.png_folder : c == kGif ? options.gif_file : options.mesh_file) = value;
+        break;
+      default:
+        error = "unknown option '" + word + "'";
+        return ParseResult::bad;
     }
+  }
+  if (optind < argc) {
+    error = std::string("unexpected argument '") + argv[optind] + "'";
+    return ParseResult::bad;
   }
   return ParseResult::run;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// blob-record's command line: [--frames N] [--png DIR] [--gif FILE].
+// blob-record's command line:
+// [--frames N] [--png DIR] [--gif FILE] [--mesh FILE] [-h | --help] [--version].
 
 #include <cstdint>
 #include <string>
@@ -14,13 +15,16 @@ struct RecordOptions {
   int64_t frames = kDefaultFrames;  // 1 ... kMaxFrames
   std::string png_folder;           // empty: no PNG frames
   std::string gif_file;             // empty: no GIF
+  std::string mesh_file;            // empty: the program's own blob.x
 };
 
-enum class ParseResult { run, help, bad };
+enum class ParseResult { run, help, version, bad };
 
-// Reads argv[1 ...] into `options`. Each option takes its value as the next
-// word or after "=" (--frames=3); a repeated option's last value counts;
-// --help (or -h) asks for the usage. On `bad`, `error` says why.
+// Reads argv[1 ...] into `options` with getopt_long. Each option takes its
+// value as the next word or after "=" (--frames=3); a repeated option's
+// last value counts; -h or --help asks for the usage, --version for the
+// version; the first of them or of the errors counts. On `bad`, `error` says
+// why.
 ParseResult parse_record_options(int argc, const char* const* argv, RecordOptions& options,
                                  std::string& error);
 

@@ -2,6 +2,7 @@
 // blob-record's monitor and keyboard: keeps each frame the program presents,
 // as PNG files and as a GIF, and presses a key after the last one.
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -15,20 +16,26 @@ namespace record {
 
 class RecordingFrontEnd : public machine::FrontEnd {
  public:
-  explicit RecordingFrontEnd(const RecordOptions& options);
+  // `stop` (if not null) becomes nonzero when the recording is to end early
+  // (a signal): the key is pressed at the next key test.
+  RecordingFrontEnd(const RecordOptions& options, const volatile std::sig_atomic_t* stop = nullptr);
 
-  // Makes the PNG folder if missing and creates the GIF. False on failure,
-  // with error() saying why.
+  // Makes the PNG folder and the GIF's folder with their parents if
+  // missing, and creates the GIF. False on failure, with error() saying why.
   bool start();
 
   // A retrace in mode 13h shows the next presented frame: it is kept until
   // the recording has all its frames.
   void vertical_retrace(const machine::ScreenImage& image, bool changed) override;
 
-  // The key: pressed once all frames are recorded, or when writing failed.
-  bool keystroke_waiting() override { return quota_.reached() || failed_; }
+  // The key: pressed once all frames are recorded, when writing failed or
+  // when told to stop.
+  bool keystroke_waiting() override {
+    return quota_.reached() || failed_ || (stop_ != nullptr && *stop_ != 0);
+  }
 
-  // Ends the GIF. False on failure (also on an earlier one).
+  // Ends the GIF and removes the frame files in the PNG folder that this
+  // run did not write. False on failure (also on an earlier one).
   bool finish();
 
   int64_t frames_recorded() const { return quota_.counted(); }
@@ -37,15 +44,27 @@ class RecordingFrontEnd : public machine::FrontEnd {
  private:
   void keep_png(const machine::ScreenImage& image);
   void keep_gif(const machine::ScreenImage& image);
+  void remove_other_frames();
   void fail(const std::string& error);
 
   RecordOptions options_;
+  const volatile std::sig_atomic_t* stop_;
   GifTiming gif_timing_;
   GifWriter gif_;
+  int name_digits_;  // digits of a frame's number in its file name
   FrameQuota quota_;
+  int64_t pngs_written_ = 0;  // frame-0001.png ... of this run, in order
   int64_t next_gif_frame_ = 0;
   bool failed_ = false;
   std::string error_;
 };
+
+// The name of frame `number` (1-based) of a recording whose numbers have
+// `digits` digits: frame-0001.png.
+std::string frame_file_name(int64_t number, int digits);
+
+// The digits of frame numbers in a recording of `frames` frames: as many as
+// `frames` has, four at least.
+int frame_name_digits(int64_t frames);
 
 }  // namespace record

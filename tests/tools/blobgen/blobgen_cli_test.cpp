@@ -24,7 +24,7 @@ test::ProcessRun run_blobgen(const std::string& arguments, const std::string& ou
   std::vector<std::string> words;
   std::istringstream split(arguments);
   for (std::string word; split >> word;) words.push_back(word == "''" ? "" : word);
-  return test::run_process(BLOBGEN_PATH, words, std::filesystem::current_path().string(), -1, 60,
+  return test::run_process(BLOBGEN_PATH, words, std::filesystem::current_path().string(), -1, 60, 0,
                            output_path);
 }
 
@@ -106,6 +106,44 @@ TEST(BlobgenTool, WriteFailuresExitOneAndLeaveNoFileOrHarm) {
   struct stat after;
   EXPECT_TRUE(stat("/dev/full", &after) == 0 && S_ISCHR(after.st_mode)) << "the device must stay";
   EXPECT_EQ(run_blobgen("--frequency 2", "/dev/full").status, 1) << "a full standard output is an error";
+}
+
+// The getopt_long forms: --opt=value as --opt value, -h, --version; the
+// rest of the rules as blob-record's (usage on standard error, status 2).
+TEST(BlobgenTool, CommandLineForms) {
+  const std::string folder = std::filesystem::absolute("blobgen-forms").string();
+  std::filesystem::create_directories(folder);
+  const test::ProcessRun spaced =
+      test::run_process(BLOBGEN_PATH, {"--frequency", "3", "--seed", "7"}, folder);
+  ASSERT_EQ(spaced.status, 0) << spaced.err;
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"--frequency=3", "--seed=7"}, 0, spaced.out, ""},
+      {{"--seed=7", "--frequency", "3"}, 0, spaced.out, ""},
+      {{"--triangles=180", "--seed=7"}, 0, spaced.out, ""},
+      {{"-h"}, 0, "usage: blobgen", ""},
+      {{"--version"}, 0, "blobgen 1.0\n", ""},
+      {{"--frequency="}, 2, "", "usage: blobgen"},
+      {{"--help=1"}, 2, "", "usage: blobgen"},
+      {{"--output="}, 2, "", "usage: blobgen"},
+      {{"--frequency", "3", "extra"}, 2, "", "usage: blobgen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const test::ProcessRun run = test::run_process(BLOBGEN_PATH, c.arguments, folder);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status == 0 && c.out.size() < 100) {
+      EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+    } else {
+      EXPECT_TRUE(run.out == c.out) << "standard output differs";
+    }
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

@@ -190,9 +190,9 @@ TEST(BlobRecord, OutputThatCannotBeWrittenFailsWithAMessage) {
   const std::string folder = make_folder(kTinyMesh);
   std::ofstream(fs::path(folder) / "plain-file") << "x";
   const std::vector<std::vector<std::string>> cases = {
-      {"--gif", "missing/g.gif"},
+      {"--gif", "plain-file/g.gif"},
       {"--png", "plain-file"},
-      {"--png", "missing/d"},
+      {"--png", "plain-file/d"},
   };
   for (const auto& words : cases) {
     const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, words, folder);
@@ -235,6 +235,71 @@ TEST(HeadlessBlob, RunsUntilAKeystrokeArrives) {
   close(keyboard[0]);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Unable to open blob.x\n");
+}
+
+// blob-record --mesh FILE reads FILE in place of blob.x; a missing one is
+// reported as a missing blob.x is.
+TEST(BlobRecord, MeshOptionReadsTheNamedFile) {
+  const std::string folder = make_folder(nullptr);
+  std::ofstream(fs::path(folder) / "tiny.x") << kTinyMesh;
+  test::ProcessRun run =
+      test::run_process(BLOB_RECORD_PATH, {"--frames", "1", "--png", "d", "--mesh", "tiny.x"}, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_GT(lit_pixels(read_png(fs::path(folder) / "d" / "frame-0001.png").pixels), 1000);
+
+  run = test::run_process(BLOB_RECORD_PATH, {"--frames", "1", "--mesh=missing.x"}, folder);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Unable to open missing.x\n");
+}
+
+// The command lines of blob and blob-record: help and version on standard
+// output with status 0, bad ones the usage on standard error with status 2,
+// a named file read in place of blob.x. A newline on standard input ends
+// each run that gets as far as the program.
+TEST(HeadlessBlob, CommandLines) {
+  const std::string folder = make_folder(nullptr);
+  std::ofstream(fs::path(folder) / "tiny.x") << kTinyMesh;
+  std::ofstream(fs::path(folder) / "-dash.x") << kTinyMesh;
+  struct Case {
+    const char* program;
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;  // standard output, or its start with "..."
+    const char* err;  // a part of standard error
+  };
+  const Case cases[] = {
+      {BLOB_PATH, {"--help"}, 0, "usage: blob [FILE]\n...", ""},
+      {BLOB_PATH, {"-h", "tiny.x"}, 0, "usage: blob [FILE]\n...", ""},
+      {BLOB_PATH, {"--version"}, 0, "blob 1.0\n", ""},
+      {BLOB_PATH, {"--bogus"}, 2, "", "usage: blob [FILE]"},
+      {BLOB_PATH, {"--help=1"}, 2, "", "usage: blob [FILE]"},
+      {BLOB_PATH, {"tiny.x", "other.x"}, 2, "", "usage: blob [FILE]"},
+      {BLOB_PATH, {""}, 2, "", "usage: blob [FILE]"},
+      {BLOB_PATH, {"tiny.x"}, 0, "", ""},
+      {BLOB_PATH, {"--", "-dash.x"}, 0, "", ""},
+      {BLOB_PATH, {"missing.x"}, 0, "Unable to open missing.x\n", ""},
+      {BLOB_PATH, {}, 0, "Unable to open blob.x\n", ""},
+      {BLOB_RECORD_PATH, {"--version"}, 0, "blob-record 1.0\n", ""},
+      {BLOB_RECORD_PATH, {"-h"}, 0, "usage: blob-record [--frames N] [--png DIR] [--gif FILE] [--mesh FILE]\n...", ""},
+      {BLOB_RECORD_PATH, {"--mesh"}, 2, "", "usage: blob-record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + (c.arguments.empty() ? "" : c.arguments[0]));
+    int keyboard[2];
+    ASSERT_EQ(pipe(keyboard), 0);
+    ASSERT_EQ(write(keyboard[1], "\n", 1), 1);
+    close(keyboard[1]);
+    const test::ProcessRun run = test::run_process(c.program, c.arguments, folder, keyboard[0], 30);
+    close(keyboard[0]);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.out.size() > 3 && c.out.compare(c.out.size() - 3, 3, "...") == 0) {
+      EXPECT_EQ(run.out.compare(0, c.out.size() - 3, c.out, 0, c.out.size() - 3), 0) << run.out;
+    } else {
+      EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

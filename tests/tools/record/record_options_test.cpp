@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/record/record_options.h"
+#include "tools/record/recording_front_end.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(RecordOptions, AcceptedCommandLines) {
   struct Case {
     std::vector<const char*> words;
     int64_t frames;
-    std::string png, gif;
+    std::string png, gif, mesh = "";
   };
   const Case cases[] = {
       {{}, 70, "", ""},
@@ -35,6 +36,9 @@ TEST(RecordOptions, AcceptedCommandLines) {
       {{"--png", "d", "--gif", "g.gif", "--frames", "2147483647"}, 2147483647, "d", "g.gif"},
       {{"--frames", "5", "--frames", "6"}, 6, "", ""},
       {{"--frames", "007"}, 7, "", ""},
+      {{"--mesh", "m.x", "--gif=g.gif"}, 70, "", "g.gif", "m.x"},
+      {{"--mesh=a/b.x", "--frames=1"}, 1, "", "", "a/b.x"},
+      {{"--fr", "4", "--pn=p"}, 4, "p", ""},  // getopt_long's unambiguous abbreviations
   };
   for (const Case& c : cases) {
     Parsed p = parse(c.words);
@@ -42,7 +46,11 @@ TEST(RecordOptions, AcceptedCommandLines) {
     EXPECT_EQ(p.options.frames, c.frames);
     EXPECT_EQ(p.options.png_folder, c.png);
     EXPECT_EQ(p.options.gif_file, c.gif);
+    EXPECT_EQ(p.options.mesh_file, c.mesh);
   }
+  EXPECT_EQ(parse({"-h"}).result, record::ParseResult::help);
+  EXPECT_EQ(parse({"--version"}).result, record::ParseResult::version);
+  EXPECT_EQ(parse({"--version", "--frames", "0"}).result, record::ParseResult::version);
   EXPECT_EQ(parse({"--help"}).result, record::ParseResult::help);
   EXPECT_EQ(parse({"--frames", "3", "-h"}).result, record::ParseResult::help);
 }
@@ -52,12 +60,32 @@ TEST(RecordOptions, RejectedCommandLinesSayWhy) {
       {"--frames"}, {"--frames", "0"}, {"--frames", "-1"}, {"--frames", "+3"}, {"--frames", "3x"},
       {"--frames", ""}, {"--frames", "2147483648"}, {"--frames", "99999999999999999999"},
       {"--frames=", "3"}, {"--png"}, {"--png", ""}, {"--gif="}, {"frames"}, {"--fps", "3"},
-      {"-f", "3"}, {"--png", "d", "extra"},
+      {"-f", "3"}, {"--png", "d", "extra"}, {"--mesh"}, {"--mesh="}, {"--mesh", ""},
+      {"--help=1"}, {"--version=2"}, {"--frames=3", "extra", "--png", "d"}, {"-x"},
   };
   for (const auto& words : cases) {
     Parsed p = parse(words);
     EXPECT_EQ(p.result, record::ParseResult::bad) << words.size() << " words, first " << words[0];
     EXPECT_FALSE(p.error.empty());
+  }
+}
+
+// Frame files are numbered with as many digits as the frame count has, four
+// at least, so that they sort in order.
+TEST(RecordOptions, FrameNamesHaveTheDigitsOfTheFrameCount) {
+  struct Case {
+    int64_t number, frames;
+    const char* name;
+  };
+  const Case cases[] = {
+      {1, 1, "frame-0001.png"},         {70, 70, "frame-0070.png"},
+      {1, 9999, "frame-0001.png"},      {9999, 9999, "frame-9999.png"},
+      {1, 10000, "frame-00001.png"},    {10000, 10000, "frame-10000.png"},
+      {12, 2147483647, "frame-0000000012.png"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(record::frame_file_name(c.number, record::frame_name_digits(c.frames)), c.name)
+        << c.number << " of " << c.frames;
   }
 }
 

@@ -1,0 +1,178 @@
+// The files blob-record leaves: each PNG whole or missing, a GIF that ends
+// properly however the recording ends (all frames, a write error, a stop
+// signal), frame files of an earlier run gone, folders made with their
+// parents. Run as a program in folders of its own.
+
+#include <gtest/gtest.h>
+#include <gif_lib.h>
+#include <png.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/png_image.h"
+#include "tests/support/run_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One triangle in the middle of the screen, turned toward the viewer.
+constexpr char kTinyMesh[] =
+    "xof 0303txt 0032\n\nHeader {\n 1;\n 0;\n 1;\n}\n\nMesh {\n"
+    "3;\n0.3;-0.3;0.0;,\n-0.3;-0.3;0.0;,\n0.0;0.3;0.0;;\n"
+    "1;\n3;0,1,2;;\n"
+    "MeshNormals {\n3;\n0.2;0.1;-1.0;,\n-0.2;0.1;-1.0;,\n0.0;-0.2;-1.0;;\n"
+    "1;\n3;0,1,2;;\n}\n}\n";
+
+std::string make_folder(const std::string& tag) {
+  const std::string name = std::string("record-files-") +
+                           testing::UnitTest::GetInstance()->current_test_info()->name() + tag;
+  const fs::path folder = fs::absolute(name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::ofstream(folder / "blob.x") << kTinyMesh;
+  return folder.string();
+}
+
+std::set<std::string> files_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Whether libpng reads the whole file as a recorded frame.
+bool whole_png(const fs::path& path) { return test::is_recorded_frame(test::read_png(path.string())); }
+
+// The GIF's frames as giflib reads them, or an error.
+struct Gif {
+  std::string error;
+  std::vector<std::vector<uint8_t>> frames;
+};
+
+Gif read_gif(const fs::path& path) {
+  Gif result;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (gif == nullptr) {
+    result.error = GifErrorString(error);
+    return result;
+  }
+  if (DGifSlurp(gif) != GIF_OK) {
+    result.error = GifErrorString(gif->Error);
+  } else {
+    for (int k = 0; k < gif->ImageCount; ++k) {
+      const SavedImage& image = gif->SavedImages[k];
+      result.frames.emplace_back(image.RasterBits, image.RasterBits + 320 * 200);
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return result;
+}
+
+TEST(RecordFiles, FoldersAreMadeWithTheirParents) {
+  const std::string folder = make_folder("");
+  const test::ProcessRun run = test::run_process(
+      BLOB_RECORD_PATH, {"--frames", "2", "--png", "a/b/c", "--gif", "x/y/g.gif"}, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(files_in(fs::path(folder) / "a/b/c"),
+            (std::set<std::string>{"frame-0001.png", "frame-0002.png"}));
+  EXPECT_EQ(read_gif(fs::path(folder) / "x/y/g.gif").error, "");
+}
+
+// Only the frame files this run did not write go: other names stay.
+TEST(RecordFiles, FramesOfAnEarlierRunAreRemoved) {
+  const std::string folder = make_folder("");
+  const fs::path d = fs::path(folder) / "d";
+  fs::create_directories(d);
+  const std::set<std::string> others = {"frame-0002.png.bak", "notes.txt", "frame-abcd.png",
+                                        "frame-12.png", "frame-0004.gif"};
+  for (const char* name : {"frame-0001.png", "frame-0003.png", "frame-0004.png", "frame-0010.png",
+                           "frame-00001.png", "frame-12345.png"}) {
+    std::ofstream(d / name) << "old";
+  }
+  for (const std::string& name : others) std::ofstream(d / name) << "other";
+  const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, {"--frames", "3", "--png", "d"}, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::set<std::string> expected = others;
+  expected.insert({"frame-0001.png", "frame-0002.png", "frame-0003.png"});
+  EXPECT_EQ(files_in(d), expected);
+  for (const char* name : {"frame-0001.png", "frame-0002.png", "frame-0003.png"}) {
+    EXPECT_TRUE(whole_png(d / name)) << name;
+  }
+}
+
+// Files capped in size as on a full disk: the PNG that does not fit is not
+// there at all, the GIF holds the frames that fitted and ends properly.
+TEST(RecordFiles, AFullDiskLeavesWholeFilesOnly) {
+  const std::string full_folder = make_folder("-whole");
+  const test::ProcessRun whole =
+      test::run_process(BLOB_RECORD_PATH, {"--frames", "40", "--gif", "g.gif"}, full_folder);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const Gif all = read_gif(fs::path(full_folder) / "g.gif");
+  ASSERT_EQ(all.error, "");
+  ASSERT_GT(all.frames.size(), 4u);
+  const long gif_size = long(fs::file_size(fs::path(full_folder) / "g.gif"));
+
+  const std::string folder = make_folder("");
+  const test::ProcessRun png =
+      test::run_process(BLOB_RECORD_PATH, {"--frames", "3", "--png", "d"}, folder, -1, 60, 300);
+  EXPECT_EQ(png.status, 1);
+  EXPECT_NE(png.err.find("cannot write d/frame-0001.png"), std::string::npos) << png.err;
+  EXPECT_EQ(files_in(fs::path(folder) / "d"), std::set<std::string>{}) << "no part of a PNG";
+
+  const test::ProcessRun gif = test::run_process(BLOB_RECORD_PATH, {"--frames", "40", "--gif", "g.gif"},
+                                                 folder, -1, 60, gif_size / 2);
+  EXPECT_EQ(gif.status, 1);
+  EXPECT_NE(gif.err.find("cannot write g.gif"), std::string::npos) << gif.err;
+  const Gif part = read_gif(fs::path(folder) / "g.gif");
+  ASSERT_EQ(part.error, "");
+  EXPECT_GE(part.frames.size(), 1u);
+  EXPECT_LT(part.frames.size(), all.frames.size());
+  for (size_t k = 0; k < part.frames.size() && k < all.frames.size(); ++k) {
+    EXPECT_TRUE(part.frames[k] == all.frames[k]) << "GIF frame " << k;
+  }
+}
+
+// Ctrl+C or a TERM while recording: the process ends by that signal, the
+// GIF reads back with the frames so far, every PNG is whole, and the frame
+// names have the digits of the frame count asked for.
+TEST(RecordFiles, AStopSignalLeavesAValidGifAndWholePngs) {
+  for (int stop : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(stop));
+    const std::string folder = make_folder(std::to_string(stop));
+    const fs::path d = fs::path(folder) / "d";
+    const pid_t child = test::start_process(BLOB_RECORD_PATH,
+                                            {"--frames", "1000000", "--png", "d", "--gif", "g.gif"}, folder);
+    ASSERT_GT(child, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(fs::exists(d / "frame-0000005.png")) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(child, stop);
+    const test::ProcessRun run = test::finish_process(child, folder);
+    EXPECT_EQ(run.end_signal, stop) << run.err;
+    const Gif gif = read_gif(fs::path(folder) / "g.gif");
+    EXPECT_EQ(gif.error, "");
+    EXPECT_GE(gif.frames.size(), 1u);
+    const std::set<std::string> frames = files_in(d);
+    EXPECT_GE(frames.size(), 5u);
+    int64_t number = 0;
+    for (const std::string& name : frames) {
+      EXPECT_EQ(name, "frame-" + std::string(7 - std::to_string(number + 1).size(), '0') +
+                          std::to_string(number + 1) + ".png");
+      EXPECT_TRUE(whole_png(d / name)) << name;
+      ++number;
+    }
+  }
+}
+
+}  // namespace
