@@ -57,6 +57,7 @@ void TerminalFrontEnd::mode_changed(int mode) {
 }
 
 void TerminalFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool changed) {
+  guard_.follow_foreground();
   if (image.mode != mode_) mode_changed(image.mode);
   if (mode_ != kGraphicsMode) return;
   unshown_change_ = unshown_change_ || changed;
@@ -106,6 +107,7 @@ void TerminalFrontEnd::fit_to(int columns, int rows) {
 }
 
 bool TerminalFrontEnd::keystroke_waiting() {
+  guard_.follow_foreground();
   pollfd input{guard_.fd(), POLLIN, 0};
   if (poll(&input, 1, 0) <= 0) return false;
   if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;  // no keyboard left

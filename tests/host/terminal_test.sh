@@ -2,7 +2,8 @@
 # blob on a terminal, driven through tmux as a person would: the picture in
 # truecolour half blocks, one key ends it and is then read by the shell, the
 # picture stays off standard output, and the terminal comes back whole after
-# Ctrl+C, SIGTERM, SIGHUP and Ctrl+Z with fg.
+# Ctrl+C, SIGTERM, SIGHUP and the other terminating signals, a closed pipe,
+# Ctrl+Z with fg, and Ctrl+Z with bg and then fg.
 #   terminal_test.sh BLOB MESH [with-window]
 # With "with-window" (a build with the window front end) it also checks that a
 # display that cannot be opened gives a one-line notice and the terminal.
@@ -102,14 +103,15 @@ interrupt_case() {
 }
 check_case "Ctrl+C gives the terminal back" interrupt interrupt_case
 
-# 4. SIGTERM and SIGHUP from elsewhere: the same.
-for signal in TERM HUP; do
+# 4. SIGTERM, SIGHUP and the other signals that end a process, from
+#    elsewhere: the same.
+for signal in TERM HUP USR1 ALRM RTMIN+3; do
   start "$signal" 100 40 "$work/stock" "stty -a > before.$signal; \"\$BLOB\" & echo \$! > pid.$signal; wait \$!; echo \"status:\$?\"; stty -a > after.$signal"
   signal_case() {
     local signal=$1 status
     wait_for 20 has_picture "$signal" || return 1
     kill "-$signal" "$(cat "$work/stock/pid.$signal")"
-    status=$((128 + $(kill -l "$signal")))
+    status=$((128 + $(kill -l "SIG$signal")))
     wait_for 20 pane_shows "$signal" "status:$status" || return 1
     wait_for 20 test -s "$work/stock/after.$signal" || return 1
     diff "$work/stock/before.$signal" "$work/stock/after.$signal" || return 1
@@ -117,6 +119,19 @@ for signal in TERM HUP; do
   }
   check_case "SIG$signal gives the terminal back" "$signal" signal_case "$signal"
 done
+
+# 4b. A closed pipe on standard output (its reader went away): the message
+#     written to it ends blob by SIGPIPE, with the terminal given back.
+start pipe 100 40 "$work/missing" 'stty -a > before.pipe; { until [ -e closed.pipe ]; do sleep 0.05; done; exec "$BLOB"; } | (exec 0<&-; touch closed.pipe)
+echo "status:${PIPESTATUS[0]}"; stty -a > after.pipe'
+pipe_case() {
+  wait_for 20 pane_shows pipe "status:" || { echo "did not end"; return 1; }
+  pane_shows pipe "status:141" || return 1
+  wait_for 20 test -s "$work/missing/after.pipe" || return 1
+  diff "$work/missing/before.pipe" "$work/missing/after.pipe" || return 1
+  on_users_screen pipe
+}
+check_case "a closed pipe on standard output gives the terminal back" pipe pipe_case
 
 # 5. Ctrl+Z gives the terminal back while stopped; fg takes it again and
 #    draws the picture anew; a key then ends it normally.
@@ -141,6 +156,32 @@ suspend_case() {
   on_users_screen suspend
 }
 check_case "Ctrl+Z and fg" suspend suspend_case
+
+# 5b. Ctrl+Z, then bg, then fg (which sends no SIGCONT to a running job):
+#     in the background the terminal stays the shell's; back in the
+#     foreground the picture comes back and a key ends it.
+start bgfg 100 40 "$work/stock" 'set -m
+stty -a > before.bgfg; "$BLOB"; echo "stopped:$?"; bg
+until [ -e fg.bgfg ]; do sleep 0.1; done
+stty -a > during.bgfg; fg; echo "status:$?"; stty -a > after.bgfg'
+bgfg_case() {
+  wait_for 20 has_picture bgfg || return 1
+  tm send-keys -t bgfg C-z
+  wait_for 20 pane_shows bgfg "stopped:148" || return 1
+  sleep 0.5  # running in the background now
+  on_users_screen bgfg || { echo "took the screen from the background"; return 1; }
+  touch "$work/stock/fg.bgfg"
+  wait_for 20 test -s "$work/stock/during.bgfg" || return 1
+  diff "$work/stock/before.bgfg" "$work/stock/during.bgfg" || { echo "mode changed from the background"; return 1; }
+  wait_for 20 in_picture_screen bgfg || { echo "not taken again after fg"; return 1; }
+  wait_for 20 has_picture bgfg || { echo "no picture after fg"; return 1; }
+  tm send-keys -t bgfg x
+  wait_for 20 pane_shows bgfg "status:0" || { echo "the key did not end it"; return 1; }
+  wait_for 20 test -s "$work/stock/after.bgfg" || return 1
+  diff "$work/stock/before.bgfg" "$work/stock/after.bgfg" || return 1
+  on_users_screen bgfg
+}
+check_case "Ctrl+Z, bg and fg" bgfg bgfg_case
 
 # 6. Too small to show anything: it says so and still runs until a key.
 start small 12 4 "$work/stock" '"$BLOB"; echo "status:$?"'
