@@ -44,7 +44,8 @@ std::unique_ptr<machine::FrontEnd> choose_front_end() {
 #endif
   std::unique_ptr<machine::FrontEnd> front_end = TerminalFrontEnd::open_controlling_terminal();
   const char* instead = "in the terminal";
-  if (front_end == nullptr) {
+  const bool front_end_is_headless = front_end == nullptr;
+  if (front_end_is_headless) {
     front_end = std::make_unique<HeadlessFrontEnd>();
     instead = "without a picture";
   }
@@ -52,10 +53,12 @@ std::unique_ptr<machine::FrontEnd> choose_front_end() {
   if (!window_failure.empty()) {
     std::fprintf(stderr, "blob: cannot open a window (%s); running %s\n", one_line(window_failure).c_str(),
                  instead);
+    return front_end;
   }
-#else
-  (void)instead;
 #endif
+  // Silent otherwise, but for a run nobody can see: with standard input at
+  // its end that is at once over, else it waits for a byte or a signal.
+  if (front_end_is_headless) std::fprintf(stderr, "blob: no display and no terminal; running %s\n", instead);
   return front_end;
 }
 

@@ -210,5 +210,25 @@ if [[ $with_window == with-window ]]; then
   check_case "no display: a one-line notice, then the terminal" nodisplay nodisplay_case
 fi
 
+# 8. No display and no terminal (a new session, no controlling terminal):
+#    one line on standard error, and standard input at its end, closed or
+#    /dev/null, ends it at once as a keystroke would.
+if command -v setsid >/dev/null 2>&1; then
+  headless_case() {
+    local how=$1 status=0
+    case $how in
+      null) (cd "$work/stock" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 setsid -w "$blob") </dev/null >"$work/out" 2>"$work/err" || status=$? ;;
+      closed) (cd "$work/stock" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 setsid -w "$blob") <&- >"$work/out" 2>"$work/err" || status=$? ;;
+      ended-pipe) (cd "$work/stock" && : | exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 setsid -w "$blob") >"$work/out" 2>"$work/err" || status=$? ;;
+    esac
+    [[ $status == 0 ]] || { echo "status $status"; return 1; }
+    [[ ! -s $work/out ]] || { echo "standard output:"; cat "$work/out"; return 1; }
+    [[ $(cat "$work/err") == "blob: no display and no terminal; running without a picture" ]] || { echo "standard error:"; cat "$work/err"; return 1; }
+  }
+  for how in null closed ended-pipe; do
+    if headless_case "$how"; then echo "ok: no picture, no keyboard ($how): a notice and the end"; else fail "no picture, no keyboard ($how)"; fi
+  done
+fi
+
 ((failures == 0)) || { echo "$failures case(s) failed"; exit 1; }
 echo "all terminal cases passed"
