@@ -8,6 +8,14 @@
 #include <utility>
 #include <thread>
 
+#if BLOB_HAVE_X11
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#endif
+
 #include "machine/dac_colour.h"
 #include "host/picture_fit.h"
 #include "host/sharp_scaling.h"
@@ -54,10 +62,41 @@ bool start_video(std::string& error) {
     if (display == nullptr || *display == '\0') continue;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    // SDL says only that the driver is not available: here that means no
+    // server answered at the name given.
     error = SDL_GetError();
+    if (error == std::string(driver) + " not available") {
+      error = std::string("the display ") + display + " could not be opened";
+    }
   }
   return false;
 }
+
+#if BLOB_HAVE_X11
+// The X server went away (it ended, or the connection broke): Xlib would
+// print its own report and exit. One line instead, everything registered
+// given back, status 1. Any thread may get here; the first one speaks.
+char g_display_name[256] = "";
+
+int on_display_lost(Display*) {
+  static std::atomic<bool> reported{false};
+  if (!reported.exchange(true)) {
+    char line[sizeof g_display_name + 64] = "blob: the display ";
+    std::strcat(line, g_display_name);
+    std::strcat(line, " went away\n");
+    (void)!write(STDERR_FILENO, line, std::strlen(line));
+    run_shutdown_steps();
+  }
+  _exit(1);
+}
+
+void report_lost_display() {
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return;
+  const char* display = std::getenv("DISPLAY");
+  std::strncat(g_display_name, display != nullptr ? display : "", sizeof g_display_name - 1);
+  XSetIOErrorHandler(on_display_lost);
+}
+#endif
 
 }  // namespace
 
@@ -66,6 +105,9 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
   // into a quit event, which here is a keystroke.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!start_video(error)) return nullptr;
+#if BLOB_HAVE_X11
+  report_lost_display();
+#endif
   std::unique_ptr<WindowFrontEnd> front_end(new WindowFrontEnd);
   const int scale = starting_scale();
   front_end->window_ = SDL_CreateWindow("blob", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
