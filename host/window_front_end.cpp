@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 #include <thread>
 
@@ -72,6 +73,32 @@ bool start_video(std::string& error) {
   return false;
 }
 
+// Whether `renderer` draws on the processor: SDL's own software renderer, or
+// OpenGL on one of Mesa's software rasterizers.
+bool renders_in_software(const SDL_RendererInfo& info) {
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+  if (info.name == nullptr || std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  if (SDL_GL_GetCurrentContext() == nullptr) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+  if (name == nullptr) return false;
+  const std::string_view renderer(name);
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (renderer.find(software) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// The window's own pixels, where they are 32 bits each.
+SDL_Surface* window_pixels(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return nullptr;
+  return surface;
+}
+
 #if BLOB_HAVE_X11
 // The X server went away (it ended, or the connection broke): Xlib would
 // print its own report and exit. One line instead, everything registered
@@ -129,12 +156,31 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(front_end->renderer_, &info);
+  if (renders_in_software(info)) {
+    // Paint into the window itself, and keep SDL from backing the window's
+    // surface with a renderer again.
+    SDL_DestroyRenderer(front_end->renderer_);
+    front_end->renderer_ = nullptr;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (window_pixels(front_end->window_) != nullptr) {
+      front_end->painted_ = true;
+    } else {
+      front_end->renderer_ = SDL_CreateRenderer(front_end->window_, -1, 0);
+      if (front_end->renderer_ == nullptr) {
+        error = sdl_error("no renderer");
+        return nullptr;
+      }
+      SDL_GetRendererInfo(front_end->renderer_, &info);
+    }
+  }
   front_end->render_targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   front_end->max_texture_width_ = info.max_texture_width > 0 ? info.max_texture_width : kUnlimitedTexture;
   front_end->max_texture_height_ = info.max_texture_height > 0 ? info.max_texture_height : kUnlimitedTexture;
-  front_end->screen_ = SDL_CreateTexture(front_end->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-  if (front_end->screen_ == nullptr) {
+  if (!front_end->painted_) {
+    front_end->screen_ = SDL_CreateTexture(front_end->renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  }
+  if (!front_end->painted_ && front_end->screen_ == nullptr) {
     error = sdl_error("no texture");
     return nullptr;
   }
@@ -144,7 +190,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
     return nullptr;
   }
   SDL_StopTextInput();  // plain key events only, no input method in between
-  front_end->draw(Picture{});
+  front_end->draw(Picture{}, true);
   return front_end;
 }
 
@@ -173,8 +219,12 @@ int WindowFrontEnd::run(const std::function<void()>& program) {
       while (SDL_PollEvent(&event)) handle(event, redraw);
     }
     wake_pending_ = false;  // before taking, so a frame put after this wakes us again
-    if (latest_.take(picture) || redraw) {
-      draw(picture);
+    const bool out_of_sight = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    out_of_sight_ = out_of_sight;
+    if (out_of_sight) continue;  // shown again, the window's event asks for a redraw
+    const bool new_frame = latest_.take(picture);
+    if (new_frame || redraw) {
+      draw(picture, redraw);
       redraw = false;
     }
   }
@@ -186,7 +236,7 @@ void WindowFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool ch
   if (!changed && image.mode == last_mode_) return;
   last_mode_ = image.mode;
   latest_.put(image);
-  wake();
+  if (!out_of_sight_) wake();
 }
 
 void WindowFrontEnd::wake() {
@@ -257,7 +307,46 @@ SDL_Texture* WindowFrontEnd::prescaled(int width, int height) {
   return prescaled_;
 }
 
-void WindowFrontEnd::draw(const Picture& picture) {
+void WindowFrontEnd::paint(const Picture& picture, bool whole) {
+  SDL_Surface* surface = window_pixels(window_);
+  if (surface == nullptr) return;
+  const PictureRect tube = fit_picture(surface->w, surface->h);
+  const bool shown = picture.graphics && tube.width > 0;
+  if (shown && (tube.width != painter_.width() || tube.height != painter_.height())) {
+    painter_.resize(kScreenWidth, kScreenHeight, tube.width, tube.height);
+    whole = true;
+  }
+  if (whole || !shown) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (shown) {
+    struct Rgb {
+      uint8_t red, green, blue;
+    };
+    std::array<Rgb, machine::kScreenImagePaletteEntries> widened;
+    machine::widen_palette(picture.palette.data(), widened.data());
+    std::array<uint32_t, machine::kScreenImagePaletteEntries> colours;
+    for (size_t i = 0; i < colours.size(); ++i) {
+      colours[i] = SDL_MapRGB(surface->format, widened[i].red, widened[i].green, widened[i].blue);
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* corner = static_cast<uint8_t*>(surface->pixels) + tube.y * surface->pitch + tube.x * 4;
+    const SharpPainter::Rows rows = painter_.paint(picture.pixels.data(), colours.data(), corner, surface->pitch, whole);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!whole) {
+      // Only the band that changed goes to the display.
+      if (rows.end <= rows.first) return;
+      const SDL_Rect band{tube.x, tube.y + rows.first, tube.width, rows.end - rows.first};
+      SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+      return;
+    }
+  }
+  SDL_UpdateWindowSurface(window_);
+}
+
+void WindowFrontEnd::draw(const Picture& picture, bool whole) {
+  if (painted_) {
+    paint(picture, whole);
+    return;
+  }
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const PictureRect tube = fit_picture(width, height);

@@ -170,6 +170,28 @@ signal_case() {
 check_case "SIGINT ends it by the signal" signal_case INT
 check_case "SIGTERM ends it by the signal" signal_case TERM
 
+# 3b. Hidden (unmapped), nothing is drawn: not a byte goes to the X server
+#     while it stays hidden; shown again, the picture is back and a key ends it.
+written() { awk '/^wchar:/ {print $2}' "/proc/$blob_pid/io"; }
+hidden_case() {
+  start_blob "$work/stock"
+  wait_for 20 find_window || { echo "no window"; return 1; }
+  wait_for 20 lit_at_all || { echo "all black"; return 1; }
+  xdotool windowunmap --sync "$window"
+  sleep 0.5
+  local before after
+  before=$(written)
+  sleep 2
+  after=$(written)
+  # An idle window may reset the screen saver now and then: a few bytes.
+  ((after - before < 256)) || { echo "$((after - before)) bytes written while hidden"; return 1; }
+  xdotool windowmap --sync "$window"
+  wait_for 20 lit_at_all || { echo "black after being shown again"; return 1; }
+  xdotool windowfocus --sync "$window" key x
+  finish && [[ $status == 0 ]] || { echo "status $status"; return 1; }
+}
+check_case "nothing drawn while hidden, the picture back when shown" hidden_case
+
 # 4. No display to be had: one line on standard error, and the fallback
 #    (headless here, with no controlling terminal; a byte on standard input
 #    is its keystroke).
