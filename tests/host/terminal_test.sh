@@ -38,16 +38,17 @@ in_picture_screen() { [[ $(flag "$1" alternate_on) == 1 && $(flag "$1" cursor_fl
 on_users_screen() { [[ $(flag "$1" alternate_on) == 0 && $(flag "$1" cursor_flag) == 1 ]]; }
 
 # start NAME COLUMNS ROWS DIR SCRIPT: runs SCRIPT with bash in DIR in a new
-# tmux session; the session stays until the server ends.
+# tmux session; the session stays until the server ends. tmux takes
+# truecolour, and says so as a terminal emulator would.
 start() {
   local name=$1 columns=$2 rows=$3 dir=$4 script=$5
   printf '%s\nsleep 600\n' "$script" >"$work/$name.sh"
   if [[ -S $socket ]] && tm has-session 2>/dev/null; then
     tm new-session -d -s "$name" -x "$columns" -y "$rows" -c "$dir" \
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER BLOB='$blob' bash '$work/$name.sh'"
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER COLORTERM=truecolor BLOB='$blob' bash '$work/$name.sh'"
   else
     tm -f /dev/null new-session -d -s "$name" -x "$columns" -y "$rows" -c "$dir" \
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER BLOB='$blob' bash '$work/$name.sh'"
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER COLORTERM=truecolor BLOB='$blob' bash '$work/$name.sh'"
   fi
 }
 
@@ -193,6 +194,36 @@ small_case() {
   wait_for 20 pane_shows small "status:0"
 }
 check_case "a terminal too small says so" small small_case
+
+# 6b. What the terminal says it can do: the 256-colour palette where its
+#     entry has 256 colours, truecolour where COLORTERM says so, and no
+#     picture (one line, then as without a terminal: a line typed on it is
+#     the key) where it cannot place the cursor.
+start palette 100 40 "$work/stock" 'env -u COLORTERM TERM=xterm-256color "$BLOB"; echo "status:$?"'
+start truecolour 100 40 "$work/stock" 'COLORTERM=truecolor TERM=xterm-256color "$BLOB"; echo "status:$?"'
+start dumb 100 40 "$work/stock" 'TERM=dumb "$BLOB" 2> err.dumb; echo "status:$?"'
+colours_of() { tm capture-pane -p -e -t "$1"; }
+palette_picture() {
+  local screen
+  screen=$(colours_of palette)
+  [[ $screen == *$'\e[38;5;'* && $screen == *"▀"* && $screen != *$'\e[38;2;'* && $screen != *$'\e[48;2;'* ]]
+}
+capabilities_case() {
+  wait_for 20 palette_picture || { echo "no picture in palette colours"; colours_of palette | head -c 300 | od -c | head; return 1; }
+  wait_for 20 has_picture truecolour || { echo "no truecolour picture with COLORTERM=truecolor"; return 1; }
+  for session in palette truecolour; do
+    tm send-keys -t "$session" x
+    wait_for 20 pane_shows "$session" "status:0" || { echo "$session: a key did not end it"; return 1; }
+  done
+  wait_for 20 test -s "$work/stock/err.dumb" || { echo "TERM=dumb: no notice"; return 1; }
+  [[ $(cat "$work/stock/err.dumb") == "blob: TERM=dumb cannot place the cursor for a picture; running without a picture" ]] ||
+    { echo "TERM=dumb said:"; cat "$work/stock/err.dumb"; return 1; }
+  on_users_screen dumb || { echo "TERM=dumb: took the screen"; return 1; }
+  [[ $(colours_of dumb) != *$'\e['* ]] || { echo "TERM=dumb: escapes on the screen"; return 1; }
+  tm send-keys -t dumb x Enter
+  wait_for 20 pane_shows dumb "status:0" || { echo "TERM=dumb: a line did not end it"; return 1; }
+}
+check_case "the terminal's colours and cursor addressing are respected" dumb capabilities_case
 
 # 7. A display that cannot be opened: one line on standard error, then the
 #    terminal.
