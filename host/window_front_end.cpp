@@ -131,6 +131,9 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
   // Ctrl+C and SIGTERM are the shutdown registry's: SDL would turn them
   // into a quit event, which here is a keystroke.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's own pixels, where used, straight to the display: never
+  // through a renderer (which would be a software one here).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!start_video(error)) return nullptr;
 #if BLOB_HAVE_X11
   report_lost_display();
@@ -157,11 +160,9 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(front_end->renderer_, &info);
   if (renders_in_software(info)) {
-    // Paint into the window itself, and keep SDL from backing the window's
-    // surface with a renderer again.
+    // Paint into the window itself.
     SDL_DestroyRenderer(front_end->renderer_);
     front_end->renderer_ = nullptr;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (window_pixels(front_end->window_) != nullptr) {
       front_end->painted_ = true;
     } else {
