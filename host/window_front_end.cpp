@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -72,6 +75,32 @@ bool start_video(std::string& error) {
   }
   return false;
 }
+
+// While alive, a write to a broken connection on this thread fails with
+// EPIPE instead of raising SIGPIPE; a SIGPIPE raised meanwhile is taken
+// back.
+class XWritesOnly {
+ public:
+  XWritesOnly() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+  }
+  ~XWritesOnly() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&previous_, SIGPIPE) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{0, 0};
+      sigtimedwait(&pipe_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  XWritesOnly(const XWritesOnly&) = delete;
+  XWritesOnly& operator=(const XWritesOnly&) = delete;
+
+ private:
+  sigset_t pipe_, previous_;
+};
 
 // Whether `renderer` draws on the processor: SDL's own software renderer, or
 // OpenGL on one of Mesa's software rasterizers.
@@ -211,6 +240,10 @@ int WindowFrontEnd::run(const std::function<void()>& program) {
     program_done_ = true;
     wake();
   });
+  // This thread writes only to the display: a connection that broke is the
+  // display gone (a one-line report and status 1), not a closed pipe on
+  // standard output (which ends the process by SIGPIPE).
+  XWritesOnly x_writes_only;
   Picture picture;
   bool redraw = true;
   while (!program_done_) {
@@ -244,6 +277,7 @@ void WindowFrontEnd::wake() {
   if (wake_pending_.exchange(true)) return;
   SDL_Event event{};
   event.type = wake_event_;
+  XWritesOnly x_writes_only;  // the wake-up may go through the display
   SDL_PushEvent(&event);
 }
 
