@@ -351,6 +351,8 @@ void WindowFrontEnd::paint(const Picture& picture, bool whole) {
     painter_.resize(kScreenWidth, kScreenHeight, tube.width, tube.height);
     whole = true;
   }
+  whole = whole || !picture_on_surface_;  // after text mode, the surface is black
+  picture_on_surface_ = shown;
   if (whole || !shown) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (shown) {
     struct Rgb {

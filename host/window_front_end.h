@@ -59,6 +59,7 @@ class WindowFrontEnd : public machine::FrontEnd {
   int max_texture_width_ = 0, max_texture_height_ = 0;
   uint32_t wake_event_ = 0;
   bool painted_ = false;  // no renderer: painted into the window's surface
+  bool picture_on_surface_ = false;
   SharpPainter painter_;
   int last_mode_ = -1;  // the program's thread's
 
