@@ -19,6 +19,29 @@ uint32_t blend(uint32_t a, uint32_t b, uint32_t weight) {
   return (red_blue & 0x00FF00FFu) | (alpha_green & 0x00FF00FFu) << 8;
 }
 
+// Two pixels at once, each as blend() does it: the channels sit in 16-bit
+// lanes, where a product never reaches the next lane.
+uint64_t blend_two(uint64_t a, uint64_t b, uint64_t weight) {
+  constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+  const uint64_t keep = 256 - weight;
+  const uint64_t low = (((a & kLanes) * keep + (b & kLanes) * weight) >> 8) & kLanes;
+  const uint64_t high = (((a >> 8 & kLanes) * keep + (b >> 8 & kLanes) * weight) >> 8) & kLanes;
+  return low | high << 8;
+}
+
+// `out` = `first` and `second` blended, `width` pixels.
+void blend_row(const uint32_t* first, const uint32_t* second, uint32_t weight, uint32_t* out, size_t width) {
+  size_t x = 0;
+  for (; x + 2 <= width; x += 2) {
+    uint64_t a, b;
+    std::memcpy(&a, first + x, sizeof a);
+    std::memcpy(&b, second + x, sizeof b);
+    const uint64_t mixed = blend_two(a, b, weight);
+    std::memcpy(out + x, &mixed, sizeof mixed);
+  }
+  if (x < width) out[x] = blend(first[x], second[x], weight);
+}
+
 }  // namespace
 
 std::vector<SharpPainter::Tap> SharpPainter::taps(int source, int target) {
@@ -49,6 +72,15 @@ void SharpPainter::resize(int source_width, int source_height, int width, int he
   source_height_ = source_height;
   columns_ = taps(source_width, width);
   rows_ = taps(source_height, height);
+  column_runs_.clear();
+  for (const Tap& tap : columns_) {
+    Run* last = column_runs_.empty() ? nullptr : &column_runs_.back();
+    if (last != nullptr && tap.weight == 0 && last->tap.weight == 0 && last->tap.first == tap.first) {
+      ++last->length;
+    } else {
+      column_runs_.push_back({tap, 1});
+    }
+  }
   scaled_rows_.assign(static_cast<size_t>(source_height) * width, 0);
   last_pixels_.clear();
   row_changed_.assign(source_height, true);
@@ -64,10 +96,14 @@ SharpPainter::Rows SharpPainter::paint(const uint8_t* pixels, const uint32_t* co
     row_changed_[y] = whole || std::memcmp(row, last_pixels_.data() + (row - pixels), source_width_) != 0;
     if (!row_changed_[y]) continue;
     uint32_t* out = scaled_rows_.data() + y * width;
-    for (size_t x = 0; x < width; ++x) {
-      const Tap& tap = columns_[x];
-      const uint32_t first = colours[row[tap.first]];
-      out[x] = tap.weight == 0 ? first : blend(first, colours[row[tap.second]], tap.weight);
+    for (const Run& run : column_runs_) {
+      const uint32_t first = colours[row[run.tap.first]];
+      if (run.tap.weight == 0) {
+        std::fill_n(out, run.length, first);
+      } else {
+        *out = blend(first, colours[row[run.tap.second]], run.tap.weight);
+      }
+      out += run.length;
     }
   }
   last_pixels_.assign(pixels, pixels + picture_size);
@@ -84,8 +120,7 @@ SharpPainter::Rows SharpPainter::paint(const uint8_t* pixels, const uint32_t* co
     if (tap.weight == 0) {
       std::memcpy(out, first, width * sizeof(uint32_t));
     } else {
-      const uint32_t* second = scaled_rows_.data() + tap.second * width;
-      for (size_t x = 0; x < width; ++x) out[x] = blend(first[x], second[x], tap.weight);
+      blend_row(first, scaled_rows_.data() + tap.second * width, tap.weight, out, width);
     }
   }
   if (written.end == 0) written.first = 0;

@@ -38,9 +38,16 @@ class SharpPainter {
     uint32_t weight;
   };
   static std::vector<Tap> taps(int source, int target);
+  // Neighbouring output pixels with the same tap, copies of one source
+  // pixel; a blended one stands alone.
+  struct Run {
+    Tap tap;
+    int length;
+  };
 
   int source_width_ = 0, source_height_ = 0;
   std::vector<Tap> columns_, rows_;
+  std::vector<Run> column_runs_;
   std::vector<uint32_t> scaled_rows_;  // each source row at the painted width
   std::vector<uint8_t> last_pixels_;    // as last painted
   std::vector<uint32_t> last_colours_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,6 +84,32 @@ TEST(SharpPainter, RewritesOnlyTheRowsOfChangedPictureRows) {
   EXPECT_EQ(rows.first, 0);
   EXPECT_EQ(rows.end, 4);
   EXPECT_EQ(target.at(0, 0), 0x123456u);
+}
+
+// Painting only what changed, frame after frame, ends with what painting the
+// last picture whole gives, at sizes that enlarge, shrink and do both.
+TEST(SharpPainter, PaintingChangesOnlyEndsAsPaintingWhole) {
+  constexpr int kW = 32, kH = 20;
+  std::vector<uint32_t> colours(256);
+  for (uint32_t i = 0; i < 256; ++i) colours[i] = i * 0x9E3779B1u;  // all channels in use
+  std::vector<uint8_t> picture(kW * kH);
+  uint32_t seed = 1;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (const auto& [width, height] : {std::pair{96, 60}, std::pair{77, 43}, std::pair{20, 13}, std::pair{33, 71}}) {
+    host::SharpPainter incremental, whole;
+    incremental.resize(kW, kH, width, height);
+    whole.resize(kW, kH, width, height);
+    Target a(width, height), b(width, height);
+    for (uint8_t& p : picture) p = static_cast<uint8_t>(next());
+    incremental.paint(picture.data(), colours.data(), a.bytes(), a.pitch(), true);
+    for (int frame = 0; frame < 20; ++frame) {
+      const int row = static_cast<int>(next() % kH);
+      for (int x = 0; x < kW; x += 1 + static_cast<int>(next() % 5)) picture[row * kW + x] = static_cast<uint8_t>(next());
+      incremental.paint(picture.data(), colours.data(), a.bytes(), a.pitch(), false);
+    }
+    whole.paint(picture.data(), colours.data(), b.bytes(), b.pitch(), true);
+    EXPECT_EQ(a.pixels, b.pixels) << width << " x " << height;
+  }
 }
 
 }  // namespace
