@@ -23,6 +23,7 @@ bool display_named() {
   }
   return false;
 }
+#endif
 
 // `reason` on one line: control characters become spaces.
 std::string one_line(std::string reason) {
@@ -31,7 +32,6 @@ std::string one_line(std::string reason) {
   }
   return reason;
 }
-#endif
 
 }  // namespace
 
@@ -42,20 +42,29 @@ std::unique_ptr<machine::FrontEnd> choose_front_end() {
     if (auto window = WindowFrontEnd::open(window_failure)) return window;
   }
 #endif
-  std::unique_ptr<machine::FrontEnd> front_end = TerminalFrontEnd::open_controlling_terminal();
+  std::string terminal_refusal;
+  std::unique_ptr<machine::FrontEnd> front_end = TerminalFrontEnd::open_controlling_terminal(terminal_refusal);
   const char* instead = "in the terminal";
-  if (front_end == nullptr) {
+  const bool front_end_is_headless = front_end == nullptr;
+  if (front_end_is_headless) {
     front_end = std::make_unique<HeadlessFrontEnd>();
     instead = "without a picture";
   }
 #if BLOB_HAVE_WINDOW
   if (!window_failure.empty()) {
-    std::fprintf(stderr, "blob: cannot open a window (%s); running %s\n", one_line(window_failure).c_str(),
-                 instead);
+    std::string reason = one_line(window_failure);
+    if (!terminal_refusal.empty()) reason += "; " + one_line(terminal_refusal) + " for a picture";
+    std::fprintf(stderr, "blob: cannot open a window (%s); running %s\n", reason.c_str(), instead);
+    return front_end;
   }
-#else
-  (void)instead;
 #endif
+  if (!terminal_refusal.empty()) {
+    std::fprintf(stderr, "blob: %s for a picture; running %s\n", one_line(terminal_refusal).c_str(), instead);
+    return front_end;
+  }
+  // Silent otherwise, but for a run nobody can see: with standard input at
+  // its end that is at once over, else it waits for a byte or a signal.
+  if (front_end_is_headless) std::fprintf(stderr, "blob: no display and no terminal; running %s\n", instead);
   return front_end;
 }
 

@@ -1,21 +1,29 @@
 #pragma once
-// The bytes that put half-block cells on a truecolour terminal.
+// The bytes that put half-block cells on a terminal.
 
 #include <string>
 
 #include "host/half_block_picture.h"
+#include "host/terminal_capabilities.h"
 
 namespace host {
 
 // Appends to `out` what turns the terminal from showing `shown` into showing
 // `next`, with the grid's top-left cell at the 0-based terminal position
-// (`origin_row`, `origin_column`): for each changed cell a cursor move (left
-// out where the cell before it leaves the cursor there), the colours that
-// differ from the last ones this call set, and an upper half block, or a
-// space in the background colour where both dots agree. `shown` null means
-// nothing known is on the terminal: every cell is written.
+// (`origin_row`, `origin_column`). For each changed cell: a cursor move where
+// the cell before it does not leave the cursor there (forward along the row,
+// else to the cell), the colours that differ from the last ones this call
+// set, and a space in the background colour where both dots agree, else an
+// upper or a lower half block, whichever needs fewer new colours. `shown` null means
+// nothing known is on the terminal: every cell is written. With
+// TerminalColours::k256 every colour must be a palette entry's (see
+// palette_entry_colour), and is sent as that entry.
 // Precondition: `shown`, when given, has the size of `next`.
 void append_cell_changes(const CellGrid* shown, const CellGrid& next, int origin_row,
-                         int origin_column, std::string& out);
+                         int origin_column, std::string& out,
+                         TerminalColours colours = TerminalColours::kTrueColour);
+
+// Replaces every colour in `grid` by its nearest palette entry's colour.
+void snap_to_palette(CellGrid& grid);
 
 }  // namespace host

@@ -10,8 +10,8 @@ class HeadlessFrontEnd : public machine::FrontEnd {
   void vertical_retrace(const machine::ScreenImage&, bool) override {}
 
   // A byte waiting on standard input is a keystroke; it is left unread.
-  // Input at its end holds none, nor does input that cannot tell how many
-  // bytes wait (a device such as /dev/null), nor a closed descriptor.
+  // Input at its end (an empty file, a pipe whose writer is gone, /dev/null)
+  // or closed counts as one too: no key can come any more.
   bool keystroke_waiting() override;
 };
 

@@ -30,11 +30,33 @@ std::atomic<int> g_top{0};   // every slot from here up is free
 std::mutex g_registry_lock;  // orders add and remove between threads; never taken by a handler
 std::once_flag g_handlers_installed;
 
-constexpr int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the process, crashes aside; the
+// real-time ones (SIGRTMIN to SIGRTMAX) are added at run time.
+constexpr int kExitSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
+                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,
+                                SIGPWR,  SIGSTKFLT, SIGIO};
+// Of those, the ones the kernel sends to the thread whose own act raised
+// them (a write to a closed pipe, past the file size limit, a trap): never
+// held off, as a thread that cannot take them would fail on without them,
+// or be killed without the steps.
+constexpr int kThreadSignals[] = {SIGPIPE, SIGXFSZ, SIGSYS, SIGTRAP};
 // A crash is a way out too; whoever handled these before (a sanitizer, or
 // the default action) still gets them after the steps have run.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction g_before_crash[std::size(kCrashSignals)];
+
+template <typename Function>
+void for_each_exit_signal(Function function) {
+  for (int signal_number : kExitSignals) function(signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) function(signal_number);
+}
+
+bool sent_to_a_thread(int signal_number) {
+  for (int thread_signal : kThreadSignals) {
+    if (signal_number == thread_signal) return true;
+  }
+  return false;
+}
 
 bool claim(Slot& slot, int from) { return slot.state.compare_exchange_strong(from, kBusy); }
 
@@ -62,10 +84,13 @@ void take_all_again() {
   }
 }
 
+// The signals held off while a step changes, and while a handler runs.
 sigset_t handled_signals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal_number : kExitSignals) sigaddset(&set, signal_number);
+  for_each_exit_signal([&](int signal_number) {
+    if (!sent_to_a_thread(signal_number)) sigaddset(&set, signal_number);
+  });
   sigaddset(&set, SIGTSTP);
   sigaddset(&set, SIGCONT);
   return set;
@@ -157,7 +182,7 @@ void install_crash_handler(size_t i) {
 }
 
 void install_handlers() {
-  for (int signal_number : kExitSignals) install_unless_ignored(signal_number, on_exit_signal);
+  for_each_exit_signal([](int signal_number) { install_unless_ignored(signal_number, on_exit_signal); });
   for (size_t i = 0; i < std::size(kCrashSignals); ++i) install_crash_handler(i);
   install_unless_ignored(SIGTSTP, on_stop_signal);
   set_disposition(SIGCONT, on_continue_signal);

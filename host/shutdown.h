@@ -1,8 +1,10 @@
 #pragma once
 // What the host gives back to this computer however the process ends: a
-// normal return, exit(), SIGINT, SIGTERM, SIGHUP or SIGQUIT, a crash
-// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT); and around a stop (Ctrl+Z),
-// given back before it and taken again after it.
+// normal return, exit(), any signal whose default action ends the process
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, the
+// real-time signals and the rest), a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT); and around a stop (Ctrl+Z), given back before it and taken again
+// after it.
 //
 // Steps run last registered first. Exit signals run the steps in the handler
 // and then end the process with the same signal, so the parent sees how it
@@ -40,7 +42,8 @@ void run_shutdown_steps();
 
 // While alive, keeps the shutdown signals off the calling thread (they wait,
 // they are not lost), so the thread can change what a step gives back
-// without a handler seeing it half done.
+// without a handler seeing it half done. Signals the thread raises by its
+// own act (SIGPIPE, SIGXFSZ, SIGSYS, SIGTRAP) still come through.
 class ShutdownSignalsHeldOff {
  public:
   ShutdownSignalsHeldOff();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <utility>
 
@@ -25,17 +26,24 @@ constexpr int kFallbackColumns = 80, kFallbackRows = 24;
 
 }  // namespace
 
-std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open_controlling_terminal() {
+std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open_controlling_terminal(std::string& refusal) {
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   if (!isatty(fd)) {
     close(fd);
     return nullptr;
   }
-  return std::make_unique<TerminalFrontEnd>(fd);
+  const char* term = std::getenv("TERM");
+  const TerminalCapabilities capabilities = terminal_capabilities(term, std::getenv("COLORTERM"));
+  if (!capabilities.places_cursor) {
+    close(fd);
+    refusal = std::string("TERM=") + term + " cannot place the cursor";
+    return nullptr;
+  }
+  return std::make_unique<TerminalFrontEnd>(fd, capabilities.colours);
 }
 
-TerminalFrontEnd::TerminalFrontEnd(int fd) : guard_(fd) {}
+TerminalFrontEnd::TerminalFrontEnd(int fd, TerminalColours colours) : guard_(fd), colours_(colours) {}
 
 TerminalFrontEnd::~TerminalFrontEnd() {
   drop_output();
@@ -56,6 +64,7 @@ void TerminalFrontEnd::mode_changed(int mode) {
 }
 
 void TerminalFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool changed) {
+  guard_.follow_foreground();
   if (image.mode != mode_) mode_changed(image.mode);
   if (mode_ != pc::kGraphicsMode) return;
   unshown_change_ = unshown_change_ || changed;
@@ -80,7 +89,8 @@ void TerminalFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool 
     if (redraw_all_) output_.append("\x1b[1;1H").append(kTooSmall, std::min<size_t>(columns_, sizeof kTooSmall - 1));
   } else {
     sampler_.sample(image, next_);
-    append_cell_changes(redraw_all_ ? nullptr : &shown_, next_, origin_row_, origin_column_, output_);
+    if (colours_ == TerminalColours::k256) snap_to_palette(next_);
+    append_cell_changes(redraw_all_ ? nullptr : &shown_, next_, origin_row_, origin_column_, output_, colours_);
     std::swap(shown_, next_);
   }
   redraw_all_ = false;
@@ -105,6 +115,7 @@ void TerminalFrontEnd::fit_to(int columns, int rows) {
 }
 
 bool TerminalFrontEnd::keystroke_waiting() {
+  guard_.follow_foreground();
   pollfd input{guard_.fd(), POLLIN, 0};
   if (poll(&input, 1, 0) <= 0) return false;
   if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;  // no keyboard left

@@ -1,5 +1,6 @@
 #pragma once
-// The PC shown on the terminal in truecolour half-block characters. It draws
+// The PC shown on the terminal in half-block characters, in truecolour or in
+// the 256-colour palette as the terminal's description says. It draws
 // on the controlling terminal, never on standard output, which belongs to the
 // program's messages. A keystroke is seen waiting without being read, so it
 // is still there for the shell when the program ends.
@@ -11,6 +12,7 @@
 #include "machine/front_end.h"
 #include "host/half_block_picture.h"
 #include "host/picture_fit.h"
+#include "host/terminal_capabilities.h"
 #include "host/terminal_guard.h"
 
 namespace host {
@@ -18,11 +20,12 @@ namespace host {
 class TerminalFrontEnd : public machine::FrontEnd {
  public:
   // The front end on this process's controlling terminal, or null when it
-  // has none.
-  static std::unique_ptr<TerminalFrontEnd> open_controlling_terminal();
+  // has none, or (saying why in `refusal`) when TERM names a terminal that
+  // cannot place the cursor.
+  static std::unique_ptr<TerminalFrontEnd> open_controlling_terminal(std::string& refusal);
 
   // The front end on terminal `fd`, its own open file (closed at the end).
-  explicit TerminalFrontEnd(int fd);
+  explicit TerminalFrontEnd(int fd, TerminalColours colours = TerminalColours::kTrueColour);
   ~TerminalFrontEnd() override;
 
   // Mode 13h takes the alternate screen and hides the cursor; any other
@@ -42,6 +45,7 @@ class TerminalFrontEnd : public machine::FrontEnd {
   void fit_to(int columns, int rows);
 
   TerminalGuard guard_;
+  TerminalColours colours_;
   int mode_ = pc::kTextMode;
   std::string output_;  // bytes of the last frame, from output_written_ on not yet out
   size_t output_written_ = 0;

@@ -49,17 +49,12 @@ class BackgroundAllowed {
 
 TerminalGuard::TerminalGuard(int fd) : fd_(fd) {
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
-  if (tcgetattr(fd_, &saved_) != 0) return;
-  keyed_ = saved_;
-  // ISIG stays: Ctrl+C, Ctrl+Z and Ctrl+\ still send their signals.
-  keyed_.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
-  keyed_.c_iflag &= ~(IXON);  // Ctrl+S and Ctrl+Q are keystrokes, as on the PC
-  keyed_.c_cc[VMIN] = 1;
-  keyed_.c_cc[VTIME] = 0;
+  termios mode{};
+  if (tcgetattr(fd_, &mode) != 0) return;  // not a terminal after all
+  terminal_ = true;
   ShutdownSignalsHeldOff held_off;
-  set_mode(fd_, keyed_);
-  taken_ = true;
   step_id_ = add_shutdown_step({&TerminalGuard::give_back, &TerminalGuard::take_again, this});
+  take_again(this);
 }
 
 TerminalGuard::~TerminalGuard() {
@@ -119,15 +114,38 @@ void TerminalGuard::give_back(void* context) {
 void TerminalGuard::take_again(void* context) {
   auto* guard = static_cast<TerminalGuard*>(context);
   const int saved_errno = errno;
-  // In the background (after `bg`) the terminal belongs to the shell; the
-  // SIGCONT of a later `fg` brings us back here.
+  // In the background (after `bg`, or started there) the terminal belongs
+  // to the shell; follow_foreground() takes it once it is ours.
   if (guard->in_foreground()) {
-    set_mode(guard->fd_, guard->keyed_);
-    if (guard->picture_screen_) write_text(guard->fd_, kEnterPicture);
-    guard->taken_ = true;
-    guard->redraw_requested_ = true;
+    if (!guard->saved_read_ && tcgetattr(guard->fd_, &guard->saved_) == 0) {
+      guard->keyed_ = guard->saved_;
+      // ISIG stays: Ctrl+C, Ctrl+Z and Ctrl+\ still send their signals.
+      guard->keyed_.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
+      guard->keyed_.c_iflag &= ~(IXON);  // Ctrl+S and Ctrl+Q are keystrokes, as on the PC
+      guard->keyed_.c_cc[VMIN] = 1;
+      guard->keyed_.c_cc[VTIME] = 0;
+      guard->saved_read_ = true;
+    }
+    if (guard->saved_read_) {
+      set_mode(guard->fd_, guard->keyed_);
+      if (guard->picture_screen_) write_text(guard->fd_, kEnterPicture);
+      guard->taken_ = true;
+      guard->redraw_requested_ = true;
+    }
   }
   errno = saved_errno;
+}
+
+void TerminalGuard::follow_foreground() {
+  if (!terminal_) return;
+  const bool foreground = in_foreground();
+  if (foreground == taken_.load()) return;
+  ShutdownSignalsHeldOff held_off;
+  if (foreground) {
+    take_again(this);
+  } else {
+    give_back(this);
+  }
 }
 
 }  // namespace host

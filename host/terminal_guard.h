@@ -4,7 +4,10 @@
 // screen with a hidden cursor while a picture is up. Everything is given back
 // on every way out, through the shutdown registry: at destruction, at exit,
 // on the exit signals, and around a stop (Ctrl+Z), after which the terminal
-// is taken again and must be drawn anew.
+// is taken again and must be drawn anew. The terminal is held only while
+// this process is in its foreground: started in the background, or sent
+// there and brought back (`bg`, then `fg`, which sends no SIGCONT), it is
+// taken when the process comes to the foreground however it got there.
 
 #include <termios.h>
 
@@ -16,7 +19,8 @@ namespace host {
 class TerminalGuard {
  public:
   // Takes the terminal on `fd`, which must be a terminal and the guard's own
-  // open file (it is made non-blocking, and closed at destruction).
+  // open file (it is made non-blocking, and closed at destruction); in the
+  // background, only once in the foreground.
   explicit TerminalGuard(int fd);
   ~TerminalGuard();
   TerminalGuard(const TerminalGuard&) = delete;
@@ -35,6 +39,10 @@ class TerminalGuard {
   bool drawable() const;
   bool in_foreground() const;
 
+  // Takes the terminal when this process has come to its foreground, gives
+  // it back when the process has left it. Call often (every retrace).
+  void follow_foreground();
+
   // True once after the terminal was taken again: whatever was on it is gone.
   bool take_redraw_request() { return redraw_requested_.exchange(false); }
 
@@ -47,7 +55,9 @@ class TerminalGuard {
   static void take_again(void* guard);
 
   int fd_;
-  termios saved_{};  // as the user had it
+  termios saved_{};  // as the user had it, read when first taken
+  bool saved_read_ = false;
+  bool terminal_ = false;  // tcgetattr worked: there is something to take
   termios keyed_{};  // key by key, no echo
   std::atomic<bool> taken_{false};
   std::atomic<bool> picture_screen_{false};

@@ -2,11 +2,23 @@
 
 #include <SDL.h>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 #include <thread>
+
+#if BLOB_HAVE_X11
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#endif
 
 #include "machine/dac_colour.h"
 #include "host/picture_fit.h"
@@ -54,10 +66,93 @@ bool start_video(std::string& error) {
     if (display == nullptr || *display == '\0') continue;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    // SDL says only that the driver is not available: here that means no
+    // server answered at the name given.
     error = SDL_GetError();
+    if (error == std::string(driver) + " not available") {
+      error = std::string("the display ") + display + " could not be opened";
+    }
   }
   return false;
 }
+
+// While alive, a write to a broken connection on this thread fails with
+// EPIPE instead of raising SIGPIPE; a SIGPIPE raised meanwhile is taken
+// back.
+class XWritesOnly {
+ public:
+  XWritesOnly() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+  }
+  ~XWritesOnly() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&previous_, SIGPIPE) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{0, 0};
+      sigtimedwait(&pipe_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  XWritesOnly(const XWritesOnly&) = delete;
+  XWritesOnly& operator=(const XWritesOnly&) = delete;
+
+ private:
+  sigset_t pipe_, previous_;
+};
+
+// Whether `renderer` draws on the processor: SDL's own software renderer, or
+// OpenGL on one of Mesa's software rasterizers.
+bool renders_in_software(const SDL_RendererInfo& info) {
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+  if (info.name == nullptr || std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  if (SDL_GL_GetCurrentContext() == nullptr) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+  if (name == nullptr) return false;
+  const std::string_view renderer(name);
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (renderer.find(software) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// The window's own pixels, where they are 32 bits each.
+SDL_Surface* window_pixels(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return nullptr;
+  return surface;
+}
+
+#if BLOB_HAVE_X11
+// The X server went away (it ended, or the connection broke): Xlib would
+// print its own report and exit. One line instead, everything registered
+// given back, status 1. Any thread may get here; the first one speaks.
+char g_display_name[256] = "";
+
+int on_display_lost(Display*) {
+  static std::atomic<bool> reported{false};
+  if (!reported.exchange(true)) {
+    char line[sizeof g_display_name + 64] = "blob: the display ";
+    std::strcat(line, g_display_name);
+    std::strcat(line, " went away\n");
+    (void)!write(STDERR_FILENO, line, std::strlen(line));
+    run_shutdown_steps();
+  }
+  _exit(1);
+}
+
+void report_lost_display() {
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return;
+  const char* display = std::getenv("DISPLAY");
+  std::strncat(g_display_name, display != nullptr ? display : "", sizeof g_display_name - 1);
+  XSetIOErrorHandler(on_display_lost);
+}
+#endif
 
 }  // namespace
 
@@ -65,7 +160,13 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
   // Ctrl+C and SIGTERM are the shutdown registry's: SDL would turn them
   // into a quit event, which here is a keystroke.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's own pixels, where used, straight to the display: never
+  // through a renderer (which would be a software one here).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!start_video(error)) return nullptr;
+#if BLOB_HAVE_X11
+  report_lost_display();
+#endif
   std::unique_ptr<WindowFrontEnd> front_end(new WindowFrontEnd);
   const int scale = starting_scale();
   front_end->window_ = SDL_CreateWindow("blob", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -87,12 +188,29 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(front_end->renderer_, &info);
+  if (renders_in_software(info)) {
+    // Paint into the window itself.
+    SDL_DestroyRenderer(front_end->renderer_);
+    front_end->renderer_ = nullptr;
+    if (window_pixels(front_end->window_) != nullptr) {
+      front_end->painted_ = true;
+    } else {
+      front_end->renderer_ = SDL_CreateRenderer(front_end->window_, -1, 0);
+      if (front_end->renderer_ == nullptr) {
+        error = sdl_error("no renderer");
+        return nullptr;
+      }
+      SDL_GetRendererInfo(front_end->renderer_, &info);
+    }
+  }
   front_end->render_targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   front_end->max_texture_width_ = info.max_texture_width > 0 ? info.max_texture_width : kUnlimitedTexture;
   front_end->max_texture_height_ = info.max_texture_height > 0 ? info.max_texture_height : kUnlimitedTexture;
-  front_end->screen_ = SDL_CreateTexture(front_end->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-  if (front_end->screen_ == nullptr) {
+  if (!front_end->painted_) {
+    front_end->screen_ = SDL_CreateTexture(front_end->renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  }
+  if (!front_end->painted_ && front_end->screen_ == nullptr) {
     error = sdl_error("no texture");
     return nullptr;
   }
@@ -102,7 +220,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
     return nullptr;
   }
   SDL_StopTextInput();  // plain key events only, no input method in between
-  front_end->draw(Picture{});
+  front_end->draw(Picture{}, true);
   return front_end;
 }
 
@@ -122,6 +240,10 @@ int WindowFrontEnd::run(const std::function<void()>& program) {
     program_done_ = true;
     wake();
   });
+  // This thread writes only to the display: a connection that broke is the
+  // display gone (a one-line report and status 1), not a closed pipe on
+  // standard output (which ends the process by SIGPIPE).
+  XWritesOnly x_writes_only;
   Picture picture;
   bool redraw = true;
   while (!program_done_) {
@@ -131,8 +253,12 @@ int WindowFrontEnd::run(const std::function<void()>& program) {
       while (SDL_PollEvent(&event)) handle(event, redraw);
     }
     wake_pending_ = false;  // before taking, so a frame put after this wakes us again
-    if (latest_.take(picture) || redraw) {
-      draw(picture);
+    const bool out_of_sight = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    out_of_sight_ = out_of_sight;
+    if (out_of_sight) continue;  // shown again, the window's event asks for a redraw
+    const bool new_frame = latest_.take(picture);
+    if (new_frame || redraw) {
+      draw(picture, redraw);
       redraw = false;
     }
   }
@@ -144,13 +270,14 @@ void WindowFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool ch
   if (!changed && image.mode == last_mode_) return;
   last_mode_ = image.mode;
   latest_.put(image);
-  wake();
+  if (!out_of_sight_) wake();
 }
 
 void WindowFrontEnd::wake() {
   if (wake_pending_.exchange(true)) return;
   SDL_Event event{};
   event.type = wake_event_;
+  XWritesOnly x_writes_only;  // the wake-up may go through the display
   SDL_PushEvent(&event);
 }
 
@@ -215,7 +342,48 @@ SDL_Texture* WindowFrontEnd::prescaled(int width, int height) {
   return prescaled_;
 }
 
-void WindowFrontEnd::draw(const Picture& picture) {
+void WindowFrontEnd::paint(const Picture& picture, bool whole) {
+  SDL_Surface* surface = window_pixels(window_);
+  if (surface == nullptr) return;
+  const PictureRect tube = fit_picture(surface->w, surface->h);
+  const bool shown = picture.graphics && tube.width > 0;
+  if (shown && (tube.width != painter_.width() || tube.height != painter_.height())) {
+    painter_.resize(kScreenWidth, kScreenHeight, tube.width, tube.height);
+    whole = true;
+  }
+  whole = whole || !picture_on_surface_;  // after text mode, the surface is black
+  picture_on_surface_ = shown;
+  if (whole || !shown) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (shown) {
+    struct Rgb {
+      uint8_t red, green, blue;
+    };
+    std::array<Rgb, machine::kScreenImagePaletteEntries> widened;
+    machine::widen_palette(picture.palette.data(), widened.data());
+    std::array<uint32_t, machine::kScreenImagePaletteEntries> colours;
+    for (size_t i = 0; i < colours.size(); ++i) {
+      colours[i] = SDL_MapRGB(surface->format, widened[i].red, widened[i].green, widened[i].blue);
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* corner = static_cast<uint8_t*>(surface->pixels) + tube.y * surface->pitch + tube.x * 4;
+    const SharpPainter::Rows rows = painter_.paint(picture.pixels.data(), colours.data(), corner, surface->pitch, whole);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!whole) {
+      // Only the band that changed goes to the display.
+      if (rows.end <= rows.first) return;
+      const SDL_Rect band{tube.x, tube.y + rows.first, tube.width, rows.end - rows.first};
+      SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+      return;
+    }
+  }
+  SDL_UpdateWindowSurface(window_);
+}
+
+void WindowFrontEnd::draw(const Picture& picture, bool whole) {
+  if (painted_) {
+    paint(picture, whole);
+    return;
+  }
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const PictureRect tube = fit_picture(width, height);

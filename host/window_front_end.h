@@ -5,6 +5,10 @@
 // the main thread shows the newest complete frame (with vertical sync where
 // the display has it) and handles the window's events. Alt+Enter switches
 // full screen; any other key, or closing the window, is a keystroke.
+// Where the renderer works in software (no GPU: virtual machines, remote
+// desktops) the picture is painted straight into the window's pixels
+// instead, which costs a fraction of it. Nothing is drawn while the window
+// is minimized or hidden.
 
 #include <atomic>
 #include <cstdint>
@@ -13,6 +17,7 @@
 
 #include "machine/front_end.h"
 #include "host/latest_frame.h"
+#include "host/sharp_painter.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -39,7 +44,8 @@ class WindowFrontEnd : public machine::FrontEnd {
  private:
   WindowFrontEnd() = default;
   void handle(const SDL_Event& event, bool& redraw);
-  void draw(const Picture& picture);
+  void draw(const Picture& picture, bool whole);
+  void paint(const Picture& picture, bool whole);
   void upload(const Picture& picture);
   SDL_Texture* prescaled(int width, int height);
   void wake();
@@ -52,12 +58,16 @@ class WindowFrontEnd : public machine::FrontEnd {
   bool render_targets_ = false;
   int max_texture_width_ = 0, max_texture_height_ = 0;
   uint32_t wake_event_ = 0;
+  bool painted_ = false;  // no renderer: painted into the window's surface
+  bool picture_on_surface_ = false;
+  SharpPainter painter_;
   int last_mode_ = -1;  // the program's thread's
 
   LatestFrame latest_;
   std::atomic<bool> keystroke_{false};
   std::atomic<bool> program_done_{false};
   std::atomic<bool> wake_pending_{false};
+  std::atomic<bool> out_of_sight_{false};  // minimized or hidden: no wake-up per frame
 };
 
 }  // namespace host

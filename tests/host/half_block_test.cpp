@@ -94,7 +94,7 @@ TEST(HalfBlockOutput, FullDrawSetsColoursOnlyWhenTheyChange) {
             "\x1b[6;11H\xE2\x96\x80\xE2\x96\x80 ");
 }
 
-TEST(HalfBlockOutput, OnlyChangedCellsAreWrittenAndNeighboursNeedNoCursorMove) {
+TEST(HalfBlockOutput, OnlyChangedCellsAreWrittenWithFewestMovesAndColours) {
   const CellGrid shown = grid_of(4, 2, {kBlack, kBlack});
   CellGrid next = shown;
   std::string out;
@@ -103,11 +103,43 @@ TEST(HalfBlockOutput, OnlyChangedCellsAreWrittenAndNeighboursNeedNoCursorMove) {
 
   next.cells[1] = {kWhite, kBlack};
   next.cells[2] = {kWhite, kBlack};
-  next.cells[7] = {kBlack, kWhite};
+  next.cells[4] = {kBlue, kBlue};
+  next.cells[6] = {kBlack, kWhite};  // a lower half block needs no new colour
+  next.cells[7] = {kBlue, kWhite};  // and then one new colour
   host::append_cell_changes(&shown, next, 0, 0, out);
   EXPECT_EQ(out,
-            "\x1b[1;2H\x1b[38;2;255;255;255;48;2;0;0;0m\xE2\x96\x80\xE2\x96\x80"
-            "\x1b[2;4H\x1b[38;2;0;0;0;48;2;255;255;255m\xE2\x96\x80");
+            "\x1b[1;2H\x1b[38;2;255;255;255;48;2;0;0;0m\xE2\x96\x80\xE2\x96\x80"  // neighbours: no move
+            "\x1b[2;1H\x1b[48;2;0;0;255m "                                           // next row: to the cell
+            "\x1b[C\x1b[48;2;0;0;0m\xE2\x96\x84"                                  // along the row: forward
+            "\x1b[48;2;0;0;255m\xE2\x96\x84");
+}
+
+TEST(HalfBlockOutput, The256ColourPaletteSendsEntries) {
+  CellGrid next = grid_of(2, 1, {kWhite, kBlue});
+  next.cells[1] = {Rgb{8, 8, 8}, Rgb{95, 135, 175}};
+  std::string out;
+  host::append_cell_changes(nullptr, next, 0, 0, out, host::TerminalColours::k256);
+  EXPECT_EQ(out, "\x1b[1;1H\x1b[38;5;231;48;5;21m\xE2\x96\x80\x1b[38;5;232;48;5;67m\xE2\x96\x80");
+}
+
+TEST(HalfBlockOutput, SnapsEachColourToTheNearestPaletteEntry) {
+  struct Case {
+    Rgb colour;
+    int entry;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 16},       {{255, 255, 255}, 231}, {{0, 0, 255}, 21},   {{255, 0, 0}, 196},
+      {{200, 0, 0}, 160},    {{0, 100, 0}, 22},      {{48, 0, 0}, 233},  // a dark grey is nearer       {{128, 128, 128}, 244}, {{100, 100, 100}, 241},
+      {{238, 238, 238}, 255}, {{95, 135, 175}, 67},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::nearest_palette_entry(c.colour), c.entry)
+        << int{c.colour.red} << "," << int{c.colour.green} << "," << int{c.colour.blue};
+    EXPECT_EQ(host::nearest_palette_entry(host::palette_entry_colour(c.entry)), c.entry);
+  }
+  CellGrid grid = grid_of(1, 1, {Rgb{130, 20, 250}, Rgb{9, 9, 9}});
+  host::snap_to_palette(grid);
+  EXPECT_EQ(grid.cells[0], (HalfBlockCell{Rgb{135, 0, 255}, Rgb{8, 8, 8}}));
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "host/shutdown.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,9 @@ void say_first(void*) { (void)!write(STDERR_FILENO, "first;", 6); }
 void say_second(void*) { (void)!write(STDERR_FILENO, "second;", 7); }
 
 void register_two_and_raise(int signal_number) {
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);  // several of them dump core by default
+  signal(signal_number, SIG_DFL);     // the death test's parent leaves SIGPROF ignored
   host::add_shutdown_step({say_first, nullptr, nullptr});
   host::add_shutdown_step({say_second, nullptr, nullptr});
   raise(signal_number);
@@ -89,10 +94,64 @@ TEST_P(ShutdownSignals, GivesBackNewestFirstThenEndsByTheSameSignal) {
               "^second;first;$");
 }
 
-INSTANTIATE_TEST_SUITE_P(ExitSignals, ShutdownSignals, testing::Values(SIGINT, SIGTERM, SIGHUP),
+// A closed pipe on standard output, as under `blob | head -c1`.
+void register_two_and_write_to_a_closed_pipe() {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) _exit(2);
+  close(pipe_fds[0]);
+  dup2(pipe_fds[1], STDOUT_FILENO);
+  host::add_shutdown_step({say_first, nullptr, nullptr});
+  host::add_shutdown_step({say_second, nullptr, nullptr});
+  (void)!write(STDOUT_FILENO, "x", 1);
+  (void)!write(STDERR_FILENO, "survived;", 9);
+  _exit(0);
+}
+
+TEST_P(ShutdownSignals, AnIgnoredSignalStaysIgnored) {
+  EXPECT_EXIT(
+      {
+        signal(GetParam(), SIG_IGN);  // as the parent left it
+        host::add_shutdown_step({say_first, nullptr, nullptr});
+        raise(GetParam());
+        (void)!write(STDERR_FILENO, "survived;", 9);
+        std::exit(3);
+      },
+      testing::ExitedWithCode(3), "^survived;first;$");
+}
+
+// Every signal whose default action ends the process, crashes and SIGKILL
+// aside.
+std::vector<int> terminating_signals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTRAP,   SIGUSR1, SIGUSR2, SIGPIPE,
+                              SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                              SIGIO,   SIGPWR,  SIGSYS};
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signals.push_back(s);
+  return signals;
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitSignals, ShutdownSignals, testing::ValuesIn(terminating_signals()),
                          [](const testing::TestParamInfo<int>& info) {
+                           if (info.param >= SIGRTMIN) return "RTMIN_plus_" + std::to_string(info.param - SIGRTMIN);
                            return std::string(sigabbrev_np(info.param));
                          });
+
+TEST(ShutdownPipe, AClosedPipeOnStandardOutputGivesBackAndEndsBySigpipe) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(register_two_and_write_to_a_closed_pipe(), testing::KilledBySignal(SIGPIPE),
+              "^second;first;$");
+}
+
+// A thread that holds the shutdown signals off (as the window's program
+// thread does) still ends by a write to a closed pipe, and gives back.
+TEST(ShutdownPipe, AThreadHoldingSignalsOffStillEndsBySigpipe) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        host::ShutdownSignalsHeldOff held_off;
+        register_two_and_write_to_a_closed_pipe();
+      },
+      testing::KilledBySignal(SIGPIPE), "^second;first;$");
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitizerKeepsFaults = true;  // it keeps SIGSEGV to itself

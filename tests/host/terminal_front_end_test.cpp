@@ -107,6 +107,7 @@ constexpr char kAlternateScreen[] = "\x1b[?1049h";
 constexpr char kCursorHidden[] = "\x1b[?25l";
 constexpr char kUsersScreenBack[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr char kHalfBlock[] = "\xE2\x96\x80";
+constexpr char kLowerHalfBlock[] = "\xE2\x96\x84";
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -156,14 +157,15 @@ TEST(TerminalFrontEnd, DrawsHalfBlocksOnTheAlternateScreenOnlyInGraphicsMode) {
   EXPECT_TRUE(contains(first, kCursorHidden));
   // 100 x 30 cells are 100 x 60 dots: a picture of 80 x 60 dots, 80 columns
   // of 30 cells from column 11 (1-based) on. Blue above red, meeting between
-  // the dots of cell row 15, which holds half blocks; the other rows hold
-  // spaces on one colour.
+  // the dots of cell row 15, which holds half blocks (lower ones: red in
+  // front on the blue background already set); the other rows hold spaces on
+  // one colour.
   EXPECT_TRUE(contains(first, "\x1b[1;11H\x1b[48;2;0;0;255m "));
-  EXPECT_TRUE(contains(first, "\x1b[15;11H\x1b[38;2;0;0;255;48;2;255;0;0m" + std::string(kHalfBlock)));
-  EXPECT_EQ(count(first, kHalfBlock), 80u);
+  EXPECT_TRUE(contains(first, "\x1b[15;11H\x1b[38;2;255;0;0m" + std::string(kLowerHalfBlock)));
+  EXPECT_EQ(count(first, kLowerHalfBlock), 80u);
   EXPECT_TRUE(contains(first, "\x1b[30;11H"));
   EXPECT_FALSE(contains(first, "\x1b[31;"));
-  EXPECT_EQ(count(first, " ") + count(first, kHalfBlock), 80u * 30u);
+  EXPECT_EQ(count(first, " ") + count(first, kLowerHalfBlock), 80u * 30u);
 
   front_end.vertical_retrace(screen.image(), false);
   front_end.vertical_retrace(screen.image(), true);  // the same picture again
@@ -245,7 +247,7 @@ TEST(TerminalFrontEnd, NeverWaitsForATerminalThatDoesNotRead) {
 }
 
 // Just enough of a truecolour terminal to replay what the front end sends:
-// cursor moves, colours, clearing, spaces and upper half blocks.
+// cursor moves, colours, clearing, spaces and upper and lower half blocks.
 class CellScreen {
  public:
   CellScreen(int columns, int rows) : columns_(columns), rows_(rows), cells_(columns * rows) {}
@@ -259,6 +261,9 @@ class CellScreen {
         i = end + 1;
       } else if (bytes.compare(i, 3, "\xE2\x96\x80") == 0) {
         put({foreground_, background_});
+        i += 3;
+      } else if (bytes.compare(i, 3, "\xE2\x96\x84") == 0) {
+        put({background_, foreground_});
         i += 3;
       } else {
         if (bytes[i] == ' ') put({background_, background_});
@@ -280,6 +285,8 @@ class CellScreen {
     if (final == 'H') {
       row_ = p[0] - 1;
       column_ = p.size() > 1 ? p[1] - 1 : 0;
+    } else if (final == 'C') {
+      column_ += parameters.empty() ? 1 : p[0];
     } else if (final == 'J') {
       std::fill(cells_.begin(), cells_.end(), host::HalfBlockCell{});
     } else if (final == 'm') {

@@ -2,7 +2,8 @@
 # blob on a terminal, driven through tmux as a person would: the picture in
 # truecolour half blocks, one key ends it and is then read by the shell, the
 # picture stays off standard output, and the terminal comes back whole after
-# Ctrl+C, SIGTERM, SIGHUP and Ctrl+Z with fg.
+# Ctrl+C, SIGTERM, SIGHUP and the other terminating signals, a closed pipe,
+# Ctrl+Z with fg, and Ctrl+Z with bg and then fg.
 #   terminal_test.sh BLOB MESH [with-window]
 # With "with-window" (a build with the window front end) it also checks that a
 # display that cannot be opened gives a one-line notice and the terminal.
@@ -37,16 +38,17 @@ in_picture_screen() { [[ $(flag "$1" alternate_on) == 1 && $(flag "$1" cursor_fl
 on_users_screen() { [[ $(flag "$1" alternate_on) == 0 && $(flag "$1" cursor_flag) == 1 ]]; }
 
 # start NAME COLUMNS ROWS DIR SCRIPT: runs SCRIPT with bash in DIR in a new
-# tmux session; the session stays until the server ends.
+# tmux session; the session stays until the server ends. tmux takes
+# truecolour, and says so as a terminal emulator would.
 start() {
   local name=$1 columns=$2 rows=$3 dir=$4 script=$5
   printf '%s\nsleep 600\n' "$script" >"$work/$name.sh"
   if [[ -S $socket ]] && tm has-session 2>/dev/null; then
     tm new-session -d -s "$name" -x "$columns" -y "$rows" -c "$dir" \
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER BLOB='$blob' bash '$work/$name.sh'"
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER COLORTERM=truecolor BLOB='$blob' bash '$work/$name.sh'"
   else
     tm -f /dev/null new-session -d -s "$name" -x "$columns" -y "$rows" -c "$dir" \
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER BLOB='$blob' bash '$work/$name.sh'"
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER COLORTERM=truecolor BLOB='$blob' bash '$work/$name.sh'"
   fi
 }
 
@@ -102,14 +104,15 @@ interrupt_case() {
 }
 check_case "Ctrl+C gives the terminal back" interrupt interrupt_case
 
-# 4. SIGTERM and SIGHUP from elsewhere: the same.
-for signal in TERM HUP; do
+# 4. SIGTERM, SIGHUP and the other signals that end a process, from
+#    elsewhere: the same.
+for signal in TERM HUP USR1 ALRM RTMIN+3; do
   start "$signal" 100 40 "$work/stock" "stty -a > before.$signal; \"\$BLOB\" & echo \$! > pid.$signal; wait \$!; echo \"status:\$?\"; stty -a > after.$signal"
   signal_case() {
     local signal=$1 status
     wait_for 20 has_picture "$signal" || return 1
     kill "-$signal" "$(cat "$work/stock/pid.$signal")"
-    status=$((128 + $(kill -l "$signal")))
+    status=$((128 + $(kill -l "SIG$signal")))
     wait_for 20 pane_shows "$signal" "status:$status" || return 1
     wait_for 20 test -s "$work/stock/after.$signal" || return 1
     diff "$work/stock/before.$signal" "$work/stock/after.$signal" || return 1
@@ -117,6 +120,19 @@ for signal in TERM HUP; do
   }
   check_case "SIG$signal gives the terminal back" "$signal" signal_case "$signal"
 done
+
+# 4b. A closed pipe on standard output (its reader went away): the message
+#     written to it ends blob by SIGPIPE, with the terminal given back.
+start pipe 100 40 "$work/missing" 'stty -a > before.pipe; { until [ -e closed.pipe ]; do sleep 0.05; done; exec "$BLOB"; } | (exec 0<&-; touch closed.pipe)
+echo "status:${PIPESTATUS[0]}"; stty -a > after.pipe'
+pipe_case() {
+  wait_for 20 pane_shows pipe "status:" || { echo "did not end"; return 1; }
+  pane_shows pipe "status:141" || return 1
+  wait_for 20 test -s "$work/missing/after.pipe" || return 1
+  diff "$work/missing/before.pipe" "$work/missing/after.pipe" || return 1
+  on_users_screen pipe
+}
+check_case "a closed pipe on standard output gives the terminal back" pipe pipe_case
 
 # 5. Ctrl+Z gives the terminal back while stopped; fg takes it again and
 #    draws the picture anew; a key then ends it normally.
@@ -142,6 +158,32 @@ suspend_case() {
 }
 check_case "Ctrl+Z and fg" suspend suspend_case
 
+# 5b. Ctrl+Z, then bg, then fg (which sends no SIGCONT to a running job):
+#     in the background the terminal stays the shell's; back in the
+#     foreground the picture comes back and a key ends it.
+start bgfg 100 40 "$work/stock" 'set -m
+stty -a > before.bgfg; "$BLOB"; echo "stopped:$?"; bg
+until [ -e fg.bgfg ]; do sleep 0.1; done
+stty -a > during.bgfg; fg; echo "status:$?"; stty -a > after.bgfg'
+bgfg_case() {
+  wait_for 20 has_picture bgfg || return 1
+  tm send-keys -t bgfg C-z
+  wait_for 20 pane_shows bgfg "stopped:148" || return 1
+  sleep 0.5  # running in the background now
+  on_users_screen bgfg || { echo "took the screen from the background"; return 1; }
+  touch "$work/stock/fg.bgfg"
+  wait_for 20 test -s "$work/stock/during.bgfg" || return 1
+  diff "$work/stock/before.bgfg" "$work/stock/during.bgfg" || { echo "mode changed from the background"; return 1; }
+  wait_for 20 in_picture_screen bgfg || { echo "not taken again after fg"; return 1; }
+  wait_for 20 has_picture bgfg || { echo "no picture after fg"; return 1; }
+  tm send-keys -t bgfg x
+  wait_for 20 pane_shows bgfg "status:0" || { echo "the key did not end it"; return 1; }
+  wait_for 20 test -s "$work/stock/after.bgfg" || return 1
+  diff "$work/stock/before.bgfg" "$work/stock/after.bgfg" || return 1
+  on_users_screen bgfg
+}
+check_case "Ctrl+Z, bg and fg" bgfg bgfg_case
+
 # 6. Too small to show anything: it says so and still runs until a key.
 start small 12 4 "$work/stock" '"$BLOB"; echo "status:$?"'
 small_case() {
@@ -152,6 +194,36 @@ small_case() {
   wait_for 20 pane_shows small "status:0"
 }
 check_case "a terminal too small says so" small small_case
+
+# 6b. What the terminal says it can do: the 256-colour palette where its
+#     entry has 256 colours, truecolour where COLORTERM says so, and no
+#     picture (one line, then as without a terminal: a line typed on it is
+#     the key) where it cannot place the cursor.
+start palette 100 40 "$work/stock" 'env -u COLORTERM TERM=xterm-256color "$BLOB"; echo "status:$?"'
+start truecolour 100 40 "$work/stock" 'COLORTERM=truecolor TERM=xterm-256color "$BLOB"; echo "status:$?"'
+start dumb 100 40 "$work/stock" 'TERM=dumb "$BLOB" 2> err.dumb; echo "status:$?"'
+colours_of() { tm capture-pane -p -e -t "$1"; }
+palette_picture() {
+  local screen
+  screen=$(colours_of palette)
+  [[ $screen == *$'\e[38;5;'* && $screen == *"▀"* && $screen != *$'\e[38;2;'* && $screen != *$'\e[48;2;'* ]]
+}
+capabilities_case() {
+  wait_for 20 palette_picture || { echo "no picture in palette colours"; colours_of palette | head -c 300 | od -c | head; return 1; }
+  wait_for 20 has_picture truecolour || { echo "no truecolour picture with COLORTERM=truecolor"; return 1; }
+  for session in palette truecolour; do
+    tm send-keys -t "$session" x
+    wait_for 20 pane_shows "$session" "status:0" || { echo "$session: a key did not end it"; return 1; }
+  done
+  wait_for 20 test -s "$work/stock/err.dumb" || { echo "TERM=dumb: no notice"; return 1; }
+  [[ $(cat "$work/stock/err.dumb") == "blob: TERM=dumb cannot place the cursor for a picture; running without a picture" ]] ||
+    { echo "TERM=dumb said:"; cat "$work/stock/err.dumb"; return 1; }
+  on_users_screen dumb || { echo "TERM=dumb: took the screen"; return 1; }
+  [[ $(colours_of dumb) != *$'\e['* ]] || { echo "TERM=dumb: escapes on the screen"; return 1; }
+  tm send-keys -t dumb x Enter
+  wait_for 20 pane_shows dumb "status:0" || { echo "TERM=dumb: a line did not end it"; return 1; }
+}
+check_case "the terminal's colours and cursor addressing are respected" dumb capabilities_case
 
 # 7. A display that cannot be opened: one line on standard error, then the
 #    terminal.
@@ -167,6 +239,26 @@ if [[ $with_window == with-window ]]; then
     grep -q '^blob: cannot open a window (.*); running in the terminal$' "$work/stock/err" || { cat "$work/stock/err"; return 1; }
   }
   check_case "no display: a one-line notice, then the terminal" nodisplay nodisplay_case
+fi
+
+# 8. No display and no terminal (a new session, no controlling terminal):
+#    one line on standard error, and standard input at its end, closed or
+#    /dev/null, ends it at once as a keystroke would.
+if command -v setsid >/dev/null 2>&1; then
+  headless_case() {
+    local how=$1 status=0
+    case $how in
+      null) (cd "$work/stock" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 setsid -w "$blob") </dev/null >"$work/out" 2>"$work/err" || status=$? ;;
+      closed) (cd "$work/stock" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 setsid -w "$blob") <&- >"$work/out" 2>"$work/err" || status=$? ;;
+      ended-pipe) (cd "$work/stock" && : | exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 setsid -w "$blob") >"$work/out" 2>"$work/err" || status=$? ;;
+    esac
+    [[ $status == 0 ]] || { echo "status $status"; return 1; }
+    [[ ! -s $work/out ]] || { echo "standard output:"; cat "$work/out"; return 1; }
+    [[ $(cat "$work/err") == "blob: no display and no terminal; running without a picture" ]] || { echo "standard error:"; cat "$work/err"; return 1; }
+  }
+  for how in null closed ended-pipe; do
+    if headless_case "$how"; then echo "ok: no picture, no keyboard ($how): a notice and the end"; else fail "no picture, no keyboard ($how)"; fi
+  done
 fi
 
 ((failures == 0)) || { echo "$failures case(s) failed"; exit 1; }

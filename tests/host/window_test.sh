@@ -3,8 +3,8 @@
 # the picture fills a 4:3 tube, letterboxed, whatever the window's shape; the
 # mesh is in the gradient's colours; a key or closing the window ends it with
 # status 0, Alt+Enter does not; SIGINT and SIGTERM end it (SDL keeps no
-# handlers of its own); without a display it says so on one line and falls
-# back.
+# handlers of its own); without a display it says so on one line, naming it,
+# and falls back; a display that goes away is reported on one line.
 #   window_test.sh BLOB STOCK_MESH SCREEN_FILLING_MESH CLOSE_WINDOW_TOOL
 # Exit status 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -euo pipefail
@@ -170,6 +170,28 @@ signal_case() {
 check_case "SIGINT ends it by the signal" signal_case INT
 check_case "SIGTERM ends it by the signal" signal_case TERM
 
+# 3b. Hidden (unmapped), nothing is drawn: not a byte goes to the X server
+#     while it stays hidden; shown again, the picture is back and a key ends it.
+written() { awk '/^wchar:/ {print $2}' "/proc/$blob_pid/io"; }
+hidden_case() {
+  start_blob "$work/stock"
+  wait_for 20 find_window || { echo "no window"; return 1; }
+  wait_for 20 lit_at_all || { echo "all black"; return 1; }
+  xdotool windowunmap --sync "$window"
+  sleep 0.5
+  local before after
+  before=$(written)
+  sleep 2
+  after=$(written)
+  # An idle window may reset the screen saver now and then: a few bytes.
+  ((after - before < 256)) || { echo "$((after - before)) bytes written while hidden"; return 1; }
+  xdotool windowmap --sync "$window"
+  wait_for 20 lit_at_all || { echo "black after being shown again"; return 1; }
+  xdotool windowfocus --sync "$window" key x
+  finish && [[ $status == 0 ]] || { echo "status $status"; return 1; }
+}
+check_case "nothing drawn while hidden, the picture back when shown" hidden_case
+
 # 4. No display to be had: one line on standard error, and the fallback
 #    (headless here, with no controlling terminal; a byte on standard input
 #    is its keystroke).
@@ -179,10 +201,28 @@ fallback_case() {
   [[ $status == 0 ]] || { echo "status $status"; return 1; }
   [[ $(wc -l <"$work/err") == 1 ]] || { echo "standard error:"; cat "$work/err"; return 1; }
   grep -q '^blob: cannot open a window (.*); running without a picture$' "$work/err" || { cat "$work/err"; return 1; }
+  grep -q '(the display :65000 could not be opened)' "$work/err" || { echo "does not name the display:"; cat "$work/err"; return 1; }
 }
 if command -v setsid >/dev/null 2>&1; then
   check_case "no display: a one-line notice and the fallback" fallback_case
 fi
+
+# 5. The X server goes away under it: one line naming the display, status 1.
+lost_display_case() {
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display2" 2>"$work/xvfb2.log" &
+  local second=$! name
+  wait_for 20 test -s "$work/display2" || { echo "second Xvfb did not start"; return 1; }
+  name=":$(head -n 1 "$work/display2")"
+  (cd "$work/stock" && DISPLAY=$name exec "$blob") >"$work/out" 2>"$work/err" </dev/null &
+  blob_pid=$!
+  wait_for 20 env DISPLAY="$name" xdotool search --onlyvisible --name '^blob$' >/dev/null || { kill "$second"; echo "no window"; return 1; }
+  kill "$second"
+  wait "$second" 2>/dev/null || true
+  finish || return 1
+  [[ $status == 1 ]] || { echo "status $status"; return 1; }
+  [[ $(cat "$work/err") == "blob: the display $name went away" ]] || { echo "standard error:"; cat "$work/err"; return 1; }
+}
+check_case "a lost display: one line and status 1" lost_display_case
 
 ((failures == 0)) || { echo "$failures case(s) failed"; exit 1; }
 echo "all window cases passed"

@@ -45,7 +45,7 @@ TEST(HeadlessKeyboard, AByteWaitingIsAKeystrokeLeftUnread) {
     char byte = 0;
     EXPECT_EQ(read(STDIN_FILENO, &byte, 1), 1);
     EXPECT_EQ(byte, '\n');
-    EXPECT_FALSE(front_end.keystroke_waiting());  // at its end and empty: no keystroke
+    EXPECT_TRUE(front_end.keystroke_waiting());  // at its end and empty: no key can come
   }
   close(pipe_fds[0]);
 }
@@ -58,7 +58,7 @@ TEST(HeadlessKeyboard, FilesDevicesAndAClosedInput) {
     std::fclose(file);
   }
   struct Case { const char* path; bool keystroke; };
-  const Case cases[] = {{"headless-keyboard.txt", true}, {"/dev/null", false}};
+  const Case cases[] = {{"headless-keyboard.txt", true}, {"/dev/null", true}};
   for (const Case& c : cases) {
     const int fd = open(c.path, O_RDONLY);
     ASSERT_GE(fd, 0) << c.path;
@@ -71,12 +71,12 @@ TEST(HeadlessKeyboard, FilesDevicesAndAClosedInput) {
   const int fd = open("headless-keyboard.txt", O_RDONLY);
   {
     StandardInputFrom input(fd);
-    EXPECT_FALSE(front_end.keystroke_waiting()) << "empty file";
+    EXPECT_TRUE(front_end.keystroke_waiting()) << "empty file: at its end";
   }
   close(fd);
   std::remove("headless-keyboard.txt");
   StandardInputFrom closed(-1);
-  EXPECT_FALSE(front_end.keystroke_waiting()) << "closed";
+  EXPECT_TRUE(front_end.keystroke_waiting()) << "closed";
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ TEST(BlobRecord, MeshOptionReadsTheNamedFile) {
       test::run_process(BLOB_RECORD_PATH, {"--frames", "1", "--png", "d", "--mesh", "tiny.x"}, folder);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_GT(lit_pixels(read_png(fs::path(folder) / "d" / "frame-0001.png").pixels), 1000);
+  EXPECT_GT(lit_pixels(test::read_png(fs::path(folder) / "d" / "frame-0001.png").pixels), 1000);
 
   run = test::run_process(BLOB_RECORD_PATH, {"--frames", "1", "--mesh=missing.x"}, folder);
   EXPECT_EQ(run.status, 0) << run.err;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <gif_lib.h>
-#include <png.h>
 
 #include <signal.h>
 
