@@ -218,8 +218,8 @@ TEST(HeadlessBlob, AKeystrokeOnStandardInputEndsItAndStaysThere) {
   close(keyboard[0]);
 }
 
-// A keystroke that arrives while blob runs ends it; an empty standard input
-// at its end is no keystroke.
+// A keystroke that arrives while blob runs ends it; an open, empty standard
+// input is no keystroke meanwhile.
 TEST(HeadlessBlob, RunsUntilAKeystrokeArrives) {
   const std::string folder = make_folder(nullptr);
   int keyboard[2];
