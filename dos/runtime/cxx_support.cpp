@@ -9,7 +9,7 @@
 #include "dos/real_mode.h"
 
 namespace {
-constexpr int kAbortStatus = 3;
+constexpr int kAbortStatus = 252;  // beside the loader's 250 (cannot start) and 251 (fault)
 
 [[noreturn]] void fail(const char* what) {
   std::fputs(what, stderr);
