@@ -26,6 +26,7 @@ struct Recording {
   bool failed = false;
   bool done = false;  // all frames kept, or writing failed: the key is pressed
   int mode = pc::kTextMode;
+  uint32_t first_tick = 0, last_tick = 0;
   bool in_retrace = true;  // a retrace already in progress is not a start
 };
 
@@ -39,7 +40,14 @@ void press_key() {
   real_mode_interrupt(kKeyboardVector, regs);
 }
 
+// The BIOS timer count at 0040:006Ch: 18.2 ticks a second.
+uint32_t bios_ticks() {
+  const uint8_t* count = pc::linear_address(0x46C);
+  return count[0] | count[1] << 8 | count[2] << 16 | uint32_t(count[3]) << 24;
+}
+
 void keep_screen() {
+  if (recording.handle < 0) return;
   const uint8_t* screen = pc::linear_address(pc::kVgaWindowAddress);
   for (int i = 0; i < frame_dump::kPixelBytes; ++i) record[i] = screen[i];
   uint8_t* dac = record + frame_dump::kPixelBytes;
@@ -58,14 +66,16 @@ void keep_screen() {
 bool start_recording(const char* file_name, int64_t frames) {
   recording = Recording{};
   recording.frames_wanted = frames;
-  return create_handle(file_name, recording.handle);
+  return file_name == nullptr || create_handle(file_name, recording.handle);
 }
 
 bool finish_recording() {
-  const bool closed = recording.handle >= 0 && close_handle(recording.handle);
+  const bool closed = recording.handle < 0 || close_handle(recording.handle);
   recording.handle = -1;
   return closed && !recording.failed && recording.frames == recording.frames_wanted;
 }
+
+uint32_t recorded_ticks() { return recording.last_tick - recording.first_tick; }
 
 }  // namespace dos
 
@@ -78,6 +88,7 @@ uint8_t inp(uint16_t port) {
     const bool in_retrace = (value & kVerticalRetraceBit) != 0;
     if (in_retrace && !r.in_retrace && r.mode == kGraphicsMode && !r.done) {
       dos::keep_screen();
+      (r.frames == 0 ? r.first_tick : r.last_tick) = dos::bios_ticks();
       ++r.frames;
       if (r.frames == r.frames_wanted || r.failed) {
         r.done = true;

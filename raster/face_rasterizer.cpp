@@ -66,9 +66,9 @@ EdgeWalk walk_at(const RasterVertex& top, const RasterVertex& bottom, int64_t ro
   // Steps per row, divisions truncating toward zero.
   const int64_t rows = int64_t(bottom.y) - top.y;
   EdgeWalk walk;
-  walk.dx = to_fixed8(int64_t(bottom.x) - top.x) / rows;
-  walk.du = to_fixed8(int64_t(bottom.u) - top.u) / rows;
-  walk.dv = to_fixed8(int64_t(bottom.v) - top.v) / rows;
+  walk.dx = divide(to_fixed8(int64_t(bottom.x) - top.x), rows);
+  walk.du = divide(to_fixed8(int64_t(bottom.u) - top.u), rows);
+  walk.dv = divide(to_fixed8(int64_t(bottom.v) - top.v), rows);
   const int64_t steps = row - top.y;  // <= rows, so the products stay within the edge
   walk.x = to_fixed8(top.x) + steps * walk.dx;
   walk.u = to_fixed8(top.u) + steps * walk.du;
@@ -132,8 +132,8 @@ void trace(const RasterVertex& p, const RasterVertex& q) {
   // but a span whose crossings share a column draws that column, in the first
   // crossing's colour.
   const int64_t width = std::max<int64_t>(int64_t(end.x) - start.x, 1);
-  const Fixed8 du = (to_fixed8(end.u) - to_fixed8(start.u)) / width;
-  const Fixed8 dv = (to_fixed8(end.v) - to_fixed8(start.v)) / width;
+  const Fixed8 du = divide(to_fixed8(end.u) - to_fixed8(start.u), width);
+  const Fixed8 dv = divide(to_fixed8(end.v) - to_fixed8(start.v), width);
 
   // Pixels off the left and right edges are dropped; the coordinates start
   // at their values on the first column on screen.
