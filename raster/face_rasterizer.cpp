@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "mesh/mesh.h"
@@ -23,14 +24,30 @@ struct RasterVertex {
   int32_t x, y, u, v;
 };
 
+// |value| < limit (a positive number), false for a NaN, compared as the bits
+// of the magnitude, which order as the numbers do. Exact everywhere, and
+// independent of how an FPU orders a NaN (DOSBox's x87 orders it).
+template <typename Real, typename Bits>
+bool magnitude_below(Real value, Real limit) {
+  Bits bits, limit_bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  std::memcpy(&limit_bits, &limit, sizeof limit_bits);
+  return (bits & ~(Bits{1} << (8 * sizeof(Bits) - 1))) < limit_bits;
+}
+
 // Truncates a vertex's screen position and map coordinates; false if any of
 // them is not finite or beyond the limits in settings.h.
 bool to_raster_vertex(const mesh::Vertex& vertex, RasterVertex& out) {
-  if (!(std::fabs(vertex.sx) < kScreenLimit && std::fabs(vertex.sy) < kScreenLimit)) return false;
+  if (!(magnitude_below<float, uint32_t>(vertex.sx, kScreenLimit) &&
+        magnitude_below<float, uint32_t>(vertex.sy, kScreenLimit))) {
+    return false;
+  }
   // Double precision: in single some components just below a boundary give another whole number.
   const double u = double(vertex.nx) * kMapScale + kMapOffset;
   const double v = double(vertex.ny) * kMapScale + kMapOffset;
-  if (!(std::fabs(u) < kMapLimit && std::fabs(v) < kMapLimit)) return false;
+  if (!(magnitude_below<double, uint64_t>(u, kMapLimit) && magnitude_below<double, uint64_t>(v, kMapLimit))) {
+    return false;
+  }
   out = RasterVertex{int32_t(vertex.sx), int32_t(vertex.sy), int32_t(u), int32_t(v)};
   return true;
 }
