@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "dos/real_mode.h"
+#include "dos/runtime/console.h"
 
 namespace dos {
 namespace {
 
-constexpr uint8_t kDosVector = 0x21;
 constexpr int kMaxStreams = 8;
 
 // A stdio stream: a DOS handle and its two flags.
@@ -27,12 +27,6 @@ Stream streams[kMaxStreams] = {
 
 Stream* stream_of(FILE* file) { return reinterpret_cast<Stream*>(file); }
 
-// AH = `function`, the rest from `regs`; false if DOS reports an error (carry).
-bool dos_call(uint8_t function, RealModeRegisters& regs) {
-  regs.eax = (regs.eax & 0xFF) | (uint32_t{function} << 8);
-  real_mode_interrupt(kDosVector, regs);
-  return (regs.flags & kCarryFlag) == 0;
-}
 
 // Copies the name, NUL-terminated, into the transfer buffer; false if too long.
 bool name_to_transfer(const char* name) {
@@ -54,36 +48,22 @@ bool name_call(uint8_t function, uint8_t al, uint16_t cx, const char* name, int&
   return true;
 }
 
-// Writes `count` bytes to a stream, LF as CR LF in text mode.
+// Writes `count` bytes to a stream: as they are, or as console text.
 size_t write_stream(Stream& stream, const uint8_t* data, size_t count) {
-  if (!stream.text) {
-    size_t done = 0;
-    if (!write_handle(stream.handle, data, count, done) || done != count) stream.error = true;
-    return done;
-  }
-  // The transfer buffer is filled with translated text and written when full.
-  uint8_t* buffer = transfer_buffer();
-  const size_t capacity = transfer_bytes();
-  size_t used = 0, taken = 0;
-  while (taken < count) {
-    while (taken < count && used + 2 <= capacity) {
-      if (data[taken] == '\n') buffer[used++] = '\r';
-      buffer[used++] = data[taken++];
-    }
-    RealModeRegisters regs{};
-    regs.ebx = static_cast<uint32_t>(stream.handle);
-    regs.ecx = static_cast<uint32_t>(used);
-    regs.ds = transfer_segment();
-    if (!dos_call(0x40, regs) || (regs.eax & 0xFFFF) != used) {
-      stream.error = true;
-      return 0;
-    }
-    used = 0;
-  }
-  return count;
+  size_t done = 0;
+  const bool written = stream.text ? write_text(stream.handle, data, count)
+                                   : write_handle(stream.handle, data, count, done) && done == count;
+  if (!written) stream.error = true;
+  return stream.text ? (written ? count : 0) : done;
 }
 
 }  // namespace
+
+bool dos_call(uint8_t function, RealModeRegisters& regs) {
+  regs.eax = (regs.eax & 0xFF) | (uint32_t{function} << 8);
+  real_mode_interrupt(0x21, regs);
+  return (regs.flags & kCarryFlag) == 0;
+}
 
 bool open_handle(const char* name, uint8_t access, int& handle) {
   return name_call(0x3D, access, 0, name, handle);

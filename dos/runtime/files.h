@@ -4,15 +4,21 @@
 // ftell, ferror, feof, fclose) and the same calls on DOS handles.
 //
 //   fopen modes   "r"/"rb" read, "w"/"wb" create or truncate, "a"/"ab" append
-//   text mode     only on standard output and error: LF goes out as CR LF
+//   text mode     only on standard output and error (console.h)
 
 #include <cstddef>
 #include <cstdint>
+
+#include "dos/loader_services.h"
 
 namespace dos {
 
 constexpr int kStdoutHandle = 1;
 constexpr int kStderrHandle = 2;
+
+// DOS interrupt 21h with AH = `function` and the other registers from
+// `regs`; false if DOS reports an error (carry set).
+bool dos_call(uint8_t function, RealModeRegisters& regs);
 
 // DOS handle calls; each returns false on a DOS error.
 bool open_handle(const char* name, uint8_t access, int& handle);  // 0 read, 1 write, 2 both
