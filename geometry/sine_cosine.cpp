@@ -15,10 +15,10 @@ constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-
                  C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
                  C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
 
-// pi/2 in three parts of 33 bits each with their tails: n * part is exact
-// for |n| < 2^20.
+// pi/2 in three parts of 33 bits each, the last two with their tails: n *
+// part is exact for |n| < 2^20.
 constexpr double kTwoOverPi = 6.36619772367581382433e-01;
-constexpr double kPiOver2Part1 = 1.57079632673412561417e+00, kPiOver2Tail1 = 6.07710050650619224932e-11;
+constexpr double kPiOver2Part1 = 1.57079632673412561417e+00;
 constexpr double kPiOver2Part2 = 6.07710050630396597660e-11, kPiOver2Tail2 = 2.02226624879595063154e-21;
 constexpr double kPiOver2Part3 = 2.02226624871116645580e-21, kPiOver2Tail3 = 8.47842766036889956997e-32;
 constexpr double kPiOver4 = 7.85398163397448278999e-01;
@@ -67,9 +67,8 @@ SineCosine sine_cosine(double angle) {
   // that each take off a further part of n * pi/2.
   const double n = (angle * kTwoOverPi + kRoundingShift) - kRoundingShift;
   double r = angle - n * kPiOver2Part1;
-  double w = n * kPiOver2Tail1;
   double t = r;
-  w = n * kPiOver2Part2;
+  double w = n * kPiOver2Part2;
   r = t - w;
   w = n * kPiOver2Tail2 - ((t - r) - w);
   t = r;
