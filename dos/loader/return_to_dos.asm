@@ -31,9 +31,8 @@ fail_critical_error:
 return_to_dos:
     sti
     fninit
-    cmp byte [fault_happened], 0
-    je .after_fault
-    ; The screen in the mode DOS had, then the report.
+    ; The screen in the mode DOS had (after a fault, or any end that left
+    ; graphics on; a program that put text mode back is left alone).
     xor ax, ax
     mov es, ax
     mov al, [es:0x449]
@@ -43,6 +42,8 @@ return_to_dos:
     mov al, [start_video_mode]
     int 0x10
 .mode_ok:
+    cmp byte [fault_happened], 0
+    je .after_fault
     mov dx, msg_fault
     mov ah, 0x09
     int 0x21
