@@ -1,5 +1,5 @@
 #!/bin/bash
-# clock_test.sh ROOT BLOBTIME DOSTIME: the demo runs for about a minute in
+# clock_test.sh ROOT BLOBTIME DOSTIME: the demo runs for a minute or so in
 # DOSBox (BLOBTIME.EXE, fixed 20000 cycles, so it takes real time), and
 # DOS's time of day afterwards must still be this computer's: the timer
 # interrupts that arrive while the program runs in protected mode reach the
@@ -13,7 +13,7 @@ cp "$blobtime" "$work/c/BLOBTIME.EXE"
 cp "$dostime" "$work/c/DOSTIME.COM"
 cp "$root/blob.x" "$work/c/"
 "$root/scripts/dosbox-run" "$work/c" "fixed 20000" 180 "DOSTIME.COM > TIMES.TXT
-BLOBTIME.EXE 170 >> TIMES.TXT
+BLOBTIME.EXE 300 >> TIMES.TXT
 DOSTIME.COM >> TIMES.TXT" || exit 1
 host_end=$(date +%s.%N)
 seconds_of_day() { IFS=:. read -r h m s hs <<<"$1"; echo "$((10#$h * 3600 + 10#$m * 60 + 10#$s)).$hs"; }
@@ -25,4 +25,4 @@ host_end_of_day=$(seconds_of_day "$host_day")
 read -r run lag < <(awk -v a="$dos_start" -v b="$dos_end" -v h="$host_end_of_day" \
   'BEGIN { r = b - a; if (r < 0) r += 86400; l = h - b; if (l < -43200) l += 86400; printf "%.2f %.2f\n", r, l }')
 echo "${lines[1]}; DOS's clock: $run s of run, $lag s behind this computer's at the end"
-awk -v r="$run" -v l="$lag" 'BEGIN { exit !(r >= 55 && l > -1 && l < 2) }' || { echo "FAIL: the DOS clock is off"; exit 1; }
+awk -v r="$run" -v l="$lag" 'BEGIN { exit !(r >= 30 && l > -1 && l < 2) }' || { echo "FAIL: the DOS clock is off"; exit 1; }

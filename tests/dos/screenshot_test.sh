@@ -18,7 +18,10 @@ display=:$(( 90 + RANDOM % 400 ))
 Xvfb $display -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display
-sleep 1
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
 frames=80
 "$root/scripts/dosbox-run" "$work/c" "fixed 100000" 120 "BLOBREC.EXE $frames > OUT.TXT" --window &
 dosbox=$!
