@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "geometry/settings.h"
+#include "geometry/sine_cosine.h"
 
 namespace geometry {
 
@@ -23,9 +24,10 @@ inline double rotate_row(const Rotation& rot, int i, float x, float y, float z) 
 // Rz(-a) * Rx(b) * Ry(c) from the single-precision sines and cosines. Each
 // entry is evaluated in double precision and rounded to float once.
 Rotation make_rotation(float angle_a, float angle_b, float angle_c) {
-  const double sa = float(std::sin(double(angle_a))), ca = float(std::cos(double(angle_a)));
-  const double sb = float(std::sin(double(angle_b))), cb = float(std::cos(double(angle_b)));
-  const double sc = float(std::sin(double(angle_c))), cc = float(std::cos(double(angle_c)));
+  const SineCosine a = sine_cosine(angle_a), b = sine_cosine(angle_b), c = sine_cosine(angle_c);
+  const double sa = a.sine, ca = a.cosine;
+  const double sb = b.sine, cb = b.cosine;
+  const double sc = c.sine, cc = c.cosine;
   Rotation rot;
   rot.m[0][0] = float(sa * sb * sc + ca * cc);
   rot.m[0][1] = float(sa * cb);

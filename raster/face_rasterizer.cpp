@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "mesh/mesh.h"
@@ -23,14 +24,30 @@ struct RasterVertex {
   int32_t x, y, u, v;
 };
 
+// |value| < limit (a positive number), false for a NaN, compared as the bits
+// of the magnitude, which order as the numbers do. Exact everywhere, and
+// independent of how an FPU orders a NaN (DOSBox's x87 orders it).
+template <typename Real, typename Bits>
+bool magnitude_below(Real value, Real limit) {
+  Bits bits, limit_bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  std::memcpy(&limit_bits, &limit, sizeof limit_bits);
+  return (bits & ~(Bits{1} << (8 * sizeof(Bits) - 1))) < limit_bits;
+}
+
 // Truncates a vertex's screen position and map coordinates; false if any of
 // them is not finite or beyond the limits in settings.h.
 bool to_raster_vertex(const mesh::Vertex& vertex, RasterVertex& out) {
-  if (!(std::fabs(vertex.sx) < kScreenLimit && std::fabs(vertex.sy) < kScreenLimit)) return false;
+  if (!(magnitude_below<float, uint32_t>(vertex.sx, kScreenLimit) &&
+        magnitude_below<float, uint32_t>(vertex.sy, kScreenLimit))) {
+    return false;
+  }
   // Double precision: in single some components just below a boundary give another whole number.
   const double u = double(vertex.nx) * kMapScale + kMapOffset;
   const double v = double(vertex.ny) * kMapScale + kMapOffset;
-  if (!(std::fabs(u) < kMapLimit && std::fabs(v) < kMapLimit)) return false;
+  if (!(magnitude_below<double, uint64_t>(u, kMapLimit) && magnitude_below<double, uint64_t>(v, kMapLimit))) {
+    return false;
+  }
   out = RasterVertex{int32_t(vertex.sx), int32_t(vertex.sy), int32_t(u), int32_t(v)};
   return true;
 }
@@ -44,10 +61,13 @@ struct Crossing {
 Crossing crossing_at(const RasterVertex& vertex) { return {vertex.x, vertex.u, vertex.v}; }
 
 // The walk down a slanted edge: the accumulators on the current row and
-// their steps per row.
+// their steps per row. `Fixed` (here and below) is the integer type of the
+// fixed-point values and of the rows and columns with them: Fixed8, or on
+// 32-bit processors a 32-bit one for faces that fit it (see fixed8.h).
+template <typename Fixed>
 struct EdgeWalk {
-  Fixed8 x, u, v;
-  Fixed8 dx, du, dv;
+  Fixed x, u, v;
+  Fixed dx, du, dv;
 
   Crossing crossing() const {
     return {int32_t(whole_part(x)), int32_t(whole_part(u)), int32_t(whole_part(v))};
@@ -62,17 +82,18 @@ struct EdgeWalk {
 // The walk of the edge from `top` down to `bottom` (top.y < bottom.y) on row
 // `row` (top.y < row <= bottom.y): the accumulators start one step below the
 // top and take one step per row, so row top.y + k holds them after k steps.
-EdgeWalk walk_at(const RasterVertex& top, const RasterVertex& bottom, int64_t row) {
+template <typename Fixed>
+EdgeWalk<Fixed> walk_at(const RasterVertex& top, const RasterVertex& bottom, Fixed row) {
   // Steps per row, divisions truncating toward zero.
-  const int64_t rows = int64_t(bottom.y) - top.y;
-  EdgeWalk walk;
-  walk.dx = to_fixed8(int64_t(bottom.x) - top.x) / rows;
-  walk.du = to_fixed8(int64_t(bottom.u) - top.u) / rows;
-  walk.dv = to_fixed8(int64_t(bottom.v) - top.v) / rows;
-  const int64_t steps = row - top.y;  // <= rows, so the products stay within the edge
-  walk.x = to_fixed8(top.x) + steps * walk.dx;
-  walk.u = to_fixed8(top.u) + steps * walk.du;
-  walk.v = to_fixed8(top.v) + steps * walk.dv;
+  const Fixed rows = Fixed(bottom.y) - top.y;
+  EdgeWalk<Fixed> walk;
+  walk.dx = divide(to_fixed8(Fixed(bottom.x) - top.x), rows);
+  walk.du = divide(to_fixed8(Fixed(bottom.u) - top.u), rows);
+  walk.dv = divide(to_fixed8(Fixed(bottom.v) - top.v), rows);
+  const Fixed steps = row - top.y;  // <= rows, so the products stay within the edge
+  walk.x = to_fixed8(Fixed(top.x)) + steps * walk.dx;
+  walk.u = to_fixed8(Fixed(top.u)) + steps * walk.du;
+  walk.v = to_fixed8(Fixed(top.v)) + steps * walk.dv;
   return walk;
 }
 
@@ -112,7 +133,7 @@ void trace(const RasterVertex& p, const RasterVertex& q) {
   const int64_t first_row = std::max<int64_t>(int64_t(top.y) + 1, 0);
   const int64_t last_row = std::min<int64_t>(bottom.y, display::kScreenHeight - 1);
   if (first_row > last_row) return;
-  EdgeWalk walk = walk_at(top, bottom, first_row);
+  EdgeWalk<Fixed8> walk = walk_at<Fixed8>(top, bottom, first_row);
   for (int64_t row = first_row; row <= last_row; ++row) {
     record_crossing(row, walk.crossing());
     walk.step();
@@ -123,40 +144,41 @@ void trace(const RasterVertex& p, const RasterVertex& q) {
 // first and second left on it. `in_table`: every u of the face's corners is
 // within 0 ... 255, and so then is every u between them. Always inlined: on
 // the short rows of small faces a call costs as much as the work.
-[[gnu::always_inline]] inline void fill_span(int64_t row, const Crossing& first,
-                                             const Crossing& second, bool in_table) {
+template <typename Fixed>
+[[gnu::always_inline]] inline void fill_span(Fixed row, const Crossing& first, const Crossing& second,
+                                             bool in_table) {
   const bool swapped = first.x > second.x;
   const Crossing& start = swapped ? second : first;
   const Crossing& end = swapped ? first : second;
   // Columns start.x ... end.x - 1 are drawn; the right-hand crossing's is not,
   // but a span whose crossings share a column draws that column, in the first
   // crossing's colour.
-  const int64_t width = std::max<int64_t>(int64_t(end.x) - start.x, 1);
-  const Fixed8 du = (to_fixed8(end.u) - to_fixed8(start.u)) / width;
-  const Fixed8 dv = (to_fixed8(end.v) - to_fixed8(start.v)) / width;
+  const Fixed width = std::max<Fixed>(Fixed(end.x) - start.x, 1);
+  const Fixed du = divide(to_fixed8(Fixed(end.u)) - to_fixed8(Fixed(start.u)), width);
+  const Fixed dv = divide(to_fixed8(Fixed(end.v)) - to_fixed8(Fixed(start.v)), width);
 
   // Pixels off the left and right edges are dropped; the coordinates start
   // at their values on the first column on screen.
-  const int64_t first_column = std::max<int64_t>(start.x, 0);
-  const int64_t last_column = std::min<int64_t>(start.x + width - 1, display::kScreenWidth - 1);
+  const Fixed first_column = std::max<Fixed>(start.x, 0);
+  const Fixed last_column = std::min<Fixed>(start.x + width - 1, display::kScreenWidth - 1);
   if (first_column > last_column) return;
-  const int64_t count = last_column - first_column + 1;
-  Fixed8 u = to_fixed8(start.u) + (first_column - start.x) * du;
-  Fixed8 v = to_fixed8(start.v) + (first_column - start.x) * dv;
+  const Fixed count = last_column - first_column + 1;
+  Fixed u = to_fixed8(Fixed(start.u)) + (first_column - start.x) * du;
+  Fixed v = to_fixed8(Fixed(start.v)) + (first_column - start.x) * dv;
   uint8_t* out = display::FrameBuffer + row * display::kScreenWidth + first_column;
 
   if (in_table) {
     // Invariant: index = 256 * (v mod 256) + u with 0 <= u < 256, inside the table.
-    for (int64_t i = 0; i < count; ++i) {
-      out[i] = ReflectionMap[(v & kWholeLowByte) + whole_part(u)];
+    for (Fixed i = 0; i < count; ++i) {
+      out[i] = ReflectionMap[(v & Fixed(kWholeLowByte)) + whole_part(u)];
       u += du;
       v += dv;
     }
   } else {
     // u leaves 0 ... 255: it reads into the neighbouring table rows, and
     // indices beyond the table's ends yield kOffTableValue.
-    for (int64_t i = 0; i < count; ++i) {
-      const int64_t index = (v & kWholeLowByte) + whole_part(u);
+    for (Fixed i = 0; i < count; ++i) {
+      const Fixed index = (v & Fixed(kWholeLowByte)) + whole_part(u);
       out[i] = (index >= 0 && index < kReflectionMapSize) ? ReflectionMap[index] : kOffTableValue;
       u += du;
       v += dv;
@@ -166,10 +188,11 @@ void trace(const RasterVertex& p, const RasterVertex& q) {
 
 // Fills rows first_row ... last_row, each crossed by the two edges of corner
 // `k`, which lies above them all (`k_is_top`) or below them all.
+template <typename Fixed>
 [[gnu::always_inline]] inline void fill_by_corner(const RasterVertex corner[3], int k, bool k_is_top,
-                                                  int64_t first_row, int64_t last_row, bool in_table) {
-  first_row = std::max<int64_t>(first_row, 0);
-  last_row = std::min<int64_t>(last_row, display::kScreenHeight - 1);
+                                                  Fixed first_row, Fixed last_row, bool in_table) {
+  first_row = std::max<Fixed>(first_row, 0);
+  last_row = std::min<Fixed>(last_row, display::kScreenHeight - 1);
   if (first_row > last_row) return;
   // The other ends of its edges in the order they are traced (a-b, b-c,
   // c-a): a's edges are a-b and c-a, b's a-b and b-c, c's b-c and c-a.
@@ -181,9 +204,9 @@ void trace(const RasterVertex& p, const RasterVertex& q) {
   const RasterVertex& first_bottom = k_is_top ? first_end : apex;
   const RasterVertex& second_top = k_is_top ? apex : second_end;
   const RasterVertex& second_bottom = k_is_top ? second_end : apex;
-  EdgeWalk first = walk_at(first_top, first_bottom, first_row);
-  EdgeWalk second = walk_at(second_top, second_bottom, first_row);
-  for (int64_t row = first_row; row <= last_row; ++row) {
+  EdgeWalk<Fixed> first = walk_at(first_top, first_bottom, first_row);
+  EdgeWalk<Fixed> second = walk_at(second_top, second_bottom, first_row);
+  for (Fixed row = first_row; row <= last_row; ++row) {
     fill_span(row, first.crossing(), second.crossing(), in_table);
     first.step();
     second.step();
@@ -194,29 +217,51 @@ void trace(const RasterVertex& p, const RasterVertex& q) {
 // rows top <= middle <= bottom hold its corners and two of them are equal.
 // Edge h joins corner h and corner h + 1 (c-a for h = 2); traced, it sets both
 // crossings of its row, replacing what the edges before it left there.
+template <typename Fixed>
 void fill_horizontal_edge_row(const RasterVertex corner[3], int32_t top, int32_t middle,
                               int32_t bottom, bool in_table) {
   const RasterVertex &a = corner[0], &c = corner[2];
   if (top == bottom) {
     // Three horizontal edges: the last traced, c-a, decides.
-    if (top >= 0) fill_span(top, crossing_at(c), crossing_at(a), in_table);
+    if (top >= 0) fill_span(Fixed(top), crossing_at(c), crossing_at(a), in_table);
   } else if (top == middle) {
     // A flat top: the slanted edges start below it, so the horizontal edge
     // alone sets the row.
     const int h = c.y != top ? 0 : a.y != top ? 1 : 2;
-    if (top >= 0) fill_span(top, crossing_at(corner[h]), crossing_at(corner[(h + 1) % 3]), in_table);
+    if (top >= 0) fill_span(Fixed(top), crossing_at(corner[h]), crossing_at(corner[(h + 1) % 3]), in_table);
   } else if (bottom < display::kScreenHeight) {
     // A flat bottom: both slanted edges end on it too, and the one traced
     // after the horizontal edge replaces its second crossing; only c-a can
     // come after it.
     const int h = c.y != bottom ? 0 : a.y != bottom ? 1 : 2;
     if (h == 2) {
-      fill_span(bottom, crossing_at(c), crossing_at(a), in_table);
+      fill_span(Fixed(bottom), crossing_at(c), crossing_at(a), in_table);
     } else {
-      const EdgeWalk c_a = c.y < a.y ? walk_at(c, a, bottom) : walk_at(a, c, bottom);
-      fill_span(bottom, crossing_at(corner[h]), c_a.crossing(), in_table);
+      const EdgeWalk<Fixed> c_a = c.y < a.y ? walk_at(c, a, Fixed(bottom)) : walk_at(a, c, Fixed(bottom));
+      fill_span(Fixed(bottom), crossing_at(corner[h]), c_a.crossing(), in_table);
     }
   }
+}
+
+// Fills the face's rows: top <= middle <= bottom are its corners' rows.
+template <typename Fixed>
+void fill_face(const RasterVertex corner[3], int32_t top, int32_t middle, int32_t bottom, bool in_table) {
+  const RasterVertex &a = corner[0], &b = corner[1];
+  // The edges, traced a-b, b-c, c-a into the span table, would record on
+  // every row below the top corner two crossings, first and second in that
+  // order: those of the top corner's two edges down to the middle row, those
+  // of the bottom corner's below it. The walks give them row by row instead;
+  // a horizontal edge's row is set apart.
+  auto corner_on_row = [&](int32_t row) { return a.y == row ? 0 : b.y == row ? 1 : 2; };
+  if (top < middle) {
+    // Down to the middle row, or to the one above it when that is a flat bottom.
+    fill_by_corner(corner, corner_on_row(top), true, Fixed(top) + 1,
+                   middle == bottom ? Fixed(middle) - 1 : Fixed(middle), in_table);
+  }
+  if (middle < bottom) {
+    fill_by_corner(corner, corner_on_row(bottom), false, Fixed(middle) + 1, Fixed(bottom), in_table);
+  }
+  if (top == middle || middle == bottom) fill_horizontal_edge_row<Fixed>(corner, top, middle, bottom, in_table);
 }
 
 }  // namespace
@@ -243,22 +288,14 @@ void draw_face(int face_index) {
   const int32_t middle = std::max(std::min(a.y, b.y), std::min(std::max(a.y, b.y), c.y));
   // Every u drawn lies between the corners' (see EdgeWalk and fill_span).
   const bool in_table = std::min(a.u, std::min(b.u, c.u)) >= 0 && std::max(a.u, std::max(b.u, c.u)) < kMapSide;
-
-  // The edges, traced a-b, b-c, c-a into the span table, would record on
-  // every row below the top corner two crossings, first and second in that
-  // order: those of the top corner's two edges down to the middle row, those
-  // of the bottom corner's below it. The walks give them row by row instead;
-  // a horizontal edge's row is set apart.
-  auto corner_on_row = [&](int32_t row) { return a.y == row ? 0 : b.y == row ? 1 : 2; };
-  if (top < middle) {
-    // Down to the middle row, or to the one above it when that is a flat bottom.
-    fill_by_corner(corner, corner_on_row(top), true, int64_t(top) + 1,
-                   middle == bottom ? int64_t(middle) - 1 : middle, in_table);
+  if constexpr (kNarrowFixed8Path) {
+    if (fits_narrow_fixed8(a.x, a.y, a.u, a.v) && fits_narrow_fixed8(b.x, b.y, b.u, b.v) &&
+        fits_narrow_fixed8(c.x, c.y, c.u, c.v)) {
+      fill_face<NarrowFixed8>(corner, top, middle, bottom, in_table);
+      return;
+    }
   }
-  if (middle < bottom) {
-    fill_by_corner(corner, corner_on_row(bottom), false, int64_t(middle) + 1, bottom, in_table);
-  }
-  if (top == middle || middle == bottom) fill_horizontal_edge_row(corner, top, middle, bottom, in_table);
+  fill_face<Fixed8>(corner, top, middle, bottom, in_table);
 }
 
 void trace_edge(int vertex_a, int vertex_b) {

@@ -1,0 +1,7 @@
+# Code for an i486 and its x87 with the arithmetic the host has to the bit:
+# no SSE or MMX (the x87 only), no cmov or fcomi (an i486 has neither);
+# -frounding-math keeps float(double(f) + d) a double add rounded to float,
+# which the optimiser would otherwise turn into a float add that the x87
+# holds in extended precision. The precision control is set to 53 bits at
+# start-up (dos/runtime/start.cpp, tools/frame_dump/x87_precision.cpp).
+set(BLOB_X87_FLAGS "-m32 -march=i486 -mfpmath=387 -mno-sse -mno-mmx -frounding-math -ffp-contract=off")

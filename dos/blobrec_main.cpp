@@ -1,0 +1,34 @@
+// BLOBREC.EXE [N]: runs the demo exactly as BLOB.EXE does and keeps the
+// first N presented frames (70 unless told) in FRAMES.DMP, then presses a
+// key, so the program shuts down normally. Exit status 0, or 1 if the dump
+// could not be written, 2 for a bad command line.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "dos/command_line.h"
+#include "dos/pc_recording.h"
+#include "driver/demo.h"
+#include "tools/frame_dump/frame_dump.h"
+
+namespace {
+constexpr int64_t kDefaultFrames = 70;
+}  // namespace
+
+int main() {
+  int64_t frames = 0;
+  if (!dos::frames_from_command_line(kDefaultFrames, frames)) {
+    std::fputs("usage: BLOBREC [N]   (N frames, 1 or more; 70 unless told)\n", stderr);
+    return 2;
+  }
+  if (!dos::start_recording(frame_dump::kDosFileName, frames)) {
+    std::fputs("BLOBREC: cannot create FRAMES.DMP\n", stderr);
+    return 1;
+  }
+  driver::run_demo();
+  if (!dos::finish_recording()) {
+    std::fputs("BLOBREC: FRAMES.DMP could not be written in full\n", stderr);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,62 @@
+; The processor the program needs: a 386 or later, in real mode (not under a
+; virtual-8086 monitor), with a floating-point unit.
+
+bits 16
+
+; Returns if all is well; otherwise prints why and returns to DOS.
+check_processor:
+    pushf
+    ; An 8086 or 80186 keeps flag bits 12-15 set.
+    pushf
+    pop ax
+    and ax, 0x0FFF
+    push ax
+    popf
+    pushf
+    pop ax
+    and ax, 0xF000
+    cmp ax, 0xF000
+    je .not_386
+    ; A 286 in real mode keeps bits 12-14 clear.
+    mov ax, 0x7000
+    push ax
+    popf
+    pushf
+    pop ax
+    test ax, 0x7000
+    jz .not_386
+    popf
+    ; Protection enabled while DOS runs: a virtual-8086 monitor is in charge.
+    smsw ax
+    test al, 1
+    jnz .virtual_8086
+    ; An FPU answers FNINIT with a clear status word and the default control word.
+    fninit
+    mov word [fpu_probe], 0x5A5A
+    fnstsw [fpu_probe]
+    cmp byte [fpu_probe], 0
+    jne .no_fpu
+    fnstcw [fpu_probe]
+    mov ax, [fpu_probe]
+    and ax, 0x103F
+    cmp ax, 0x003F
+    jne .no_fpu
+    ret
+.not_386:
+    popf
+    mov dx, msg_not_386
+    jmp cannot_start
+.virtual_8086:
+    mov dx, msg_virtual_8086
+    jmp cannot_start
+.no_fpu:
+    mov dx, msg_no_fpu
+    jmp cannot_start
+
+fpu_probe dw 0
+msg_not_386 db 'This program needs a 386 processor or later.', 13, 10, '$'
+msg_no_fpu db 'This program needs a math coprocessor (a 386 with a 387, or a 486DX or later).', 13, 10, '$'
+msg_virtual_8086 db 'The processor is in virtual-8086 mode: a memory manager such as EMM386,', 13, 10
+    db 'or a DPMI host, is running. This program enters protected mode by itself.', 13, 10
+    db 'Start DOS without the memory manager (remove EMM386 from CONFIG.SYS, keeping', 13, 10
+    db 'HIMEM.SYS) or leave the DPMI host, then run it again.', 13, 10, '$'

@@ -1,0 +1,117 @@
+; Processor exceptions in protected mode: the program stops, and the way back
+; to DOS prints the vector and the address. Vectors 08h-0Fh are also where
+; IRQ 0-7 arrive: the master interrupt controller's in-service register tells
+; which it is. Every other vector, apart from the slave's IRQs at 70h-77h,
+; is unexpected and ends the program like an exception.
+
+bits 32
+
+%macro exception_stub 1
+exception_stub_%1:
+%if %1 == 8 || (%1 >= 10 && %1 <= 14) || %1 == 17
+    push dword %1                       ; the processor pushed an error code
+%else
+    push dword 0                        ; no error code: a zero in its place
+    push dword %1
+%endif
+    jmp exception_common
+%endmacro
+
+%macro shared_stub 1
+shared_stub_%1:
+    push dword %1
+    jmp irq_or_exception
+%endmacro
+
+%assign v 0
+%rep 256
+%if v >= 8 && v <= 15
+    shared_stub v
+%elif v < 0x70 || v > 0x77
+    exception_stub v
+%endif
+%assign v v + 1
+%endrep
+
+; [ESP] = vector 08h-0Fh. IRQ (vector - 8) if the controller has it in
+; service; vector 0Fh is always IRQ 7 (exception 15 does not exist, and a
+; spurious IRQ 7 is not in service).
+irq_or_exception:
+    cmp dword [esp], 15
+    je reflect_irq
+    push eax
+    push ecx
+    mov al, 0x0B                        ; read the in-service register
+    out 0x20, al
+    in al, 0x20
+    mov ah, al
+    mov al, 0x0A                        ; back to the request register
+    out 0x20, al
+    mov ecx, [esp + 8]
+    sub ecx, 8
+    shr ah, cl
+    test ah, 1
+    pop ecx
+    pop eax
+    jnz reflect_irq
+    ; An exception: vectors 8 and 10-14 come with an error code, 9 without.
+    cmp dword [esp], 9
+    jne exception_common
+    mov dword [esp], 0
+    push dword 9
+
+; [ESP] = vector, error code, EIP, CS, EFLAGS.
+exception_common:
+    cli
+    mov ax, LDATA32_SEL
+    mov ds, ax
+    pop dword [fault_vector]
+    pop dword [fault_error_code]
+    pop dword [fault_address]
+    mov eax, cr2
+    mov [fault_page_address], eax
+    mov byte [exit_status], EXIT_FAULT
+    mov byte [fault_happened], 1
+    mov byte [rm_action], ACTION_EXIT
+    jmp real_mode_trip
+
+bits 16
+
+; Fills the IDT: 32-bit interrupt gates in LCODE32.
+build_idt:
+    xor bx, bx
+    mov di, idt
+.entry:
+    mov ax, [stub_table + bx]
+    mov [di], ax
+    mov word [di + 2], LCODE32_SEL
+    mov word [di + 4], 0x8E00
+    mov word [di + 6], 0
+    add di, 8
+    add bx, 2
+    cmp bx, 512
+    jb .entry
+    ret
+
+stub_table:
+%assign v 0
+%rep 256
+%if v >= 8 && v <= 15
+    dw shared_stub_ %+ v
+%elif v >= 0x70 && v <= 0x77
+    dw irq_stub_ %+ v
+%else
+    dw exception_stub_ %+ v
+%endif
+%assign v v + 1
+%endrep
+
+align 4
+fault_vector        dd 0
+fault_error_code    dd 0
+fault_address       dd 0
+fault_page_address  dd 0
+fault_happened      db 0
+
+align 8
+idt: times 256 * 8 db 0

@@ -1,0 +1,93 @@
+; Extended memory: the largest free block from the XMS driver, locked to
+; learn its physical address; without a driver, all of what int 15h AH=88h
+; reports, from 1 MB up.
+
+bits 16
+
+MIN_EXTENDED_KB equ 1024        ; the image, its page tables and a heap
+
+; Fills ext_base and ext_bytes, or prints why not and returns to DOS.
+take_extended_memory:
+    mov ax, 0x4300
+    int 0x2F
+    cmp al, 0x80
+    jne .no_xms
+    mov ax, 0x4310
+    push es
+    int 0x2F
+    mov [xms_entry], bx
+    mov [xms_entry + 2], es
+    pop es
+    mov byte [xms_present], 1
+    mov ah, 0x08                    ; largest free block in KB -> AX
+    xor bl, bl
+    call far [xms_entry]
+    cmp ax, MIN_EXTENDED_KB
+    jb .too_little
+    mov dx, ax
+    mov [ext_kb], ax
+    mov ah, 0x09                    ; allocate DX KB -> DX = handle
+    call far [xms_entry]
+    cmp ax, 1
+    jne .too_little
+    mov [xms_handle], dx
+    mov byte [xms_allocated], 1
+    mov ah, 0x0C                    ; lock -> DX:BX = physical address
+    mov dx, [xms_handle]
+    call far [xms_entry]
+    cmp ax, 1
+    jne .cannot_lock
+    mov byte [xms_locked], 1
+    mov [ext_base], bx
+    mov [ext_base + 2], dx
+    jmp .sized
+.no_xms:
+    mov ah, 0x88
+    clc
+    int 0x15
+    jc .too_little
+    cmp ax, MIN_EXTENDED_KB
+    jb .too_little
+    mov [ext_kb], ax
+    mov dword [ext_base], 0x100000
+.sized:
+    movzx eax, word [ext_kb]
+    shl eax, 10
+    mov [ext_bytes], eax
+    ret
+.too_little:
+    mov dx, msg_too_little
+    jmp cannot_start
+.cannot_lock:
+    mov dx, msg_cannot_lock
+    jmp cannot_start
+
+; Gives the XMS block back, if one was taken.
+release_extended_memory:
+    cmp byte [xms_locked], 0
+    je .unlocked
+    mov ah, 0x0D
+    mov dx, [xms_handle]
+    call far [xms_entry]
+    mov byte [xms_locked], 0
+.unlocked:
+    cmp byte [xms_allocated], 0
+    je .done
+    mov ah, 0x0A
+    mov dx, [xms_handle]
+    call far [xms_entry]
+    mov byte [xms_allocated], 0
+.done:
+    ret
+
+align 4
+xms_entry       dd 0
+ext_base        dd 0        ; physical address of the block
+ext_bytes       dd 0
+ext_kb          dw 0
+xms_handle      dw 0
+xms_present     db 0
+xms_allocated   db 0
+xms_locked      db 0
+msg_too_little db 'Not enough extended memory: this program needs at least 1 MB above the first.', 13, 10, '$'
+msg_cannot_lock db 'The XMS driver would not lock the memory block.', 13, 10, '$'

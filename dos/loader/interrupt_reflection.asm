@@ -1,0 +1,182 @@
+; Trips to real mode while the program runs: its software interrupt calls
+; (with the registers both ways) and the hardware interrupts that arrive in
+; protected mode, handed to their real-mode handlers, so that the timer and
+; the keyboard are served as if the program ran in real mode.
+
+bits 32
+
+; A far call from the program: raises rm_regs.vector in real mode with the
+; registers in rm_regs, and leaves the registers of the return there.
+service_call:
+    pushfd
+    cli
+    pushad
+    push ds
+    push es
+    push fs
+    push gs
+    mov ax, LDATA32_SEL
+    mov ds, ax
+    mov byte [rm_action], ACTION_CALL
+    call real_mode_trip
+    pop gs
+    pop fs
+    pop es
+    pop ds
+    popad
+    popfd
+    o32 retf
+
+; A far call from the program: returns to DOS with exit status AL.
+service_exit:
+    cli
+    mov bx, LDATA32_SEL
+    mov ds, bx
+    mov [exit_status], al
+    mov byte [rm_action], ACTION_EXIT
+    jmp real_mode_trip
+
+; Hardware interrupt stubs: each pushes its real-mode vector.
+; (IRQ 0-7 arrive on vectors 08h-0Fh, shared with processor exceptions;
+; exception_handler.asm tells them apart and comes here for an IRQ.)
+%assign v 0x70
+%rep 8
+irq_stub_ %+ v:
+    push dword v
+    jmp reflect_irq
+%assign v v + 1
+%endrep
+
+; [ESP] = the real-mode vector; below it the interrupted program's frame.
+reflect_irq:
+    pushad
+    push ds
+    push es
+    push fs
+    push gs
+    mov ax, LDATA32_SEL
+    mov ds, ax
+    mov eax, [esp + 48]
+    mov [rm_vector], al
+    mov byte [rm_action], ACTION_REFLECT
+    call real_mode_trip
+    pop gs
+    pop fs
+    pop es
+    pop ds
+    popad
+    add esp, 4
+    iretd
+
+; To real mode and back, doing rm_action there. Interrupts off, DS = LDATA32.
+; ACTION_EXIT does not come back.
+real_mode_trip:
+    mov [pm_esp], esp
+    mov [pm_ss], ss
+    jmp CODE16_SEL:.protected_16
+bits 16
+.protected_16:
+    mov ax, DATA16_SEL
+    mov ds, ax
+    mov es, ax
+    mov fs, ax
+    mov gs, ax
+    mov ss, ax
+    mov eax, cr0
+    and eax, 0x7FFFFFFE                 ; protection and paging off
+    mov cr0, eax
+    jmp far [cs:rm_resume]
+.real:
+    mov ax, [cs:load_segment]
+    mov ds, ax
+    mov es, ax
+    mov fs, ax
+    mov gs, ax
+    mov ss, [rm_stack_segment]
+    mov sp, RM_STACK_BYTES
+    lidt [real_idtr]
+    cmp byte [rm_action], ACTION_CALL
+    je .call
+    cmp byte [rm_action], ACTION_REFLECT
+    jne return_to_dos
+    ; A hardware interrupt: the handler in the real-mode vector table.
+    movzx bx, byte [rm_vector]
+    shl bx, 2
+    xor ax, ax
+    mov es, ax
+    pushf
+    call far [es:bx]
+    jmp .back
+.call:
+    movzx bx, byte [rm_regs.vector]
+    shl bx, 2
+    xor ax, ax
+    mov es, ax
+    mov eax, [es:bx]
+    mov [rm_target], eax
+    mov eax, [rm_regs.eax]
+    mov ebx, [rm_regs.ebx]
+    mov ecx, [rm_regs.ecx]
+    mov edx, [rm_regs.edx]
+    mov esi, [rm_regs.esi]
+    mov edi, [rm_regs.edi]
+    mov ebp, [rm_regs.ebp]
+    mov es, [rm_regs.es]
+    push word [rm_regs.ds]
+    pop ds
+    pushf                               ; as INT does, without the IF change
+    call far [cs:rm_target]
+    cli
+    push ds
+    mov ds, [cs:load_segment]
+    mov [rm_regs.eax], eax
+    mov [rm_regs.ebx], ebx
+    mov [rm_regs.ecx], ecx
+    mov [rm_regs.edx], edx
+    mov [rm_regs.esi], esi
+    mov [rm_regs.edi], edi
+    mov [rm_regs.ebp], ebp
+    mov [rm_regs.es], es
+    pop word [rm_regs.ds]
+    pushf
+    pop word [rm_regs.flags]
+.back:
+    cli
+    mov ax, [cs:load_segment]
+    mov ds, ax
+    lidt [pm_idtr]
+    mov eax, [protected_cr0]
+    mov cr0, eax
+    jmp dword LCODE32_SEL:.protected_32
+bits 32
+.protected_32:
+    mov ax, LDATA32_SEL
+    mov ds, ax
+    mov es, ax
+    lss esp, [pm_esp]
+    ret
+
+bits 16
+align 4
+rm_resume   dw real_mode_trip.real, 0   ; far pointer; the segment is set at start
+rm_target   dd 0
+pm_esp      dd 0
+pm_ss       dw 0
+rm_vector   db 0
+rm_action   db 0
+
+; The registers of a real-mode call (dos/loader_services.h has the same layout).
+align 4
+rm_regs:
+.eax    dd 0
+.ebx    dd 0
+.ecx    dd 0
+.edx    dd 0
+.esi    dd 0
+.edi    dd 0
+.ebp    dd 0
+.ds     dw 0
+.es     dw 0
+.flags  dw 0
+.vector db 0
+        db 0

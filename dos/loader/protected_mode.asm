@@ -1,0 +1,229 @@
+; Flat 32-bit protected mode: the descriptor tables, the page tables (the
+; first 1 MB + 64 KB at their physical addresses, the extended memory block
+; at PROGRAM_BASE), the copy of the image, and the start of the program.
+
+bits 16
+
+; Enters protected mode and starts the program; never returns.
+enter_protected_mode:
+    cli
+    ; Descriptors whose base is the loader's segment.
+    mov eax, [load_base]
+    mov bx, CODE16_SEL
+    call set_descriptor_base
+    mov bx, DATA16_SEL
+    call set_descriptor_base
+    mov bx, LCODE32_SEL
+    call set_descriptor_base
+    mov bx, LDATA32_SEL
+    call set_descriptor_base
+    mov eax, [load_base]
+    add eax, gdt
+    mov [gdtr + 2], eax
+    mov eax, [load_base]
+    add eax, idt
+    mov [pm_idtr + 2], eax
+    call build_idt
+    ; The services the program reaches, as flat addresses.
+    mov eax, [load_base]
+    add eax, rm_regs
+    mov [services.regs], eax
+    movzx eax, word [transfer_segment]
+    mov [services.transfer_segment], eax
+    shl eax, 4
+    mov [services.transfer_address], eax
+    movzx eax, word [psp_segment]
+    mov [services.psp_segment], eax
+    mov eax, [load_base]
+    add eax, services
+    mov [services_address], eax
+    lgdt [gdtr]
+    lidt [pm_idtr]
+    mov eax, cr0
+    or al, 1
+    mov cr0, eax
+    jmp dword LCODE32_SEL:pm_start
+
+; Puts EAX into the base of descriptor BX.
+set_descriptor_base:
+    mov [gdt + bx + 2], ax
+    ror eax, 16
+    mov [gdt + bx + 4], al
+    mov [gdt + bx + 7], ah
+    ror eax, 16
+    ret
+
+bits 32
+
+; Page tables, image copy, paging on, then the program. DS = LDATA32.
+pm_start:
+    mov ax, LDATA32_SEL
+    mov ds, ax
+    mov ss, ax
+    movzx esp, word [rm_stack_segment]
+    shl esp, 4
+    sub esp, [load_base]
+    add esp, RM_STACK_BYTES
+    mov ax, FLAT_DATA_SEL
+    mov es, ax
+    ; Page directory and tables from the first 4 KB boundary of the block.
+    mov edi, [ext_base]
+    add edi, 0xFFF
+    and edi, ~0xFFF
+    mov [page_directory], edi
+    mov ecx, [ext_base]
+    add ecx, [ext_bytes]
+    mov [ext_end], ecx
+    sub ecx, edi                        ; bytes from the directory to the end
+    shr ecx, 22
+    inc ecx                             ; tables for the block (4 MB each)
+    mov [block_tables], ecx
+    lea eax, [ecx + 2]                  ; + the directory + the low table
+    shl eax, 12
+    add eax, edi
+    mov [program_physical], eax
+    mov edx, [ext_end]
+    sub edx, eax
+    jbe .too_small
+    shr edx, 12                         ; pages of program memory
+    mov [program_pages], edx
+    shl edx, 12
+    add edx, PROGRAM_BASE
+    mov [services.memory_end], edx
+    ; The image must fit, with what it asks for beyond its bytes.
+    mov esi, [load_base]
+    add esi, image
+    cmp dword [es:esi + IMAGE_MAGIC_OFS], IMAGE_MAGIC
+    jne .bad_image
+    cmp [es:esi + IMAGE_MEMORY_OFS], edx
+    ja .too_small
+    ; Clear the directory and all the tables.
+    mov ecx, [block_tables]
+    add ecx, 2
+    shl ecx, 10
+    xor eax, eax
+    push edi
+    rep stosd
+    pop edi
+    ; Directory entry 0: the low table; entries 1...: the block's tables.
+    lea eax, [edi + 0x1000 + PAGE_PRESENT_RW]
+    mov [es:edi], eax
+    mov ecx, [block_tables]
+    lea ebx, [edi + 4]
+.directory:
+    add eax, 0x1000
+    mov [es:ebx], eax
+    add ebx, 4
+    loop .directory
+    ; The low table: the first 1 MB + 64 KB at their physical addresses.
+    lea ebx, [edi + 0x1000]
+    mov eax, PAGE_PRESENT_RW
+    mov ecx, 0x110
+.low:
+    mov [es:ebx], eax
+    add eax, 0x1000
+    add ebx, 4
+    loop .low
+    ; The block's tables: program page i at program_physical + 4 KB * i.
+    lea ebx, [edi + 0x2000]
+    mov eax, [program_physical]
+    or eax, PAGE_PRESENT_RW
+    mov ecx, [program_pages]
+.block:
+    mov [es:ebx], eax
+    add eax, 0x1000
+    add ebx, 4
+    loop .block
+    ; The image, to its physical place.
+    push ds
+    mov ax, FLAT_DATA_SEL
+    mov ds, ax
+    mov edi, [ss:program_physical]
+    mov esi, [ss:load_base]
+    add esi, image
+    mov ecx, (image_bytes + 3) / 4
+    rep movsd
+    pop ds
+    ; Paging on.
+    mov eax, [page_directory]
+    mov cr3, eax
+    mov eax, cr0
+    or eax, 0x80000000
+    mov cr0, eax
+    jmp .paged
+.paged:
+    mov [protected_cr0], eax
+    mov byte [program_running], 1
+    ; The program's entry, from its header; EAX = the services' address.
+    mov eax, [es:PROGRAM_BASE + IMAGE_ENTRY_OFS]
+    push dword FLAT_CODE_SEL
+    push eax
+    mov eax, [services_address]
+    mov bx, FLAT_DATA_SEL
+    mov ds, bx
+    mov es, bx
+    mov fs, bx
+    mov gs, bx
+    sti
+    retf
+.too_small:
+    mov dword [pm_message], msg_too_small
+    jmp pm_cannot_start
+.bad_image:
+    mov dword [pm_message], msg_bad_image
+    jmp pm_cannot_start
+
+; A failure in protected mode before the program starts: back to real mode,
+; where return_to_dos prints pm_message.
+pm_cannot_start:
+    mov byte [exit_status], EXIT_CANNOT_START
+    mov byte [rm_action], ACTION_EXIT
+    jmp real_mode_trip
+
+bits 16
+
+align 8
+gdt:
+    dq 0
+    dw 0xFFFF, 0, 0x9A00, 0x0000    ; CODE16: 64 KB, 16-bit
+    dw 0xFFFF, 0, 0x9200, 0x0000    ; DATA16: 64 KB
+    dw 0xFFFF, 0, 0x9A00, 0x00CF    ; LCODE32: 4 GB, 32-bit
+    dw 0xFFFF, 0, 0x9200, 0x00CF    ; LDATA32: 4 GB
+    dw 0xFFFF, 0, 0x9A00, 0x00CF    ; FLAT_CODE: base 0, 4 GB, 32-bit
+    dw 0xFFFF, 0, 0x9200, 0x00CF    ; FLAT_DATA: base 0, 4 GB
+gdt_end:
+
+gdtr:       dw gdt_end - gdt - 1
+            dd 0
+pm_idtr:    dw 256 * 8 - 1
+            dd 0
+real_idtr:  dw 0x3FF
+            dd 0
+
+align 4
+page_directory      dd 0
+ext_end             dd 0
+block_tables        dd 0
+program_physical    dd 0
+program_pages       dd 0
+protected_cr0       dd 0
+services_address    dd 0
+pm_message          dd 0
+program_running     db 0
+
+; What the program is handed (dos/loader_services.h has the same layout).
+align 4
+services:
+.call_offset        dd service_call         ; far: a real-mode interrupt with rm_regs
+.call_selector      dd LCODE32_SEL
+.exit_offset        dd service_exit         ; far: return to DOS, status in EAX
+.exit_selector      dd LCODE32_SEL
+.regs               dd 0                    ; flat address of rm_regs
+.transfer_address   dd 0                    ; flat address of the transfer buffer
+.transfer_segment   dd 0                    ; its real-mode segment
+.transfer_bytes     dd TRANSFER_BYTES
+.memory_end         dd 0                    ; end of the program's memory, virtual
+.psp_segment        dd 0                    ; the program segment prefix: the command line at 80h
+
+msg_too_small db 'Not enough extended memory for the program.', 13, 10, '$'
+msg_bad_image db 'The program image is damaged.', 13, 10, '$'

@@ -1,0 +1,166 @@
+; Every way out ends here, in real mode: after the program's own exit, after
+; a processor fault, and after a failure before the program started. Text
+; mode is put back if the screen was left in another mode, a fault is
+; reported, the memory and A20 are given back, and DOS gets the exit status.
+; Ctrl-C and critical errors must not end the program behind the loader's
+; back, so they have handlers of their own (DOS restores both at exit).
+
+bits 16
+
+install_dos_handlers:
+    push ds
+    mov ax, 0x2523
+    push cs
+    pop ds
+    mov dx, ignore_ctrl_c
+    int 0x21
+    mov ax, 0x2524
+    mov dx, fail_critical_error
+    int 0x21
+    pop ds
+    ret
+
+ignore_ctrl_c:
+    iret
+
+fail_critical_error:
+    mov al, 3                           ; fail the call
+    iret
+
+; From real_mode_trip (DS = the loader's segment, the real-mode stack).
+return_to_dos:
+    sti
+    fninit
+    ; The screen in the mode DOS had (after a fault, or any end that left
+    ; graphics on; a program that put text mode back is left alone).
+    xor ax, ax
+    mov es, ax
+    mov al, [es:0x449]
+    cmp al, [start_video_mode]
+    je .mode_ok
+    xor ah, ah
+    mov al, [start_video_mode]
+    int 0x10
+.mode_ok:
+    cmp byte [fault_happened], 0
+    je .after_fault
+    mov dx, msg_fault
+    mov ah, 0x09
+    int 0x21
+    mov eax, [fault_vector]
+    mov cx, 2
+    call print_hex
+    mov dx, msg_fault_name_open
+    mov ah, 0x09
+    int 0x21
+    call print_fault_name
+    mov dx, msg_fault_at
+    mov ah, 0x09
+    int 0x21
+    mov eax, [fault_address]
+    mov cx, 8
+    call print_hex
+    mov dx, msg_fault_code
+    mov ah, 0x09
+    int 0x21
+    mov eax, [fault_error_code]
+    mov cx, 4
+    call print_hex
+    cmp dword [fault_vector], 14
+    jne .end_line
+    mov dx, msg_fault_page
+    mov ah, 0x09
+    int 0x21
+    mov eax, [fault_page_address]
+    mov cx, 8
+    call print_hex
+.end_line:
+    mov dx, msg_fault_end
+    mov ah, 0x09
+    int 0x21
+    jmp release_and_exit
+.after_fault:
+    mov edx, [pm_message]
+    test edx, edx
+    jz release_and_exit
+    mov ah, 0x09
+    int 0x21
+
+release_and_exit:
+    call restore_a20
+    call release_extended_memory
+    mov ah, 0x4C
+    mov al, [exit_status]
+    int 0x21
+
+; Prints the low CX hex digits of EAX, then "h".
+print_hex:
+    push cx
+    mov bx, cx
+    shl cx, 2
+    ror eax, cl
+    pop cx
+.digit:
+    rol eax, 4
+    push eax
+    and al, 0x0F
+    add al, '0'
+    cmp al, '9'
+    jbe .print
+    add al, 'A' - '9' - 1
+.print:
+    mov dl, al
+    mov ah, 0x02
+    int 0x21
+    pop eax
+    loop .digit
+    mov dl, 'h'
+    mov ah, 0x02
+    int 0x21
+    ret
+
+; Prints the name of the fault's vector.
+print_fault_name:
+    mov eax, [fault_vector]
+    mov dx, msg_name_other
+    cmp eax, 32
+    jae .print
+    mov bx, ax
+    shl bx, 1
+    mov dx, [fault_names + bx]
+.print:
+    mov ah, 0x09
+    int 0x21
+    ret
+
+msg_fault db 13, 10, 'Processor fault: vector $'
+msg_fault_name_open db ' ($'
+msg_fault_at db ') at address $'
+msg_fault_code db ', error code $'
+msg_fault_page db ', page address $'
+msg_fault_end db '.', 13, 10, '$'
+
+name_0  db 'division error$'
+name_1  db 'debug$'
+name_2  db 'non-maskable interrupt$'
+name_3  db 'breakpoint$'
+name_4  db 'overflow$'
+name_5  db 'bound range exceeded$'
+name_6  db 'invalid opcode$'
+name_7  db 'device not available$'
+name_8  db 'double fault$'
+name_9  db 'coprocessor segment overrun$'
+name_10 db 'invalid TSS$'
+name_11 db 'segment not present$'
+name_12 db 'stack fault$'
+name_13 db 'general protection$'
+name_14 db 'page fault$'
+name_16 db 'floating-point error$'
+name_17 db 'alignment check$'
+name_18 db 'machine check$'
+msg_name_other db 'unexpected interrupt$'
+fault_names:
+    dw name_0, name_1, name_2, name_3, name_4, name_5, name_6, name_7
+    dw name_8, name_9, name_10, name_11, name_12, name_13, name_14, msg_name_other
+    dw name_16, name_17, name_18
+    times 13 dw msg_name_other

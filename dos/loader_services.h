@@ -1,0 +1,45 @@
+#pragma once
+// What the loader (dos/loader/) hands the program at its entry, in EAX: the
+// way to call real-mode interrupts, the way back to DOS, the low-memory
+// transfer buffer, and where the program's memory ends. The layout matches
+// `services` and `rm_regs` in dos/loader/.
+//
+//   the program's memory (virtual, paged onto the extended memory block):
+//     4 MB           the image: header, code, data, bss, stack
+//     __memory_end   the heap, up to memory_end
+//   the first 1 MB + 64 KB at their physical addresses
+
+#include <cstdint>
+
+namespace dos {
+
+// The registers of a real-mode interrupt call, both ways.
+struct RealModeRegisters {
+  uint32_t eax, ebx, ecx, edx, esi, edi, ebp;
+  uint16_t ds, es;
+  uint16_t flags;  // on return
+  uint8_t vector;  // the interrupt to raise
+  uint8_t unused;
+};
+
+// A far pointer into the loader's 32-bit code.
+struct FarPointer {
+  uint32_t offset;
+  uint32_t selector;
+};
+
+struct LoaderServices {
+  FarPointer call;             // raises regs->vector with *regs, leaves the results there
+  FarPointer exit;             // returns to DOS with the status in EAX; never returns
+  RealModeRegisters* regs;     // in low memory
+  uint8_t* transfer_address;   // low-memory buffer for DOS calls
+  uint32_t transfer_segment;   // its real-mode segment (offset 0)
+  uint32_t transfer_bytes;
+  uint32_t memory_end;         // end of the program's memory, virtual
+  uint32_t psp_segment;        // the program segment prefix: the command line at 80h
+};
+
+// Set by the start-up code before anything else runs.
+extern const LoaderServices* loader_services;
+
+}  // namespace dos

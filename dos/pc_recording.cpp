@@ -1,0 +1,123 @@
+// The PC interface of BLOBREC.EXE: the hardware as pc_direct.cpp has it,
+// watched. At each start of a vertical retrace that the program sees in
+// graphics mode it appends the screen as the VGA holds it (video memory and
+// the DAC read back) to the frame dump, and after the last frame it puts a
+// keystroke in the BIOS keyboard buffer, so the program ends normally.
+
+#include "dos/pc_recording.h"
+
+#include "dos/io_ports.h"
+#include "dos/real_mode.h"
+#include "dos/runtime/files.h"
+#include "pc/pc_interface.h"
+#include "tools/frame_dump/frame_dump.h"
+
+namespace dos {
+namespace {
+
+constexpr uint8_t kKeyboardVector = 0x16;
+constexpr uint8_t kStoreKeystroke = 0x05;  // AH; CH = scan code, CL = character
+constexpr uint16_t kSpaceKeystroke = 0x3920;
+
+struct Recording {
+  int handle = -1;
+  int64_t frames_wanted = 0;
+  int64_t frames = 0;
+  bool failed = false;
+  bool done = false;  // all frames kept, or writing failed: the key is pressed
+  int mode = pc::kTextMode;
+  uint32_t first_tick = 0, last_tick = 0;
+  bool in_retrace = true;  // a retrace already in progress is not a start
+};
+
+Recording recording;
+uint8_t record[frame_dump::kRecordBytes];
+
+void press_key() {
+  RealModeRegisters regs{};
+  regs.eax = uint32_t{kStoreKeystroke} << 8;
+  regs.ecx = kSpaceKeystroke;
+  real_mode_interrupt(kKeyboardVector, regs);
+}
+
+// The BIOS timer count at 0040:006Ch: 18.2 ticks a second.
+uint32_t bios_ticks() {
+  const uint8_t* count = pc::linear_address(0x46C);
+  return count[0] | count[1] << 8 | count[2] << 16 | uint32_t(count[3]) << 24;
+}
+
+void keep_screen() {
+  if (recording.handle < 0) return;
+  const uint8_t* screen = pc::linear_address(pc::kVgaWindowAddress);
+  for (int i = 0; i < frame_dump::kPixelBytes; ++i) record[i] = screen[i];
+  uint8_t* dac = record + frame_dump::kPixelBytes;
+  for (int entry = 0; entry < pc::kDacEntries; ++entry) {
+    out_byte(pc::kDacReadIndexPort, static_cast<uint8_t>(entry));
+    for (int c = 0; c < 3; ++c) dac[3 * entry + c] = in_byte(pc::kDacDataPort);
+  }
+  size_t written = 0;
+  if (!write_handle(recording.handle, record, sizeof record, written) || written != sizeof record) {
+    recording.failed = true;
+  }
+}
+
+}  // namespace
+
+bool start_recording(const char* file_name, int64_t frames) {
+  recording = Recording{};
+  recording.frames_wanted = frames;
+  return file_name == nullptr || create_handle(file_name, recording.handle);
+}
+
+bool finish_recording() {
+  const bool closed = recording.handle < 0 || close_handle(recording.handle);
+  recording.handle = -1;
+  return closed && !recording.failed && recording.frames == recording.frames_wanted;
+}
+
+uint32_t recorded_ticks() { return recording.last_tick - recording.first_tick; }
+
+}  // namespace dos
+
+namespace pc {
+
+uint8_t inp(uint16_t port) {
+  const uint8_t value = dos::in_byte(port);
+  if (port == kInputStatus1Port) {
+    dos::Recording& r = dos::recording;
+    const bool in_retrace = (value & kVerticalRetraceBit) != 0;
+    if (in_retrace && !r.in_retrace && r.mode == kGraphicsMode && !r.done) {
+      dos::keep_screen();
+      (r.frames == 0 ? r.first_tick : r.last_tick) = dos::bios_ticks();
+      ++r.frames;
+      if (r.frames == r.frames_wanted || r.failed) {
+        r.done = true;
+        dos::press_key();
+      }
+    }
+    r.in_retrace = in_retrace;
+  }
+  return value;
+}
+
+void outp(uint16_t port, uint8_t value) { dos::out_byte(port, value); }
+
+void interrupt(uint8_t vector, Registers& regs) {
+  if (vector == kVideoBiosVector && high_byte(regs.ax) == kSetVideoMode) {
+    dos::recording.mode = low_byte(regs.ax);
+  }
+  dos::RealModeRegisters rm{};
+  rm.eax = regs.ax;
+  rm.ebx = regs.bx;
+  rm.ecx = regs.cx;
+  rm.edx = regs.dx;
+  dos::real_mode_interrupt(vector, rm);
+  regs.ax = static_cast<uint16_t>(rm.eax);
+  regs.bx = static_cast<uint16_t>(rm.ebx);
+  regs.cx = static_cast<uint16_t>(rm.ecx);
+  regs.dx = static_cast<uint16_t>(rm.edx);
+}
+
+uint8_t* linear_address(uint32_t address) { return reinterpret_cast<uint8_t*>(address); }
+
+}  // namespace pc

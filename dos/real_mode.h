@@ -1,0 +1,25 @@
+#pragma once
+// Real-mode interrupts from protected mode, through the loader, and the
+// low-memory buffer that carries their data.
+
+#include <cstdint>
+
+#include "dos/loader_services.h"
+
+namespace dos {
+
+constexpr uint16_t kCarryFlag = 0x0001;
+
+// Raises `vector` in real mode with `regs` (its vector field is set here);
+// the registers of the return come back in `regs`.
+void real_mode_interrupt(uint8_t vector, RealModeRegisters& regs);
+
+// The transfer buffer: its address here, its segment for DOS, its size.
+inline uint8_t* transfer_buffer() { return loader_services->transfer_address; }
+inline uint16_t transfer_segment() { return static_cast<uint16_t>(loader_services->transfer_segment); }
+inline uint32_t transfer_bytes() { return loader_services->transfer_bytes; }
+
+// Returns to DOS with `status`, through the loader.
+[[noreturn]] void return_to_dos(int status);
+
+}  // namespace dos

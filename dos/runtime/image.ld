@@ -1,0 +1,33 @@
+/* The program image: linked at 4 MB, where the loader maps it. The loaded
+   bytes end at __image_end; bss and the stack follow, then the heap up to
+   the end of the memory the loader found. */
+OUTPUT_FORMAT("elf32-i386")
+ENTRY(_start)
+SECTIONS
+{
+  . = 0x400000;
+  .image_header : { KEEP(*(.image_header)) }
+  .text : { *(.text .text.*) }
+  .rodata : { *(.rodata .rodata.*) }
+  .init_array : {
+    __init_array_start = .;
+    KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))
+    KEEP(*(.init_array .ctors))
+    __init_array_end = .;
+  }
+  .data : { *(.data .data.*) }
+  . = ALIGN(16);
+  __image_end = .;
+  .bss (NOLOAD) : {
+    __bss_start = .;
+    *(.bss .bss.* COMMON)
+    . = ALIGN(16);
+    __bss_end = .;
+  }
+  .stack (NOLOAD) : {
+    . += 0x40000;
+    __stack_top = .;
+  }
+  __memory_end = .;
+  /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.gnu*) }
+}

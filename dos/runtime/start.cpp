@@ -1,0 +1,65 @@
+// The program's start-up: the image header the loader reads, the entry
+// point, the x87 set to 53-bit precision, the bss cleared, the static
+// constructors, main, and the way back to DOS with main's status.
+
+#include <cstdint>
+
+#include "dos/loader_services.h"
+#include "dos/real_mode.h"
+#include "dos/runtime/files.h"
+#include "dos/runtime/heap.h"
+
+extern "C" {
+extern char __bss_start[], __bss_end[], __image_end[], __memory_end[], __stack_top[];
+extern void (*__init_array_start[])();
+extern void (*__init_array_end[])();
+int main();
+void _start();
+void dos_start(const dos::LoaderServices* services);
+}
+
+namespace {
+
+// The image header: see dos/loader/layout.inc.
+struct ImageHeader {
+  uint32_t magic, entry, image_end, memory_end;
+};
+constexpr uint32_t kImageMagic = 0x424F4C42;  // "BLOB"
+
+// Round to nearest, all exceptions masked, 53-bit significands: the x87
+// then rounds every result as a double would be.
+constexpr uint16_t kX87ControlWord = 0x027F;
+
+}  // namespace
+
+extern "C" [[gnu::section(".image_header"), gnu::used]] const ImageHeader image_header = {
+    kImageMagic, reinterpret_cast<uint32_t>(&_start), reinterpret_cast<uint32_t>(__image_end),
+    reinterpret_cast<uint32_t>(__memory_end)};
+
+// The loader jumps here with EAX = its services and an unknown stack.
+asm(R"(
+  .text
+  .globl _start
+_start:
+  mov %ds, %bx
+  mov %bx, %ss
+  mov $__stack_top, %esp
+  push %eax
+  call dos_start
+  hlt
+)");
+
+void dos_start(const dos::LoaderServices* services) {
+  for (char* p = __bss_start; p != __bss_end; ++p) *p = 0;
+  dos::loader_services = services;
+  const uint16_t control = kX87ControlWord;
+  asm volatile("fninit\n\tfldcw %0" : : "m"(control));
+  dos::start_heap(reinterpret_cast<uint8_t*>(__memory_end),
+                  reinterpret_cast<uint8_t*>(services->memory_end));
+  for (void (**constructor)() = __init_array_start; constructor != __init_array_end; ++constructor) {
+    (*constructor)();
+  }
+  const int status = main();
+  dos::close_all_files();
+  dos::return_to_dos(status);
+}

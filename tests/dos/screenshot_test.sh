@@ -1,0 +1,57 @@
+#!/bin/bash
+# screenshot_test.sh ROOT BLOBREC BLOB_RECORD_DUMP [SAVE_PNG]: BLOBREC.EXE
+# turns the stock blob in a DOSBox window on a virtual X display; DOSBox's
+# own screenshot (its capture hot key, Ctrl-F5) must show, pixel for pixel,
+# one of the frames the recorder kept while it ran.
+# SAVE_PNG, if given, receives the screenshot.
+set -u
+root=$1 blobrec=$2 record_dump=$3 save=${4:-}
+for tool in Xvfb xdotool compare dosbox; do
+  command -v $tool >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+mkdir "$work/c"
+cp "$blobrec" "$work/c/BLOBREC.EXE"
+cp "$root/blob.x" "$work/c/"
+display=:$(( 90 + RANDOM % 400 ))
+Xvfb $display -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
+frames=80
+"$root/scripts/dosbox-run" "$work/c" "fixed 100000" 120 "BLOBREC.EXE $frames > OUT.TXT" --window &
+dosbox=$!
+window=
+for _ in $(seq 60); do
+  window=$(xdotool search --class dosbox 2>/dev/null | tail -1)
+  [ -n "$window" ] && break
+  sleep 0.5
+done
+[ -n "$window" ] || { echo "FAIL: no DOSBox window"; exit 1; }
+# The screenshot once a few frames are kept, well before the last.
+for _ in $(seq 240); do
+  [ "$(stat -c %s "$work/c/FRAMES.DMP" 2>/dev/null || echo 0)" -ge $(( 10 * 64768 )) ] && break
+  sleep 0.25
+done
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" ctrl+F5
+wait $dosbox || { echo "FAIL: DOSBox did not run BLOBREC.EXE to its end"; exit 1; }
+shot=$(ls "$work/capture"/*.png 2>/dev/null | head -1)
+[ -n "$shot" ] || { echo "FAIL: DOSBox saved no screenshot"; exit 1; }
+[ "$(tr -d '\r\n' <"$work/c/STATUS.TXT")" = 0 ] || { echo "FAIL: BLOBREC.EXE ended with $(cat "$work/c/STATUS.TXT")"; exit 1; }
+"$record_dump" "$work/c/FRAMES.DMP" --frames $frames --png "$work/frames" || exit 1
+for (( k = 1; k <= frames; k++ )); do
+  frame=$(printf "%s/frames/frame-%04d.png" "$work" $k)
+  differing=$(compare -metric AE "$shot" "$frame" null: 2>&1)
+  if [ "$differing" = 0 ]; then
+    echo "ok: DOSBox's screenshot is frame $k of $frames"
+    [ -n "$save" ] && cp "$shot" "$save"
+    exit 0
+  fi
+done
+echo "FAIL: the screenshot ($(identify "$shot" 2>&1 | cut -d' ' -f2-4)) matches none of the frames"
+exit 1

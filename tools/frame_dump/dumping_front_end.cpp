@@ -1,0 +1,16 @@
+#include "tools/frame_dump/dumping_front_end.h"
+
+#include "tools/frame_dump/frame_dump.h"
+
+namespace frame_dump {
+
+void DumpingFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool) {
+  if (image.mode != pc::kGraphicsMode || frames_ >= frames_wanted_ || failed_) return;
+  ++frames_;
+  if (std::fwrite(image.pixels, 1, kPixelBytes, file_) != size_t(kPixelBytes) ||
+      std::fwrite(image.palette, 1, kDacBytes, file_) != size_t(kDacBytes)) {
+    failed_ = true;
+  }
+}
+
+}  // namespace frame_dump

@@ -1,0 +1,68 @@
+// `blob-record-dump DUMP [--frames N] [--png DIR] [--gif FILE]`: turns a
+// frame dump (tools/frame_dump/frame_dump.h: BLOBREC.EXE's FRAMES.DMP, or
+// blob-dump's) of N frames into exactly what `blob-record` writes for the
+// same options, through the same recorder. The dump must hold N frames.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/frame_dump/frame_dump.h"
+#include "tools/record/record_options.h"
+#include "tools/record/recording_front_end.h"
+
+namespace {
+constexpr char kUsage[] = "usage: blob-record-dump DUMP [--frames N] [--png DIR] [--gif FILE]\n";
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argv[1][0] == '-') {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string dump_path = argv[1];
+  std::vector<const char*> option_args = {argv[0]};
+  for (int i = 2; i < argc; ++i) option_args.push_back(argv[i]);
+  record::RecordOptions options;
+  std::string error;
+  if (record::parse_record_options(int(option_args.size()), option_args.data(), options, error) !=
+      record::ParseResult::run) {
+    std::fprintf(stderr, "blob-record-dump: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+
+  std::FILE* dump = std::fopen(dump_path.c_str(), "rb");
+  if (dump == nullptr) {
+    std::fprintf(stderr, "blob-record-dump: cannot open %s\n", dump_path.c_str());
+    return 1;
+  }
+  record::RecordingFrontEnd recorder(options);
+  if (!recorder.start()) {
+    std::fprintf(stderr, "blob-record-dump: %s\n", recorder.error().c_str());
+    std::fclose(dump);
+    return 1;
+  }
+  std::vector<uint8_t> record(frame_dump::kRecordBytes);
+  int64_t frames = 0;
+  while (std::fread(record.data(), 1, record.size(), dump) == record.size()) {
+    ++frames;
+    if (frames <= options.frames) {
+      const machine::ScreenImage image{pc::kGraphicsMode, record.data(),
+                                       record.data() + frame_dump::kPixelBytes};
+      recorder.vertical_retrace(image, true);
+    }
+  }
+  const bool read_error = std::ferror(dump) != 0;
+  std::fclose(dump);
+  const bool finished = recorder.finish();
+  if (read_error || frames != options.frames) {
+    std::fprintf(stderr, "blob-record-dump: %s holds %lld whole frames, not %lld\n", dump_path.c_str(),
+                 static_cast<long long>(frames), static_cast<long long>(options.frames));
+    return 1;
+  }
+  if (!finished) {
+    std::fprintf(stderr, "blob-record-dump: %s\n", recorder.error().c_str());
+    return 1;
+  }
+  return 0;
+}
