@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "driver/settings.h"
+#include "pc/jobs.h"
 #include "raster/face_rasterizer.h"
 
 namespace driver {
@@ -127,6 +128,156 @@ void sort_far_to_near(FaceList& list) {
     std::swap(from, to);
   }
   for (int32_t i = 0; i < n; ++i) list.faces[i] = int32_t(uint32_t(from[i]));
+}
+
+namespace {
+
+// The working space of order_visible_faces, set aside once.
+struct OrderSpace {
+  KeyedFace* keys = nullptr;   // 2 * faces entries: the keyed list and its copy
+  uint32_t* counts = nullptr;  // per part, kDigits * kDigitValues counters
+  int32_t* kept = nullptr;     // per part, its visible faces
+  int32_t faces = 0;
+  int workers = 0;
+};
+OrderSpace order_space;
+
+int32_t part_start(int32_t count, int part, int parts) { return int32_t(int64_t(count) * part / parts); }
+
+}  // namespace
+
+bool reserve_order_space(int32_t face_count, int workers) {
+  if (face_count <= order_space.faces && workers <= order_space.workers) return true;
+  face_count = std::max(face_count, order_space.faces);
+  workers = std::max(workers, order_space.workers);
+  auto* keys = static_cast<KeyedFace*>(std::malloc(2 * size_t(face_count) * sizeof(KeyedFace) + 1));
+  auto* counts = static_cast<uint32_t*>(std::malloc(size_t(workers) * kDigits * kDigitValues * sizeof(uint32_t)));
+  auto* kept = static_cast<int32_t*>(std::malloc(size_t(workers) * sizeof(int32_t)));
+  if (keys == nullptr || counts == nullptr || kept == nullptr) {
+    std::free(keys);
+    std::free(counts);
+    std::free(kept);
+    return false;
+  }
+  std::free(order_space.keys);
+  std::free(order_space.counts);
+  std::free(order_space.kept);
+  order_space = OrderSpace{keys, counts, kept, face_count, workers};
+  return true;
+}
+
+void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
+  if (workers <= 1 || list.faces == nullptr || mesh.face_count > order_space.faces ||
+      workers > order_space.workers) {
+    select_visible_faces(mesh, list);
+    sort_far_to_near(list);
+    return;
+  }
+  // The radix sort of sort_far_to_near, each pass counted and moved by
+  // `workers` parts of the list side by side: a digit value's entries from
+  // an earlier part go before those from a later one, so the order is the
+  // same. The first pass takes each part's visible faces where the part
+  // gathered them, keyed and counted for every digit.
+  const int parts = workers;
+  KeyedFace* from = order_space.keys;
+  KeyedFace* to = from + mesh.face_count;
+  auto counts_of = [](int part, int d) { return order_space.counts + (part * kDigits + d) * kDigitValues; };
+  auto gather = [&](int part) {
+    const int32_t first = part_start(mesh.face_count, part, parts);
+    const int32_t last = part_start(mesh.face_count, part + 1, parts);
+    KeyedFace* out = from + first;
+    int32_t kept = 0;
+    for (int32_t i = first; i < last; ++i) {  // without a branch, as select_visible_faces
+      const mesh::Face& face = mesh.faces[i];
+      out[kept] = KeyedFace{far_to_near_key(face.depth)} << kKeyShift | uint32_t(i);
+      kept += !(face.nz <= 0.0f);
+    }
+    order_space.kept[part] = kept;
+    uint32_t* counts = counts_of(part, 0);
+    std::fill(counts, counts + kDigits * kDigitValues, 0u);
+    for (int32_t i = 0; i < kept; ++i) {
+      for (int d = 0; d < kDigits; ++d) ++counts[d * kDigitValues + ((out[i] >> (kKeyShift + d * kDigitBits)) & (kDigitValues - 1))];
+    }
+  };
+  jobs::run_jobs(parts, workers, gather);
+
+  int32_t n = 0;
+  KeyedFace sample = 0;
+  for (int p = 0; p < parts; ++p) {
+    if (n == 0 && order_space.kept[p] > 0) sample = from[part_start(mesh.face_count, p, parts)];
+    n += order_space.kept[p];
+  }
+  list.count = n;
+  // The digits that differ between entries: a pass over any other moves nothing.
+  int passes[kDigits];
+  int pass_count = 0;
+  for (int d = 0; d < kDigits && n > 1; ++d) {
+    const uint32_t value = uint32_t(sample >> (kKeyShift + d * kDigitBits)) & (kDigitValues - 1);
+    uint32_t same = 0;
+    for (int p = 0; p < parts; ++p) same += counts_of(p, d)[value];
+    if (same != uint32_t(n)) passes[pass_count++] = d;
+  }
+
+  // Part `part` of the entries a pass reads: where gather left them, or a
+  // run of the sorted-so-far list.
+  bool gathered = true;
+  auto source = [&](int part, int32_t& first, int32_t& count) {
+    if (gathered) {
+      first = part_start(mesh.face_count, part, parts);
+      count = order_space.kept[part];
+    } else {
+      first = part_start(n, part, parts);
+      count = part_start(n, part + 1, parts) - first;
+    }
+  };
+  if (pass_count == 0) {
+    // Already in order: the gathered parts one after another.
+    auto copy_out = [&](int part) {
+      int32_t first, count;
+      source(part, first, count);
+      int32_t before = 0;
+      for (int p = 0; p < part; ++p) before += order_space.kept[p];
+      int32_t* out = list.faces + before;
+      for (int32_t i = 0; i < count; ++i) out[i] = int32_t(uint32_t(from[first + i]));
+    };
+    jobs::run_jobs(parts, workers, copy_out);
+    return;
+  }
+  for (int k = 0; k < pass_count; ++k) {
+    const int d = passes[k];
+    const int shift = kKeyShift + d * kDigitBits;
+    auto digit = [shift](KeyedFace entry) { return uint32_t(entry >> shift) & (kDigitValues - 1); };
+    if (!gathered) {
+      auto count_digit = [&](int part) {
+        int32_t first, count;
+        source(part, first, count);
+        uint32_t* counts = counts_of(part, d);
+        std::fill(counts, counts + kDigitValues, 0u);
+        for (int32_t i = 0; i < count; ++i) ++counts[digit(from[first + i])];
+      };
+      jobs::run_jobs(parts, workers, count_digit);
+    }
+    // The counters become each part's first slot for each digit value.
+    uint32_t slot = 0;
+    for (int v = 0; v < kDigitValues; ++v) {
+      for (int p = 0; p < parts; ++p) slot += std::exchange(counts_of(p, d)[v], slot);
+    }
+    const bool last_pass = k == pass_count - 1;
+    auto move = [&](int part) {
+      int32_t first, count;
+      source(part, first, count);
+      uint32_t* slots = counts_of(part, d);
+      const KeyedFace* in = from + first;
+      if (last_pass) {
+        for (int32_t i = 0; i < count; ++i) list.faces[slots[digit(in[i])]++] = int32_t(uint32_t(in[i]));
+      } else {
+        for (int32_t i = 0; i < count; ++i) to[slots[digit(in[i])]++] = in[i];
+      }
+    };
+    jobs::run_jobs(parts, workers, move);
+    std::swap(from, to);
+    gathered = false;
+  }
 }
 
 void draw_in_order(const FaceList& list) {

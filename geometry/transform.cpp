@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "geometry/settings.h"
+#include "pc/jobs.h"
 
 namespace geometry {
 
@@ -39,13 +40,10 @@ Rotation make_rotation(float angle_a, float angle_b, float angle_c) {
   return rot;
 }
 
-}  // namespace
-
-void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c,
-                    float distance, float scale) {
-  const Rotation rot = make_rotation(angle_a, angle_b, angle_c);
-
-  for (int32_t i = 0; i < mesh.vertex_count; ++i) {
+// Turns and projects vertices first ... last - 1.
+void turn_vertices(mesh::Mesh& mesh, const Rotation& rot, float distance, float scale, int32_t first,
+                   int32_t last) {
+  for (int32_t i = first; i < last; ++i) {
     mesh::Vertex& v = mesh.vertices[i];
     const float x = v.x, y = v.y, z = v.z;  // the position before the turn
 
@@ -71,8 +69,11 @@ void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_
     v.ny = float(rotate_row(rot, 1, nx, ny, nz));
     v.nz = float(rotate_row(rot, 2, nx, ny, nz));
   }
+}
 
-  for (int32_t i = 0; i < mesh.face_count; ++i) {
+// Recomputes nz and depth of faces first ... last - 1 from the turned vertices.
+void update_faces(mesh::Mesh& mesh, int32_t first, int32_t last) {
+  for (int32_t i = first; i < last; ++i) {
     mesh::Face& f = mesh.faces[i];
     const mesh::Vertex& a = mesh.vertices[f.a];
     const mesh::Vertex& b = mesh.vertices[f.b];
@@ -86,6 +87,34 @@ void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_
     // A multiplication by the float 1/3, not a division by 3.
     f.depth = float((double(a.z) + b.z + c.z) * double(kThird));
   }
+}
+
+// Start of part `part` of `parts` equal parts of `count` things.
+int32_t part_start(int32_t count, int part, int parts) {
+  return int32_t(int64_t(count) * part / parts);
+}
+
+}  // namespace
+
+void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c,
+                    float distance, float scale, int workers) {
+  const Rotation rot = make_rotation(angle_a, angle_b, angle_c);
+  if (workers <= 1) {
+    turn_vertices(mesh, rot, distance, scale, 0, mesh.vertex_count);
+    update_faces(mesh, 0, mesh.face_count);
+    return;
+  }
+  // Every vertex and every face on its own: each worker takes a range, the
+  // faces once all vertices are done.
+  auto vertices = [&](int part) {
+    turn_vertices(mesh, rot, distance, scale, part_start(mesh.vertex_count, part, workers),
+                  part_start(mesh.vertex_count, part + 1, workers));
+  };
+  jobs::run_jobs(workers, workers, vertices);
+  auto faces = [&](int part) {
+    update_faces(mesh, part_start(mesh.face_count, part, workers), part_start(mesh.face_count, part + 1, workers));
+  };
+  jobs::run_jobs(workers, workers, faces);
 }
 
 }  // namespace geometry

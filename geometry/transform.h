@@ -11,8 +11,9 @@ namespace geometry {
 // (its nx and ny, which nothing reads, are left as they are).
 // A vertex at or behind the eye (z + distance <= 0) has no screen position:
 // its sx and sy become NaN, which the rasterizer does not draw.
-// Every face index must name a vertex of `mesh`.
+// Every face index must name a vertex of `mesh`. The work is spread over
+// `workers` threads of pc/jobs.h, with the same results for any number.
 void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c,
-                    float distance, float scale);
+                    float distance, float scale, int workers = 1);
 
 }  // namespace geometry
