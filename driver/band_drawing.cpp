@@ -22,6 +22,7 @@ struct BandSpace {
   int64_t capacity = 0;         // entries
   uint32_t* counts = nullptr;   // per part: faces per band, then the band's next slot
   uint32_t* row_ends = nullptr; // per part: faces whose top is each row, then whose bottom is
+  geometry::FaceSpan* spans = nullptr;  // per face of the mesh
   int32_t faces = 0;
   int workers = 0;
 };
@@ -115,24 +116,29 @@ bool reserve_band_space(int32_t face_count, int workers) {
   auto* entries = static_cast<int32_t*>(std::malloc(size_t(capacity) * sizeof(int32_t)));
   auto* counts = static_cast<uint32_t*>(std::malloc(size_t(workers) * kMaxBands * sizeof(uint32_t)));
   auto* row_ends = static_cast<uint32_t*>(std::malloc(size_t(workers) * 2 * kRows * sizeof(uint32_t)));
-  if (!ranges || !entries || !counts || !row_ends) {
+  auto* spans = static_cast<geometry::FaceSpan*>(std::malloc(size_t(face_count) * sizeof(geometry::FaceSpan) + 1));
+  if (!ranges || !entries || !counts || !row_ends || !spans) {
     std::free(ranges);
     std::free(entries);
     std::free(counts);
     std::free(row_ends);
+    std::free(spans);
     return false;
   }
   std::free(space.ranges);
   std::free(space.entries);
   std::free(space.counts);
   std::free(space.row_ends);
-  space = BandSpace{ranges, entries, capacity, counts, row_ends, face_count, workers};
+  std::free(space.spans);
+  space = BandSpace{ranges, entries, capacity, counts, row_ends, spans, face_count, workers};
   return true;
 }
 
+geometry::FaceSpan* band_face_spans() { return space.spans; }
+
 void draw_in_bands(const FaceList& list, int bands, int workers) {
   bands = std::min(bands, kMaxBands);
-  if (bands <= 1 || list.count > space.faces || workers > space.workers) {
+  if (bands <= 1 || mesh::the_mesh.face_count > space.faces || workers > space.workers) {
     draw_in_order(list);
     return;
   }
@@ -148,10 +154,14 @@ void draw_in_bands(const FaceList& list, int bands, int workers) {
     uint32_t* row_ends = space.row_ends + part * 2 * kRows;
     std::fill(counts, counts + bands, 0u);
     std::fill(row_ends, row_ends + 2 * kRows, 0u);
-    for (int32_t i = part_start(n, part, parts); i < part_start(n, part + 1, parts); ++i) {
+    const int32_t first = part_start(n, part, parts), last = part_start(n, part + 1, parts);
+    for (int32_t i = first; i < last; ++i) {
+      // The faces come in depth order, from all over the mesh: ask early.
+      if (i + kPrefetchDistance < last) __builtin_prefetch(&space.spans[list.faces[i + kPrefetchDistance]]);
       int top, bottom;
       uint8_t* range = space.ranges + 2 * i;
-      if (!raster::face_rows(list.faces[i], top, bottom)) {
+      const geometry::FaceSpan& span = space.spans[list.faces[i]];
+      if (!raster::face_rows(span.top_sy, span.bottom_sy, top, bottom)) {
         range[0] = 1, range[1] = 0;
         continue;
       }

@@ -6,15 +6,21 @@
 #include <cstdint>
 
 #include "driver/face_order.h"
+#include "geometry/transform.h"
 
 namespace driver {
 
-// Sets aside the working space of draw_in_bands for lists of up to
+// Sets aside the working space of draw_in_bands for meshes of up to
 // `face_count` faces and up to `workers` workers, once, at start-up; false if
 // it cannot be had (draw_in_bands then draws on one thread).
 bool reserve_band_space(int32_t face_count, int workers);
 
-// Draws `list` (faces of mesh::the_mesh) exactly as draw_in_order does, with
+// Where the transform leaves each face's FaceSpan for draw_in_bands: room
+// for the faces reserve_band_space was given, or null.
+geometry::FaceSpan* band_face_spans();
+
+// Draws `list` (faces of mesh::the_mesh, whose spans the last transform left
+// in band_face_spans()) exactly as draw_in_order does, with
 // the screen cut into `bands` bands (1 ... 200) of whole rows, drawn on
 // `workers` threads of pc/jobs.h: each band draws, in the list's order, the
 // rows within it of every face that reaches it. Which rows a face reaches

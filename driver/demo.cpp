@@ -39,7 +39,7 @@ void run_demo() {
 
   while (!display::key_pressed()) {
     geometry::transform_mesh(mesh::the_mesh, kAngleA, kAngleB, kAngleC, kEyeDistance,
-                             kProjectionScale, workers);
+                             kProjectionScale, workers, workers > 1 ? band_face_spans() : nullptr);
     order_visible_faces(mesh::the_mesh, VisibleFaceList, workers);
     draw_in_bands(VisibleFaceList, bands, workers);
     display::present_frame();

@@ -1,5 +1,6 @@
 #include "geometry/transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -71,8 +72,9 @@ void turn_vertices(mesh::Mesh& mesh, const Rotation& rot, float distance, float 
   }
 }
 
-// Recomputes nz and depth of faces first ... last - 1 from the turned vertices.
-void update_faces(mesh::Mesh& mesh, int32_t first, int32_t last) {
+// Recomputes nz and depth of faces first ... last - 1 from the turned
+// vertices, and their FaceSpan with `spans`.
+void update_faces(mesh::Mesh& mesh, int32_t first, int32_t last, FaceSpan* spans) {
   for (int32_t i = first; i < last; ++i) {
     mesh::Face& f = mesh.faces[i];
     const mesh::Vertex& a = mesh.vertices[f.a];
@@ -86,6 +88,13 @@ void update_faces(mesh::Mesh& mesh, int32_t first, int32_t last) {
     f.nz = float(ux * wy - uy * wx);
     // A multiplication by the float 1/3, not a division by 3.
     f.depth = float((double(a.z) + b.z + c.z) * double(kThird));
+    if (spans != nullptr) {
+      if (std::isnan(a.sy) || std::isnan(b.sy) || std::isnan(c.sy)) {
+        spans[i] = FaceSpan{a.sy + b.sy + c.sy, a.sy + b.sy + c.sy};
+      } else {
+        spans[i] = FaceSpan{std::min({a.sy, b.sy, c.sy}), std::max({a.sy, b.sy, c.sy})};
+      }
+    }
   }
 }
 
@@ -97,11 +106,11 @@ int32_t part_start(int32_t count, int part, int parts) {
 }  // namespace
 
 void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c,
-                    float distance, float scale, int workers) {
+                    float distance, float scale, int workers, FaceSpan* spans) {
   const Rotation rot = make_rotation(angle_a, angle_b, angle_c);
   if (workers <= 1) {
     turn_vertices(mesh, rot, distance, scale, 0, mesh.vertex_count);
-    update_faces(mesh, 0, mesh.face_count);
+    update_faces(mesh, 0, mesh.face_count, spans);
     return;
   }
   // Every vertex and every face on its own: each worker takes a range, the
@@ -112,7 +121,8 @@ void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_
   };
   jobs::run_jobs(workers, workers, vertices);
   auto faces = [&](int part) {
-    update_faces(mesh, part_start(mesh.face_count, part, workers), part_start(mesh.face_count, part + 1, workers));
+    update_faces(mesh, part_start(mesh.face_count, part, workers), part_start(mesh.face_count, part + 1, workers),
+                 spans);
   };
   jobs::run_jobs(workers, workers, faces);
 }

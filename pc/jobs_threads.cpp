@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "pc/jobs.h"
 #include "pc/thread_count.h"
 
@@ -29,99 +33,141 @@ inline void relax() {
 #endif
 }
 
-// Waits until `value` no longer holds `old`: spins for up to kSpinTime,
-// then sleeps. Returns the new value.
-template <class T>
-T wait_for_change(const std::atomic<T>& value, T old) {
-  const auto give_up = std::chrono::steady_clock::now() + kSpinTime;
-  for (int round = 0;; ++round) {
-    for (int i = 0; i < 64; ++i) {
-      const T now = value.load(std::memory_order_acquire);
-      if (now != old) return now;
-      relax();
-    }
-    if (std::chrono::steady_clock::now() > give_up) break;
-  }
-  for (;;) {
-    value.wait(old, std::memory_order_acquire);
-    const T now = value.load(std::memory_order_acquire);
-    if (now != old) return now;
-  }
-}
+// A value one thread waits on to change and another changes: the waiter
+// spins for up to kSpinTime, then sleeps on a futex, and the changer makes
+// the system call only when the waiter sleeps.
+struct alignas(64) Signal {
+  std::atomic<int> value{0};
+  std::atomic<bool> sleeping{false};
 
+  // Returns the value once it no longer holds `old`.
+  int wait_for_change(int old) {
+    const auto give_up = std::chrono::steady_clock::now() + kSpinTime;
+    for (;;) {
+      for (int i = 0; i < 64; ++i) {
+        const int now = value.load(std::memory_order_acquire);
+        if (now != old) return now;
+        relax();
+      }
+      if (std::chrono::steady_clock::now() > give_up) break;
+    }
+    for (;;) {
+      // Seen asleep before the value is read again: a change after the read
+      // finds the flag set and wakes the futex.
+      sleeping.store(true, std::memory_order_seq_cst);
+      const int now = value.load(std::memory_order_seq_cst);
+      if (now != old) {
+        sleeping.store(false, std::memory_order_relaxed);
+        return now;
+      }
+      syscall(SYS_futex, &value, FUTEX_WAIT_PRIVATE, old, nullptr, nullptr, 0);
+      sleeping.store(false, std::memory_order_relaxed);
+    }
+  }
+
+  // Wakes the waiter if it sleeps; called after each change of the value
+  // (a sequentially consistent one).
+  void wake() {
+    if (sleeping.load(std::memory_order_seq_cst)) {
+      syscall(SYS_futex, &value, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    }
+  }
+};
+static_assert(sizeof(std::atomic<int>) == sizeof(int), "the futex is the atomic's int");
+
+// The pool: the caller's thread and helper threads 1 ... helpers, each with
+// a doorbell. A call is open while its jobs are being taken; the caller
+// rings helpers 1 and 2, helper k rings 2k + 1 and 2k + 2, and whoever is
+// awake takes the next job. The caller returns once every job is done and
+// no helper is still looking at the call: a helper that wakes too late finds
+// the call closed and does nothing, so none is waited for that took no job.
 class Pool {
  public:
-  explicit Pool(int threads) : slots_(new Slot[threads]) {
+  explicit Pool(int threads) : doorbells_(new Signal[threads]) {
     // A thread the system refuses leaves the pool smaller, never broken.
     try {
-      for (int h = 0; h < threads - 1; ++h) {
-        threads_.emplace_back([this, h] { serve(h); });
-        helpers_ = h + 1;
+      for (int k = 1; k < threads; ++k) {
+        threads_.emplace_back([this, k] { serve(k); });
+        helpers_ = k;
       }
     } catch (const std::system_error&) {
     }
   }
   ~Pool() {
-    stopping_.store(true, std::memory_order_relaxed);
-    for (int h = 0; h < helpers_; ++h) {
-      slots_[h].calls.fetch_add(1, std::memory_order_release);
-      slots_[h].calls.notify_one();
-    }
+    stopping_.store(true, std::memory_order_seq_cst);
+    for (int k = 1; k <= helpers_; ++k) ring(k, -1);
     for (std::thread& thread : threads_) thread.join();
   }
 
-  int threads() const { return helpers_ + 1; }
+  int helpers() const { return helpers_; }
 
   void run(int count, int workers, JobFunction job, void* context) {
-    int helpers = std::min(std::min(workers, count), helpers_ + 1) - 1;
-    if (helpers <= 0) {
-      for (int i = 0; i < count; ++i) job(context, i);
-      return;
-    }
     job_ = job;
     context_ = context;
     count_ = count;
+    called_ = std::min(std::min(workers, count), helpers_ + 1) - 1;
     next_.store(0, std::memory_order_relaxed);
-    busy_.store(helpers, std::memory_order_relaxed);
-    for (int h = 0; h < helpers; ++h) {
-      slots_[h].calls.fetch_add(1, std::memory_order_release);
-      slots_[h].calls.notify_one();
-    }
+    done_.value.store(0, std::memory_order_relaxed);
+    const int call = ++calls_;
+    open_.store(call, std::memory_order_seq_cst);
+    ring_children(0, call);
     work();
-    for (int busy = busy_.load(std::memory_order_acquire); busy != 0;) busy = wait_for_change(busy_, busy);
+    for (int done = done_.value.load(std::memory_order_acquire); done != count;) done = done_.wait_for_change(done);
+    open_.store(0, std::memory_order_seq_cst);
+    // A helper that saw the call open may still be between its last look at
+    // the jobs and leaving: a few instructions.
+    while (looking_.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
   }
 
  private:
-  // One helper's doorbell, on a cache line of its own.
-  struct alignas(64) Slot {
-    std::atomic<unsigned> calls{0};
-  };
-
-  void work() {
-    for (int i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) job_(context_, i);
+  // Rings helper k for call `call`.
+  void ring(int k, int call) {
+    doorbells_[k - 1].value.store(call, std::memory_order_seq_cst);
+    doorbells_[k - 1].wake();
   }
 
-  void serve(int h) {
-    unsigned seen = 0;
+  void ring_children(int k, int call) {
+    for (int child = 2 * k + 1; child <= 2 * k + 2 && child <= called_; ++child) ring(child, call);
+  }
+
+  void work() {
+    int finished = 0;
+    for (int i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count_; ++finished) job_(context_, i);
+    if (finished > 0 && done_.value.fetch_add(finished, std::memory_order_seq_cst) + finished == count_) {
+      done_.wake();
+    }
+  }
+
+  void serve(int k) {
+    int seen = 0;
     for (;;) {
-      seen = wait_for_change(slots_[h].calls, seen);
-      if (stopping_.load(std::memory_order_relaxed)) return;
-      work();
-      if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) busy_.notify_one();
+      const int call = doorbells_[k - 1].wait_for_change(seen);
+      seen = call;
+      if (stopping_.load(std::memory_order_seq_cst)) return;
+      looking_.fetch_add(1, std::memory_order_seq_cst);
+      if (open_.load(std::memory_order_seq_cst) == call) {
+        ring_children(k, call);
+        work();
+      }
+      looking_.fetch_sub(1, std::memory_order_seq_cst);
     }
   }
 
   int helpers_ = 0;
-  std::unique_ptr<Slot[]> slots_;
+  std::unique_ptr<Signal[]> doorbells_;  // helper k's at k - 1: the last call it was rung for
   std::vector<std::thread> threads_;
   std::atomic<bool> stopping_{false};
 
-  // The call being run: written before the doorbells ring, read after.
+  // The open call: written before it opens, read while it is.
   JobFunction job_ = nullptr;
   void* context_ = nullptr;
   int count_ = 0;
-  alignas(64) std::atomic<int> next_{0};
-  alignas(64) std::atomic<int> busy_{0};
+  int called_ = 0;  // helpers rung
+  int calls_ = 0;   // calls so far, the caller's count
+  alignas(64) std::atomic<int> open_{0};  // the open call's number, 0 between calls
+  alignas(64) std::atomic<int> next_{0};  // the next job to take
+  alignas(64) std::atomic<int> looking_{0};  // helpers looking at a call
+  Signal done_;  // jobs finished
 };
 
 int configured_threads() {
@@ -149,7 +195,7 @@ int worker_count() { return configured_threads(); }
 
 void run_jobs(int count, int workers, JobFunction job, void* context) {
   if (count <= 0) return;
-  if (workers <= 1 || count == 1) {
+  if (workers <= 1 || count == 1 || pool().helpers() == 0) {
     for (int i = 0; i < count; ++i) job(context, i);
     return;
   }

@@ -277,15 +277,12 @@ void draw_face_rows(int face_index, int first_row, int last_row) {
   draw_face_in(face_index, RowRange{first_row, last_row});
 }
 
-bool face_rows(int face_index, int& top, int& bottom) {
-  const mesh::Mesh& m = mesh::the_mesh;
-  const mesh::Face& face = m.faces[face_index];
-  const float ya = m.vertices[face.a].sy, yb = m.vertices[face.b].sy, yc = m.vertices[face.c].sy;
-  // As to_raster_vertex: a row beyond the limits, or none, draws nothing.
-  if (!(std::fabs(ya) < kScreenLimit && std::fabs(yb) < kScreenLimit && std::fabs(yc) < kScreenLimit)) return false;
-  const int32_t a = int32_t(ya), b = int32_t(yb), c = int32_t(yc);
-  top = std::max(std::min({a, b, c}), 0);
-  bottom = std::min(std::max({a, b, c}), display::kScreenHeight - 1);
+bool face_rows(float top_sy, float bottom_sy, int& top, int& bottom) {
+  // As to_raster_vertex: a corner beyond the limits, or NaN, draws nothing.
+  // Truncation keeps the order, so the corners' rows lie between these.
+  if (!(std::fabs(top_sy) < kScreenLimit && std::fabs(bottom_sy) < kScreenLimit)) return false;
+  top = std::max(int32_t(top_sy), 0);
+  bottom = std::min(int32_t(bottom_sy), display::kScreenHeight - 1);
   return top <= bottom;
 }
 

@@ -17,9 +17,10 @@ void draw_face(int face_index);
 // side by side. 0 <= first_row <= last_row < 200.
 void draw_face_rows(int face_index, int first_row, int last_row);
 
-// The rows face `face_index` of mesh::the_mesh can draw on: none outside
-// top ... bottom (within the screen). False when it draws on no row.
-bool face_rows(int face_index, int& top, int& bottom);
+// The rows a face whose corners' least and greatest sy are top_sy and
+// bottom_sy can draw on: none outside top ... bottom (within the screen).
+// False when it draws on no row.
+bool face_rows(float top_sy, float bottom_sy, int& top, int& bottom);
 
 // Walks the edge between two vertices of mesh::the_mesh into the SpanTable.
 void trace_edge(int vertex_a, int vertex_b);
