@@ -35,13 +35,15 @@ void run_demo() {
                        reserve_band_space(mesh::the_mesh.face_count, workers))) {
     workers = 1;
   }
-  const int bands = workers > 1 ? std::min(workers * kBandsPerWorker, display::kScreenHeight) : 1;
 
   while (!display::key_pressed()) {
+    // Fewer, down to the single-threaded frame, while the jobs say so.
+    const int now = std::min(workers, jobs::worker_count());
+    const int bands = std::min(now * kBandsPerWorker, display::kScreenHeight);
     geometry::transform_mesh(mesh::the_mesh, kAngleA, kAngleB, kAngleC, kEyeDistance,
-                             kProjectionScale, workers, workers > 1 ? band_face_spans() : nullptr);
-    order_visible_faces(mesh::the_mesh, VisibleFaceList, workers);
-    draw_in_bands(VisibleFaceList, bands, workers);
+                             kProjectionScale, now, now > 1 ? band_face_spans() : nullptr);
+    order_visible_faces(mesh::the_mesh, VisibleFaceList, now);
+    draw_in_bands(VisibleFaceList, bands, now);
     display::present_frame();
     display::wait_vertical_retrace();
   }

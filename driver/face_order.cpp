@@ -146,7 +146,7 @@ struct OrderSpace {
   int32_t* kept = nullptr;       // per part: its visible faces
   KeyedFace* samples = nullptr;  // per part: kSamplesPerPart entries
   int32_t* sampled = nullptr;    // per part: samples taken
-  KeyedFace* splitters = nullptr;  // kMaxBuckets - 1: bucket b holds [splitters[b - 1], splitters[b])
+  KeyedFace* splitters = nullptr;  // kMaxBuckets: bucket b holds [splitters[b - 1], splitters[b]), then all ones
   int buckets = 0;               // of the splitters in place; 0 when there are none
   int32_t faces = 0;
   int workers = 0;
@@ -206,7 +206,7 @@ bool reserve_order_space(int32_t face_count, int workers) {
   grown.kept = static_cast<int32_t*>(std::malloc(size_t(workers) * sizeof(int32_t)));
   grown.samples = static_cast<KeyedFace*>(std::malloc(size_t(workers) * kSamplesPerPart * sizeof(KeyedFace)));
   grown.sampled = static_cast<int32_t*>(std::malloc(size_t(workers) * sizeof(int32_t)));
-  grown.splitters = static_cast<KeyedFace*>(std::malloc(kMaxBuckets * sizeof(KeyedFace)));
+  grown.splitters = static_cast<KeyedFace*>(std::malloc(kMaxBuckets * sizeof(KeyedFace)));  // 255 and a power of two less one
   grown.faces = face_count;
   grown.workers = workers;
   const bool complete = grown.keys && grown.bucket_of && grown.counts && grown.kept && grown.samples &&
@@ -242,8 +242,14 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
   bool have_splitters = space.buckets == buckets;
   KeyedFace* const gathered = space.keys;
   KeyedFace* const by_bucket = space.keys + mesh.face_count;
-  auto bucket_for = [&](KeyedFace entry) {
-    return uint8_t(std::upper_bound(space.splitters, space.splitters + buckets - 1, entry) - space.splitters);
+  // The splitters at or below an entry, without a branch: a search over a
+  // power of two of them, the last ones above every entry.
+  int search = 1;
+  while (search < buckets) search *= 2;
+  auto bucket_for = [&space, search](KeyedFace entry) {
+    int below = 0;
+    for (int step = search / 2; step > 0; step /= 2) below += space.splitters[below + step - 1] <= entry ? step : 0;
+    return uint8_t(below);
   };
   auto count_buckets = [&](int part, const KeyedFace* entries, int32_t n) {
     uint32_t* counts = space.counts + part * kMaxBuckets;
@@ -287,6 +293,7 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
     for (int b = 1; b < buckets; ++b) {
       space.splitters[b - 1] = samples > 0 ? space.samples[int64_t(samples) * b / buckets] : ~KeyedFace{0};
     }
+    std::fill(space.splitters + buckets - 1, space.splitters + kMaxBuckets, ~KeyedFace{0});
     space.buckets = buckets;
   };
   if (!have_splitters) {

@@ -21,7 +21,7 @@ constexpr int kPrefetchDistance = 8;
 // faces of the mesh, up to the jobs' threads (a small mesh's stages cost more
 // to hand out than to do), and kBandsPerWorker bands of the screen for each
 // worker, so that bands finishing early leave work for the others.
-constexpr int kFacesPerWorker = 256;
+constexpr int kFacesPerWorker = 640;
 constexpr int kBandsPerWorker = 2;
 
 // Band heights follow the work: a face weighs as much as this many of its

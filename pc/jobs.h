@@ -9,8 +9,10 @@
 
 namespace jobs {
 
-// At least 1. The desktop's is the host's core count, or BLOB_THREADS when
-// that names a count; 1 where there are no threads.
+// The workers worth using now, at least 1: asked once a frame, the answer
+// may change between frames. The desktop's is the host's core count, or
+// BLOB_THREADS when that names a count, and 1 while a paced program keeps
+// them mostly idle; 1 where there are no threads.
 int worker_count();
 
 using JobFunction = void (*)(void* context, int index);
@@ -19,7 +21,7 @@ using JobFunction = void (*)(void* context, int index);
 // threads (the caller's one of them, never more than worker_count()), in any
 // order and side by side, and returns when every call has returned. The
 // calls take indices as they become free, so jobs of uneven size even out.
-// Not re-entrant: a job must not call run_jobs.
+// Called from one thread at a time; a job must not call run_jobs.
 void run_jobs(int count, int workers, JobFunction job, void* context);
 
 // The same for any callable taking the index.

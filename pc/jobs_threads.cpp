@@ -11,6 +11,7 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include <linux/futex.h>
@@ -170,6 +171,12 @@ class Pool {
   Signal done_;  // jobs finished
 };
 
+// Whether BLOB_THREADS set the count, which then holds for every call.
+bool count_given() {
+  static const bool given = std::getenv("BLOB_THREADS") != nullptr;
+  return given;
+}
+
 int configured_threads() {
   static const int threads = [] {
     const char* setting = std::getenv("BLOB_THREADS");
@@ -189,9 +196,63 @@ Pool& pool() {
   return the_pool;
 }
 
+// A program that keeps the jobs busy only a small share of the time (a
+// frame loop paced by the display, whose frames take a fraction of the
+// refresh) gains nothing from the helpers but their cost. Judged at each
+// worker_count() (the program asks once a frame) over windows of kWindow:
+// while the calls fill less than kIdleShare of the time, worker_count()
+// answers 1, and the program runs on its own thread alone; once the
+// process then uses more than kBusyShare of a core, the helpers come back.
+// Unless BLOB_THREADS set the count.
+constexpr double kIdleShare = 0.10;
+constexpr double kBusyShare = 0.40;
+constexpr auto kWindow = std::chrono::milliseconds(100);
+
+double process_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+class Pacing {
+ public:
+  bool alone() const { return alone_; }
+
+  void called(std::chrono::steady_clock::duration time) { busy_ += time; }
+
+  // Decides at the end of each window whether to run alone.
+  void judge() {
+    const auto now = std::chrono::steady_clock::now();
+    if (window_start_ == std::chrono::steady_clock::time_point{}) return restart(now);
+    const double window = std::chrono::duration<double>(now - window_start_).count();
+    if (window < std::chrono::duration<double>(kWindow).count()) return;
+    const double share = alone_ ? (process_seconds() - cpu_start_) / window
+                                : std::chrono::duration<double>(busy_).count() / window;
+    if (alone_ ? share > kBusyShare : share < kIdleShare) alone_ = !alone_;
+    restart(now);
+  }
+
+ private:
+  void restart(std::chrono::steady_clock::time_point now) {
+    window_start_ = now;
+    busy_ = {};
+    cpu_start_ = process_seconds();
+  }
+
+  bool alone_ = false;
+  std::chrono::steady_clock::time_point window_start_{};
+  std::chrono::steady_clock::duration busy_{};
+  double cpu_start_ = 0;
+};
+Pacing pacing;
+
 }  // namespace
 
-int worker_count() { return configured_threads(); }
+int worker_count() {
+  if (count_given() || configured_threads() == 1) return configured_threads();
+  pacing.judge();
+  return pacing.alone() ? 1 : configured_threads();
+}
 
 void run_jobs(int count, int workers, JobFunction job, void* context) {
   if (count <= 0) return;
@@ -199,7 +260,13 @@ void run_jobs(int count, int workers, JobFunction job, void* context) {
     for (int i = 0; i < count; ++i) job(context, i);
     return;
   }
+  if (count_given()) {
+    pool().run(count, workers, job, context);
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
   pool().run(count, workers, job, context);
+  pacing.called(std::chrono::steady_clock::now() - start);
 }
 
 }  // namespace jobs

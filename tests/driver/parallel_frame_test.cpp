@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -18,6 +19,10 @@
 #include "raster/reflection_map.h"
 
 namespace {
+
+// A fixed thread count, as BLOB_THREADS gives, set before the first call:
+// the jobs then never fall back to the caller's thread alone between tests.
+const int kFixedThreads = setenv("BLOB_THREADS", "4", 0);
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <vector>
 
 #include "pc/jobs.h"
 
 namespace {
+
+// A fixed thread count, as BLOB_THREADS gives, set before the first call:
+// the jobs then never fall back to the caller's thread alone between tests.
+const int kFixedThreads = setenv("BLOB_THREADS", "4", 0);
 
 TEST(Jobs, EveryIndexRunsOnceBeforeTheCallReturns) {
   // More and fewer jobs than workers, more workers than the pool has, and
