@@ -122,9 +122,15 @@ int64_t pixels_drawn(const driver::FaceList& list) {
 constexpr int kTurnFrames = 126;
 constexpr int kSampleEvery = 9;
 
+// Counting pixels draws each face alone: beyond this many faces it would
+// take minutes, and the count is left out.
+constexpr size_t kMaxFacesCounted = 1100000;
+
 // The mean pixels drawn per frame over the sampled frames of the first turn
-// of `source`. Leaves a fresh copy of `source` installed.
+// of `source` (0 for meshes too large to count). Leaves a fresh copy of
+// `source` installed.
 double mean_pixels_per_frame(const BenchMesh& source, driver::FaceList& list) {
+  if (source.faces.size() > kMaxFacesCounted) return 0;
   double pixels = 0;
   int samples = 0;
   for (int n = 1; n <= kTurnFrames; ++n) {
