@@ -26,7 +26,7 @@ namespace jobs {
 namespace {
 
 // How long a helper keeps looking for the next call before it sleeps.
-constexpr auto kSpinTime = std::chrono::microseconds(20);
+constexpr auto kSpinTime = std::chrono::microseconds(60);
 
 inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)
