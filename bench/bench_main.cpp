@@ -4,6 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_meshes.h"
@@ -19,6 +23,11 @@ constexpr const char* kWarmUp = "--benchmark_min_warmup_time=0.3";
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A fixed thread count: the jobs never fall back to one thread between
+  // benchmarks, as they would for a program mostly idle.
+  if (std::getenv("BLOB_THREADS") == nullptr) {
+    setenv("BLOB_THREADS", std::to_string(std::max(1u, std::thread::hardware_concurrency())).c_str(), 1);
+  }
   bench::register_frame_benchmarks();
   bench::register_startup_benchmarks();
   // The default warm-up goes first, so that a warm-up given on the command line wins.

@@ -82,7 +82,7 @@ std::string mesh_name(int triangles) {
 }
 
 const std::vector<int>& mesh_sizes() {
-  static const std::vector<int> sizes = {0, 10000, 100000, 1000000};
+  static const std::vector<int> sizes = {0, 10000, 100000, 1000000, 4000000};
   return sizes;
 }
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,12 +16,14 @@
 #include "bench/bench_meshes.h"
 #include "bench/benchmarks.h"
 #include "display/vga_display.h"
+#include "driver/band_drawing.h"
 #include "driver/demo.h"
 #include "driver/face_order.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
+#include "pc/jobs.h"
 #include "raster/face_rasterizer.h"
 #include "display/frame_buffer.h"
 #include "raster/reflection_map.h"
@@ -36,11 +40,18 @@ class NullFrontEnd : public machine::FrontEnd {
 };
 
 // The frame loop's surroundings for one benchmark: the mesh installed fresh,
-// the table built, the face list allocated, the PC on in graphics mode.
+// the table built, the face list allocated and the workers' space set
+// aside, the PC on in graphics mode.
 class FrameLoop {
  public:
   explicit FrameLoop(const BenchMesh& source) : list_storage_(source.faces.size()) {
     install(source);
+    const int32_t faces = int32_t(source.faces.size());
+    if (!driver::reserve_order_space(faces, jobs::worker_count()) ||
+        !driver::reserve_band_space(faces, jobs::worker_count())) {
+      std::fprintf(stderr, "blob_bench: no room for the workers' space\n");
+      std::exit(1);
+    }
     raster::build_reflection_map();
     list = driver::FaceList{list_storage_.data(), 0};
     machine::power_on(front_end_, machine::Clock::virtual_time);
@@ -56,16 +67,19 @@ class FrameLoop {
   std::vector<int32_t> list_storage_;
 };
 
-// The frame's stages, as run_demo calls them.
-void turn() {
+// The frame's stages, as run_demo calls them, on `workers` threads (one
+// runs the single-threaded path).
+void turn(int workers = 1) {
   geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
-                           driver::kEyeDistance, driver::kProjectionScale);
+                           driver::kEyeDistance, driver::kProjectionScale, workers,
+                           workers > 1 ? driver::band_face_spans() : nullptr);
 }
-void choose_and_order(driver::FaceList& list) {
-  driver::select_visible_faces(mesh::the_mesh, list);
-  driver::sort_far_to_near(list);
+void choose_and_order(driver::FaceList& list, int workers = 1) {
+  driver::order_visible_faces(mesh::the_mesh, list, workers);
 }
-void draw(const driver::FaceList& list) { driver::draw_in_order(list); }
+void draw(const driver::FaceList& list, int workers) {
+  driver::draw_in_bands(list, workers > 1 ? workers * driver::kBandsPerWorker : 1, workers);
+}
 void show() {
   display::present_frame();
   display::wait_vertical_retrace();
@@ -108,9 +122,15 @@ int64_t pixels_drawn(const driver::FaceList& list) {
 constexpr int kTurnFrames = 126;
 constexpr int kSampleEvery = 9;
 
+// Counting pixels draws each face alone: beyond this many faces it would
+// take minutes, and the count is left out.
+constexpr size_t kMaxFacesCounted = 1100000;
+
 // The mean pixels drawn per frame over the sampled frames of the first turn
-// of `source`. Leaves a fresh copy of `source` installed.
+// of `source` (0 for meshes too large to count). Leaves a fresh copy of
+// `source` installed.
 double mean_pixels_per_frame(const BenchMesh& source, driver::FaceList& list) {
+  if (source.faces.size() > kMaxFacesCounted) return 0;
   double pixels = 0;
   int samples = 0;
   for (int n = 1; n <= kTurnFrames; ++n) {
@@ -129,10 +149,11 @@ void frame(benchmark::State& state, int triangles) {
   const BenchMesh& source = bench_mesh(triangles);
   FrameLoop loop(source);
   const double pixels = mean_pixels_per_frame(source, loop.list);
+  const int workers = int(state.range(0));
   for (auto _ : state) {
-    turn();
-    choose_and_order(loop.list);
-    draw(loop.list);
+    turn(workers);
+    choose_and_order(loop.list, workers);
+    draw(loop.list, workers);
     show();
   }
   state.counters["fps"] = per_second();
@@ -143,8 +164,9 @@ void frame(benchmark::State& state, int triangles) {
 
 void transform(benchmark::State& state, int triangles) {
   FrameLoop loop(bench_mesh(triangles));
+  const int workers = int(state.range(0));
   for (auto _ : state) {
-    turn();
+    turn(workers);
     benchmark::ClobberMemory();
   }
   state.counters["per_vertex"] = time_per(mesh::the_mesh.vertex_count);
@@ -156,6 +178,10 @@ void transform(benchmark::State& state, int triangles) {
 // orientation the branch predictors would learn the faces.
 void visibility(benchmark::State& state, int triangles) {
   FrameLoop loop(bench_mesh(triangles));
+  if (state.range(0) != 1) {
+    state.SkipWithError("one thread only: the parallel sort gathers the visible faces itself");
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     turn();
@@ -168,12 +194,13 @@ void visibility(benchmark::State& state, int triangles) {
 
 void visibility_and_sort(benchmark::State& state, int triangles) {
   FrameLoop loop(bench_mesh(triangles));
+  const int workers = int(state.range(0));
   double visible = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    turn();
+    turn(workers);
     state.ResumeTiming();
-    choose_and_order(loop.list);
+    choose_and_order(loop.list, workers);
     benchmark::ClobberMemory();
     visible += loop.list.count;
   }
@@ -187,13 +214,14 @@ void drawing(benchmark::State& state, int triangles) {
   const BenchMesh& source = bench_mesh(triangles);
   FrameLoop loop(source);
   const double pixels = mean_pixels_per_frame(source, loop.list);
+  const int workers = int(state.range(0));
   double visible = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    turn();
-    choose_and_order(loop.list);
+    turn(workers);
+    choose_and_order(loop.list, workers);
     state.ResumeTiming();
-    draw(loop.list);
+    draw(loop.list, workers);
     benchmark::ClobberMemory();
     visible += loop.list.count;
   }
@@ -229,11 +257,20 @@ void register_frame_benchmarks() {
                           {"Visibility", visibility},
                           {"VisibilityAndSort", visibility_and_sort},
                           {"Draw", drawing}};
+  // 1, 2, 4, 8 and all the jobs' threads.
+  std::vector<int> thread_counts;
+  for (int threads : {1, 2, 4, 8}) {
+    if (threads < jobs::worker_count()) thread_counts.push_back(threads);
+  }
+  thread_counts.push_back(jobs::worker_count());
   for (const Stage& stage : stages) {
     for (int triangles : mesh_sizes()) {
       const std::string name = std::string(stage.name) + "/" + mesh_name(triangles);
-      benchmark::RegisterBenchmark(name.c_str(), stage.function, triangles)
-          ->Unit(benchmark::kMicrosecond);
+      auto* benchmark = benchmark::RegisterBenchmark(name.c_str(), stage.function, triangles);
+      benchmark->Unit(benchmark::kMicrosecond)->ArgName("threads")->UseRealTime();
+      for (int threads : stage.function == visibility ? std::vector<int>{1} : thread_counts) {
+        benchmark->Arg(threads);
+      }
     }
   }
   benchmark::RegisterBenchmark("PresentAndRetrace", present)

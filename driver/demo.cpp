@@ -1,13 +1,17 @@
 #include "driver/demo.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "display/frame_buffer.h"
 #include "display/palette.h"
 #include "display/vga_display.h"
+#include "driver/band_drawing.h"
 #include "driver/face_order.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
 #include "mesh/mesh_reader.h"
+#include "pc/jobs.h"
 #include "raster/face_rasterizer.h"
 #include "raster/reflection_map.h"
 
@@ -26,13 +30,22 @@ void run_demo(const char* mesh_file_name) {
       ? static_cast<int32_t*>(std::malloc(sizeof(int32_t) * mesh::the_mesh.face_count))
       : nullptr;
   VisibleFaceList.count = 0;
+  // The frame's workers, and their space set aside now; one worker when it
+  // cannot be had.
+  int workers = std::clamp(mesh::the_mesh.face_count / kFacesPerWorker, 1, jobs::worker_count());
+  if (workers > 1 && !(reserve_order_space(mesh::the_mesh.face_count, workers) &&
+                       reserve_band_space(mesh::the_mesh.face_count, workers))) {
+    workers = 1;
+  }
 
   while (!display::key_pressed()) {
+    // Fewer, down to the single-threaded frame, while the jobs say so.
+    const int now = std::min(workers, jobs::worker_count());
+    const int bands = std::min(now * kBandsPerWorker, display::kScreenHeight);
     geometry::transform_mesh(mesh::the_mesh, kAngleA, kAngleB, kAngleC, kEyeDistance,
-                             kProjectionScale);
-    select_visible_faces(mesh::the_mesh, VisibleFaceList);
-    sort_far_to_near(VisibleFaceList);
-    draw_in_order(VisibleFaceList);
+                             kProjectionScale, now, now > 1 ? band_face_spans() : nullptr);
+    order_visible_faces(mesh::the_mesh, VisibleFaceList, now);
+    draw_in_bands(VisibleFaceList, bands, now);
     display::present_frame();
     display::wait_vertical_retrace();
   }

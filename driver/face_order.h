@@ -34,6 +34,17 @@ void sort_far_to_near(FaceList& list);
 // sort whose merges rotate in place, O(n log^2 n).
 void stable_sort_in_place(FaceList& list);
 
+// Sets aside the working space of order_visible_faces for meshes of up to
+// `face_count` faces and up to `workers` workers, once, at start-up; false if
+// it cannot be had (order_visible_faces then runs on one thread).
+bool reserve_order_space(int32_t face_count, int workers);
+
+// select_visible_faces and then sort_far_to_near, spread over `workers`
+// threads of pc/jobs.h: the same list for any number of workers. The faces'
+// depths are read from `mesh`, which must be mesh::the_mesh when one worker
+// or no working space makes it call the two.
+void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers);
+
 // Draws the faces of `list` (of mesh::the_mesh) in order, prefetching the
 // memory that the faces ahead will read (the depth order jumps all over the
 // mesh, and large meshes do not fit in the cache).

@@ -17,4 +17,19 @@ constexpr float kProjectionScale = 600.0f;
 // many ahead (when the records have come in). Large meshes draw twice as fast.
 constexpr int kPrefetchDistance = 8;
 
+// Work spread over the host's cores: a worker for every kFacesPerWorker
+// faces of the mesh, up to the jobs' threads (a small mesh's stages cost more
+// to hand out than to do), and kBandsPerWorker bands of the screen for each
+// worker, so that bands finishing early leave work for the others.
+constexpr int kFacesPerWorker = 640;
+constexpr int kBandsPerWorker = 2;
+
+// Band heights follow the work: a face weighs as much as this many of its
+// rows (its set-up against a row's span).
+constexpr int kBandFaceWeight = 4;
+
+// The bands' face lists hold up to this many entries per face (a face is on
+// every band it reaches); a frame needing more draws from the whole list.
+constexpr int kBandEntriesPerFace = 2;
+
 }  // namespace driver

@@ -1,10 +1,12 @@
 #include "geometry/transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "geometry/settings.h"
 #include "geometry/sine_cosine.h"
+#include "pc/jobs.h"
 
 namespace geometry {
 
@@ -41,13 +43,10 @@ Rotation make_rotation(float angle_a, float angle_b, float angle_c) {
   return rot;
 }
 
-}  // namespace
-
-void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c,
-                    float distance, float scale) {
-  const Rotation rot = make_rotation(angle_a, angle_b, angle_c);
-
-  for (int32_t i = 0; i < mesh.vertex_count; ++i) {
+// Turns and projects vertices first ... last - 1.
+void turn_vertices(mesh::Mesh& mesh, const Rotation& rot, float distance, float scale, int32_t first,
+                   int32_t last) {
+  for (int32_t i = first; i < last; ++i) {
     mesh::Vertex& v = mesh.vertices[i];
     const float x = v.x, y = v.y, z = v.z;  // the position before the turn
 
@@ -73,8 +72,12 @@ void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_
     v.ny = float(rotate_row(rot, 1, nx, ny, nz));
     v.nz = float(rotate_row(rot, 2, nx, ny, nz));
   }
+}
 
-  for (int32_t i = 0; i < mesh.face_count; ++i) {
+// Recomputes nz and depth of faces first ... last - 1 from the turned
+// vertices, and their FaceSpan with `spans`.
+void update_faces(mesh::Mesh& mesh, int32_t first, int32_t last, FaceSpan* spans) {
+  for (int32_t i = first; i < last; ++i) {
     mesh::Face& f = mesh.faces[i];
     const mesh::Vertex& a = mesh.vertices[f.a];
     const mesh::Vertex& b = mesh.vertices[f.b];
@@ -87,7 +90,43 @@ void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_
     f.nz = float(ux * wy - uy * wx);
     // A multiplication by the float 1/3, not a division by 3.
     f.depth = float((double(a.z) + b.z + c.z) * double(kThird));
+    if (spans != nullptr) {
+      if (std::isnan(a.sy) || std::isnan(b.sy) || std::isnan(c.sy)) {
+        spans[i] = FaceSpan{a.sy + b.sy + c.sy, a.sy + b.sy + c.sy};
+      } else {
+        spans[i] = FaceSpan{std::min({a.sy, b.sy, c.sy}), std::max({a.sy, b.sy, c.sy})};
+      }
+    }
   }
+}
+
+// Start of part `part` of `parts` equal parts of `count` things.
+int32_t part_start(int32_t count, int part, int parts) {
+  return int32_t(int64_t(count) * part / parts);
+}
+
+}  // namespace
+
+void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c,
+                    float distance, float scale, int workers, FaceSpan* spans) {
+  const Rotation rot = make_rotation(angle_a, angle_b, angle_c);
+  if (workers <= 1) {
+    turn_vertices(mesh, rot, distance, scale, 0, mesh.vertex_count);
+    update_faces(mesh, 0, mesh.face_count, spans);
+    return;
+  }
+  // Every vertex and every face on its own: each worker takes a range, the
+  // faces once all vertices are done.
+  auto vertices = [&](int part) {
+    turn_vertices(mesh, rot, distance, scale, part_start(mesh.vertex_count, part, workers),
+                  part_start(mesh.vertex_count, part + 1, workers));
+  };
+  jobs::run_jobs(workers, workers, vertices);
+  auto faces = [&](int part) {
+    update_faces(mesh, part_start(mesh.face_count, part, workers), part_start(mesh.face_count, part + 1, workers),
+                 spans);
+  };
+  jobs::run_jobs(workers, workers, faces);
 }
 
 }  // namespace geometry

@@ -52,6 +52,11 @@ bool to_raster_vertex(const mesh::Vertex& vertex, RasterVertex& out) {
   return true;
 }
 
+// The rows a face is drawn on: first ... last, within the screen.
+struct RowRange {
+  int32_t first, last;
+};
+
 // Where an edge crosses a row: column and map coordinates, whole numbers.
 // They lie between the edge's end values, so they fit in 32 bits.
 struct Crossing {
@@ -186,13 +191,15 @@ template <typename Fixed>
   }
 }
 
-// Fills rows first_row ... last_row, each crossed by the two edges of corner
-// `k`, which lies above them all (`k_is_top`) or below them all.
+// Fills rows first_row ... last_row that lie in `rows`, each crossed by the
+// two edges of corner `k`, which lies above them all (`k_is_top`) or below
+// them all.
 template <typename Fixed>
 [[gnu::always_inline]] inline void fill_by_corner(const RasterVertex corner[3], int k, bool k_is_top,
-                                                  Fixed first_row, Fixed last_row, bool in_table) {
-  first_row = std::max<Fixed>(first_row, 0);
-  last_row = std::min<Fixed>(last_row, display::kScreenHeight - 1);
+                                                  Fixed first_row, Fixed last_row, RowRange rows,
+                                                  bool in_table) {
+  first_row = std::max<Fixed>(first_row, rows.first);
+  last_row = std::min<Fixed>(last_row, rows.last);
   if (first_row > last_row) return;
   // The other ends of its edges in the order they are traced (a-b, b-c,
   // c-a): a's edges are a-b and c-a, b's a-b and b-c, c's b-c and c-a.
@@ -213,23 +220,24 @@ template <typename Fixed>
   }
 }
 
-// Fills the row of the face's horizontal edge (both ends on one row), where
-// rows top <= middle <= bottom hold its corners and two of them are equal.
+// Fills the row of the face's horizontal edge (both ends on one row) if it
+// lies in `rows`, where rows top <= middle <= bottom hold its corners, two of
+// them are equal, top <= rows.last and bottom >= rows.first.
 // Edge h joins corner h and corner h + 1 (c-a for h = 2); traced, it sets both
 // crossings of its row, replacing what the edges before it left there.
 template <typename Fixed>
 void fill_horizontal_edge_row(const RasterVertex corner[3], int32_t top, int32_t middle,
-                              int32_t bottom, bool in_table) {
+                              int32_t bottom, RowRange rows, bool in_table) {
   const RasterVertex &a = corner[0], &c = corner[2];
   if (top == bottom) {
     // Three horizontal edges: the last traced, c-a, decides.
-    if (top >= 0) fill_span(Fixed(top), crossing_at(c), crossing_at(a), in_table);
+    if (top >= rows.first) fill_span(Fixed(top), crossing_at(c), crossing_at(a), in_table);
   } else if (top == middle) {
     // A flat top: the slanted edges start below it, so the horizontal edge
     // alone sets the row.
     const int h = c.y != top ? 0 : a.y != top ? 1 : 2;
-    if (top >= 0) fill_span(Fixed(top), crossing_at(corner[h]), crossing_at(corner[(h + 1) % 3]), in_table);
-  } else if (bottom < display::kScreenHeight) {
+    if (top >= rows.first) fill_span(Fixed(top), crossing_at(corner[h]), crossing_at(corner[(h + 1) % 3]), in_table);
+  } else if (bottom <= rows.last) {
     // A flat bottom: both slanted edges end on it too, and the one traced
     // after the horizontal edge replaces its second crossing; only c-a can
     // come after it.
@@ -243,9 +251,11 @@ void fill_horizontal_edge_row(const RasterVertex corner[3], int32_t top, int32_t
   }
 }
 
-// Fills the face's rows: top <= middle <= bottom are its corners' rows.
+// Fills the face's rows that lie in `rows`: top <= middle <= bottom are its
+// corners' rows.
 template <typename Fixed>
-void fill_face(const RasterVertex corner[3], int32_t top, int32_t middle, int32_t bottom, bool in_table) {
+void fill_face(const RasterVertex corner[3], int32_t top, int32_t middle, int32_t bottom, RowRange rows,
+               bool in_table) {
   const RasterVertex &a = corner[0], &b = corner[1];
   // The edges, traced a-b, b-c, c-a into the span table, would record on
   // every row below the top corner two crossings, first and second in that
@@ -256,17 +266,18 @@ void fill_face(const RasterVertex corner[3], int32_t top, int32_t middle, int32_
   if (top < middle) {
     // Down to the middle row, or to the one above it when that is a flat bottom.
     fill_by_corner(corner, corner_on_row(top), true, Fixed(top) + 1,
-                   middle == bottom ? Fixed(middle) - 1 : Fixed(middle), in_table);
+                   middle == bottom ? Fixed(middle) - 1 : Fixed(middle), rows, in_table);
   }
   if (middle < bottom) {
-    fill_by_corner(corner, corner_on_row(bottom), false, Fixed(middle) + 1, Fixed(bottom), in_table);
+    fill_by_corner(corner, corner_on_row(bottom), false, Fixed(middle) + 1, Fixed(bottom), rows, in_table);
   }
-  if (top == middle || middle == bottom) fill_horizontal_edge_row<Fixed>(corner, top, middle, bottom, in_table);
+  if (top == middle || middle == bottom) {
+    fill_horizontal_edge_row<Fixed>(corner, top, middle, bottom, rows, in_table);
+  }
 }
 
-}  // namespace
-
-void draw_face(int face_index) {
+// Draws the face's rows that lie in `rows`.
+[[gnu::always_inline]] inline void draw_face_in(int face_index, RowRange rows) {
   const mesh::Mesh& m = mesh::the_mesh;
   assert(face_index >= 0 && face_index < m.face_count);
   const mesh::Face& face = m.faces[face_index];
@@ -283,7 +294,7 @@ void draw_face(int face_index) {
   // Every crossing lies within the face's rows and columns: skip a face
   // wholly above, below, left or right of the screen.
   const int32_t top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
-  if (bottom < 0 || top >= display::kScreenHeight) return;
+  if (bottom < rows.first || top > rows.last) return;
   if (std::max({a.x, b.x, c.x}) < 0 || std::min({a.x, b.x, c.x}) >= display::kScreenWidth) return;
   const int32_t middle = std::max(std::min(a.y, b.y), std::min(std::max(a.y, b.y), c.y));
   // Every u drawn lies between the corners' (see EdgeWalk and fill_span).
@@ -291,11 +302,32 @@ void draw_face(int face_index) {
   if constexpr (kNarrowFixed8Path) {
     if (fits_narrow_fixed8(a.x, a.y, a.u, a.v) && fits_narrow_fixed8(b.x, b.y, b.u, b.v) &&
         fits_narrow_fixed8(c.x, c.y, c.u, c.v)) {
-      fill_face<NarrowFixed8>(corner, top, middle, bottom, in_table);
+      fill_face<NarrowFixed8>(corner, top, middle, bottom, rows, in_table);
       return;
     }
   }
-  fill_face<Fixed8>(corner, top, middle, bottom, in_table);
+  fill_face<Fixed8>(corner, top, middle, bottom, rows, in_table);
+}
+
+}  // namespace
+
+void draw_face(int face_index) { draw_face_in(face_index, RowRange{0, display::kScreenHeight - 1}); }
+
+void draw_face_rows(int face_index, int first_row, int last_row) {
+  assert(0 <= first_row && first_row <= last_row && last_row < display::kScreenHeight);
+  draw_face_in(face_index, RowRange{first_row, last_row});
+}
+
+bool face_rows(float top_sy, float bottom_sy, int& top, int& bottom) {
+  // As to_raster_vertex: a corner beyond the limits, or NaN, draws nothing.
+  // Truncation keeps the order, so the corners' rows lie between these.
+  if (!(magnitude_below<float, uint32_t>(top_sy, kScreenLimit) &&
+        magnitude_below<float, uint32_t>(bottom_sy, kScreenLimit))) {
+    return false;
+  }
+  top = std::max(int32_t(top_sy), 0);
+  bottom = std::min(int32_t(bottom_sy), display::kScreenHeight - 1);
+  return top <= bottom;
 }
 
 void trace_edge(int vertex_a, int vertex_b) {

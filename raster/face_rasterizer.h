@@ -12,6 +12,16 @@ namespace raster {
 // Draws face `face_index` of mesh::the_mesh. 0 <= face_index < face_count.
 void draw_face(int face_index);
 
+// Draws rows first_row ... last_row of face `face_index` exactly as draw_face
+// draws them, and nothing else, so that parts of the screen can be drawn
+// side by side. 0 <= first_row <= last_row < 200.
+void draw_face_rows(int face_index, int first_row, int last_row);
+
+// The rows a face whose corners' least and greatest sy are top_sy and
+// bottom_sy can draw on: none outside top ... bottom (within the screen).
+// False when it draws on no row.
+bool face_rows(float top_sy, float bottom_sy, int& top, int& bottom);
+
 // Walks the edge between two vertices of mesh::the_mesh into the SpanTable.
 void trace_edge(int vertex_a, int vertex_b);
 

@@ -2,7 +2,9 @@
 # screenshot_test.sh ROOT BLOBREC BLOB_RECORD_DUMP [SAVE_PNG]: BLOBREC.EXE
 # turns the stock blob in a DOSBox window on a virtual X display; DOSBox's
 # own screenshot (its capture hot key, Ctrl-F5) must show, pixel for pixel,
-# one of the frames the recorder kept while it ran.
+# one of the frames the recorder kept while it ran. A screenshot can fall
+# while a frame is being copied to the screen and show part of two, so a
+# few are taken, a moment apart, and one of them must be a whole frame.
 # SAVE_PNG, if given, receives the screenshot.
 set -u
 root=$1 blobrec=$2 record_dump=$3 save=${4:-}
@@ -38,20 +40,25 @@ for _ in $(seq 240); do
   sleep 0.25
 done
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" ctrl+F5
+for _ in 1 2 3 4; do
+  xdotool key --window "$window" ctrl+F5
+  sleep 0.3
+done
 wait $dosbox || { echo "FAIL: DOSBox did not run BLOBREC.EXE to its end"; exit 1; }
-shot=$(ls "$work/capture"/*.png 2>/dev/null | head -1)
-[ -n "$shot" ] || { echo "FAIL: DOSBox saved no screenshot"; exit 1; }
+shots=$(ls "$work/capture"/*.png 2>/dev/null)
+[ -n "$shots" ] || { echo "FAIL: DOSBox saved no screenshot"; exit 1; }
 [ "$(tr -d '\r\n' <"$work/c/STATUS.TXT")" = 0 ] || { echo "FAIL: BLOBREC.EXE ended with $(cat "$work/c/STATUS.TXT")"; exit 1; }
 "$record_dump" "$work/c/FRAMES.DMP" --frames $frames --png "$work/frames" || exit 1
-for (( k = 1; k <= frames; k++ )); do
-  frame=$(printf "%s/frames/frame-%04d.png" "$work" $k)
-  differing=$(compare -metric AE "$shot" "$frame" null: 2>&1)
-  if [ "$differing" = 0 ]; then
-    echo "ok: DOSBox's screenshot is frame $k of $frames"
-    [ -n "$save" ] && cp "$shot" "$save"
-    exit 0
-  fi
+for shot in $shots; do
+  for (( k = 1; k <= frames; k++ )); do
+    frame=$(printf "%s/frames/frame-%04d.png" "$work" $k)
+    differing=$(compare -metric AE "$shot" "$frame" null: 2>&1)
+    if [ "$differing" = 0 ]; then
+      echo "ok: DOSBox's screenshot $(basename "$shot") is frame $k of $frames"
+      [ -n "$save" ] && cp "$shot" "$save"
+      exit 0
+    fi
+  done
 done
-echo "FAIL: the screenshot ($(identify "$shot" 2>&1 | cut -d' ' -f2-4)) matches none of the frames"
+echo "FAIL: none of the screenshots ($(identify $shots 2>&1 | cut -d' ' -f2-4 | tr '\n' ' ')) matches a frame"
 exit 1

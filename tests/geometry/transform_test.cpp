@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -198,6 +200,45 @@ TEST(Transform, VertexAtOrBehindTheEyeHasNoScreenPosition) {
   // They are turned all the same.
   EXPECT_NE(v[0].x, 0.5f);
   EXPECT_NE(v[1].nz, -3.0f);
+}
+
+TEST(Transform, WorkersGiveTheSameMeshAndTheFacesSpans) {
+  // Vertices near and behind the eye among ordinary ones; meshes smaller
+  // than the workers and uneven in their parts.
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> coordinate(-1.5f, 1.5f);
+  for (int vertices : {1, 5, 1001}) {
+    std::vector<mesh::Vertex> serial_v;
+    for (int i = 0; i < vertices; ++i) {
+      serial_v.push_back(i % 9 == 0 ? vertex_at(0.1f, 0.2f, -2.5f)
+                                    : vertex_at(coordinate(random), coordinate(random), coordinate(random)));
+    }
+    std::vector<mesh::Face> serial_f;
+    for (int i = 0; i < 2 * vertices; ++i) {
+      serial_f.push_back({int32_t(random() % vertices), int32_t(random() % vertices), int32_t(random() % vertices), 0, 0, 0, 0});
+    }
+    for (int workers : {2, 3, 16}) {
+      std::vector<mesh::Vertex> v = serial_v, expected_v = serial_v;
+      std::vector<mesh::Face> f = serial_f, expected_f = serial_f;
+      mesh::Mesh m = mesh_of(v, f, int32_t(f.size())), expected = mesh_of(expected_v, expected_f, int32_t(f.size()));
+      std::vector<geometry::FaceSpan> spans(f.size());
+      for (int call = 0; call < 3; ++call) {
+        geometry::transform_mesh(expected, kA, kB, kC, kDistance, kScale);
+        geometry::transform_mesh(m, kA, kB, kC, kDistance, kScale, workers, spans.data());
+      }
+      EXPECT_EQ(std::memcmp(v.data(), expected_v.data(), v.size() * sizeof(mesh::Vertex)), 0) << workers;
+      EXPECT_EQ(std::memcmp(f.data(), expected_f.data(), f.size() * sizeof(mesh::Face)), 0) << workers;
+      for (size_t i = 0; i < f.size(); ++i) {
+        const float sy[3] = {v[f[i].a].sy, v[f[i].b].sy, v[f[i].c].sy};
+        if (std::isnan(sy[0]) || std::isnan(sy[1]) || std::isnan(sy[2])) {
+          EXPECT_TRUE(std::isnan(spans[i].top_sy) && std::isnan(spans[i].bottom_sy)) << i;
+        } else {
+          EXPECT_EQ(spans[i].top_sy, *std::min_element(sy, sy + 3)) << i;
+          EXPECT_EQ(spans[i].bottom_sy, *std::max_element(sy, sy + 3)) << i;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

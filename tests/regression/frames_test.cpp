@@ -62,7 +62,9 @@ struct Expected {
 // Runs blob-record for kFrames frames on `mesh` in a folder of its own and
 // compares the digests of the frames in `expected`. Returns the frames folder.
 fs::path record_and_compare(const std::string& name, const fs::path& mesh, const std::vector<Expected>& expected) {
-  const fs::path folder = fs::absolute("regression-" + name);
+  // Runs under several BLOB_THREADS side by side, each in its own folder.
+  const char* threads = std::getenv("BLOB_THREADS");
+  const fs::path folder = fs::absolute("regression-" + name + (threads ? std::string("-threads") + threads : ""));
   fs::remove_all(folder);
   fs::create_directories(folder / "frames");
   fs::copy_file(mesh, folder / "blob.x");
