@@ -12,16 +12,7 @@ uint8_t inp(uint16_t port) { return dos::in_byte(port); }
 void outp(uint16_t port, uint8_t value) { dos::out_byte(port, value); }
 
 void interrupt(uint8_t vector, Registers& regs) {
-  dos::RealModeRegisters rm{};
-  rm.eax = regs.ax;
-  rm.ebx = regs.bx;
-  rm.ecx = regs.cx;
-  rm.edx = regs.dx;
-  dos::real_mode_interrupt(vector, rm);
-  regs.ax = static_cast<uint16_t>(rm.eax);
-  regs.bx = static_cast<uint16_t>(rm.ebx);
-  regs.cx = static_cast<uint16_t>(rm.ecx);
-  regs.dx = static_cast<uint16_t>(rm.edx);
+  dos::real_mode_interrupt(vector, regs);
 }
 
 uint8_t* linear_address(uint32_t address) { return reinterpret_cast<uint8_t*>(address); }

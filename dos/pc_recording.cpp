@@ -106,16 +106,7 @@ void interrupt(uint8_t vector, Registers& regs) {
   if (vector == kVideoBiosVector && high_byte(regs.ax) == kSetVideoMode) {
     dos::recording.mode = low_byte(regs.ax);
   }
-  dos::RealModeRegisters rm{};
-  rm.eax = regs.ax;
-  rm.ebx = regs.bx;
-  rm.ecx = regs.cx;
-  rm.edx = regs.dx;
-  dos::real_mode_interrupt(vector, rm);
-  regs.ax = static_cast<uint16_t>(rm.eax);
-  regs.bx = static_cast<uint16_t>(rm.ebx);
-  regs.cx = static_cast<uint16_t>(rm.ecx);
-  regs.dx = static_cast<uint16_t>(rm.edx);
+  dos::real_mode_interrupt(vector, regs);
 }
 
 uint8_t* linear_address(uint32_t address) { return reinterpret_cast<uint8_t*>(address); }

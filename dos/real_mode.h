@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dos/loader_services.h"
+#include "pc/pc_interface.h"
 
 namespace dos {
 
@@ -13,6 +14,9 @@ constexpr uint16_t kCarryFlag = 0x0001;
 // Raises `vector` in real mode with `regs` (its vector field is set here);
 // the registers of the return come back in `regs`.
 void real_mode_interrupt(uint8_t vector, RealModeRegisters& regs);
+
+// The same with the program's registers (AX ... DX), both ways.
+void real_mode_interrupt(uint8_t vector, pc::Registers& regs);
 
 // The transfer buffer: its address here, its segment for DOS, its size.
 inline uint8_t* transfer_buffer() { return loader_services->transfer_address; }

@@ -16,10 +16,11 @@ namespace test {
 
 namespace {
 
-// Where the child's output is caught: named for the child, so that tests
-// running side by side in one folder keep their outputs apart.
+// Where the child's output is caught: beside its folder, so that it is not
+// among the folder's files, and named for the child, so that tests running
+// side by side keep their outputs apart.
 std::string caught_output(const std::string& folder, pid_t child, const char* stream) {
-  return folder + "/." + stream + "-" + std::to_string(child);
+  return folder + "." + stream + "-" + std::to_string(child);
 }
 
 }  // namespace
@@ -53,6 +54,9 @@ pid_t start_process(const std::string& program, const std::vector<std::string>& 
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(126);
     if (file_size_limit > 0) {
+      // A write past the limit fails (EFBIG) as on a full disk, instead of
+      // ending the process by SIGXFSZ.
+      signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{rlim_t(file_size_limit), rlim_t(file_size_limit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }

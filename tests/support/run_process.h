@@ -22,8 +22,9 @@ std::string read_file(const std::string& path);
 // Runs `program` with `arguments` in `folder`, standard input from
 // `input_fd` (-1: /dev/null), and kills it if it runs longer than
 // `limit_seconds` (a guard against hangs, not a measure of speed).
-// `file_size_limit` (bytes, 0 for none) caps every file it writes, as a
-// full disk would. Standard output goes to `output_path` when given (then
+// `file_size_limit` (bytes, 0 for none) caps every file it writes, and a
+// write past it fails, as on a full disk. Its output is caught in files
+// beside `folder`, never in it. Standard output goes to `output_path` when given (then
 // `out` stays empty).
 ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& folder, int input_fd = -1, int limit_seconds = 60,

@@ -4,16 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_process.h"
+
 namespace import_test {
 
-struct ImportRun {
-  int status = -1;  // exit status; -1 if it did not exit normally
-  std::string out, err;
-};
+using ImportRun = test::ProcessRun;
 
 // Runs blob-import with `arguments` in `folder`. A `max_file_bytes` above
 // 0 limits the size of any file it writes (a write past it fails).
-ImportRun run_import(const std::vector<std::string>& arguments, const std::string& folder,
-                     long max_file_bytes = 0);
+inline ImportRun run_import(const std::vector<std::string>& arguments, const std::string& folder,
+                            long max_file_bytes = 0) {
+  return test::run_process(BLOB_IMPORT_PATH, arguments, folder, -1, 60, max_file_bytes);
+}
 
 }  // namespace import_test

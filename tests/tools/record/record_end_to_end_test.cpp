@@ -20,19 +20,14 @@
 
 #include "tests/support/png_image.h"
 #include "tests/support/run_process.h"
+#include "tests/support/tiny_mesh.h"
 #include "tools/record/gif_timing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// One triangle in the middle of the screen, turned toward the viewer.
-constexpr char kTinyMesh[] =
-    "xof 0303txt 0032\n\nHeader {\n 1;\n 0;\n 1;\n}\n\nMesh {\n"
-    "3;\n0.3;-0.3;0.0;,\n-0.3;-0.3;0.0;,\n0.0;0.3;0.0;;\n"
-    "1;\n3;0,1,2;;\n"
-    "MeshNormals {\n3;\n0.2;0.1;-1.0;,\n-0.2;0.1;-1.0;,\n0.0;-0.2;-1.0;;\n"
-    "1;\n3;0,1,2;;\n}\n}\n";
+using test::kTinyMesh;
 
 // A fresh folder named after the running test, holding `mesh` as blob.x if given.
 std::string make_folder(const char* mesh) {
