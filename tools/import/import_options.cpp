@@ -72,11 +72,12 @@ ParseResult parse_import_options(int argc, char* const* argv, ImportOptions& opt
   for (;;) {
     const int code = getopt_long(argc, argv, ":o:h", kOptions, nullptr);
     if (code == -1) break;
-    // The option in question, for the messages: a short one by its letter,
-    // a long one as written.
-    const std::string word = (code == '?' || code == ':') && optopt > 0 && optopt < 256 ? std::string("-") + char(optopt)
-                             : optind > 0 && optind <= argc ? argv[optind - 1]
-                                                             : "";
+    // The option in question, for the messages: a long one as written, a
+    // short one by its letter.
+    const std::string last = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+    const bool short_in_question = (code == '?' || code == ':') && optopt > 0 && optopt < 256 &&
+                                   last.compare(0, 2, "--") != 0;
+    const std::string word = short_in_question ? std::string("-") + char(optopt) : last;
     switch (code) {
       case 'h':
         return ParseResult::help;
@@ -112,10 +113,12 @@ ParseResult parse_import_options(int argc, char* const* argv, ImportOptions& opt
         options.double_sided = true;
         break;
       case ':':
-        error = "'" + word + "' needs a value";
+        error = word.substr(0, word.find('=')) + " needs a value";
         return ParseResult::bad;
       default:
-        error = optopt >= 256 ? "'" + word + "' takes no value" : "unknown option '" + word + "'";
+        error = optopt >= 256 || (optopt > 0 && word.compare(0, 2, "--") == 0 && word.find('=') != std::string::npos)
+                    ? "'" + word + "' takes no value"
+                    : "unknown option '" + word + "'";
         return ParseResult::bad;
     }
   }

@@ -498,8 +498,8 @@ TEST(ImportErrors, BadOptionsGiveTheUsageAndStatusTwo) {
       {{"cube.obj", "cube.obj"}, "one model at a time"},
       {{"cube.obj", "--colour"}, "unknown option '--colour'"},
       {{"cube.obj", "-q"}, "unknown option '-q'"},
-      {{"cube.obj", "--radius"}, "'--radius' needs a value"},
-      {{"cube.obj", "-o"}, "'-o' needs a value"},
+      {{"cube.obj", "--radius"}, "--radius needs a value"},
+      {{"cube.obj", "-o"}, "-o needs a value"},
       {{"cube.obj", "--output="}, "--output needs a non-empty file name"},
       {{"cube.obj", "--radius", "0"}, "--radius needs a number from 0.001 to 1.9, not '0'"},
       {{"cube.obj", "--radius=2"}, "--radius needs a number"},
@@ -510,6 +510,7 @@ TEST(ImportErrors, BadOptionsGiveTheUsageAndStatusTwo) {
       {{"cube.obj", "--max-triangles", "2147483648"}, "--max-triangles needs a whole number"},
       {{"cube.obj", "--smooth-angle", "181"}, "--smooth-angle needs degrees from 0 to 180"},
       {{"cube.obj", "--double-sided=yes"}, "'--double-sided=yes' takes no value"},
+      {{"cube.obj", "--help=1"}, "'--help=1' takes no value"},
       {{"cube.obj", "--double-sided", "--max-triangles", "1"}, "--double-sided writes two triangles for each one"},
   };
   for (const Case& c : cases) {
