@@ -154,6 +154,20 @@ void report_lost_display() {
 }
 #endif
 
+// The picture's colours as the window's pixels: `pack` makes one of an
+// 8-bit red, green and blue.
+template <typename Pack>
+std::array<uint32_t, machine::kScreenImagePaletteEntries> pixel_colours(const Picture& picture, Pack pack) {
+  struct Rgb {
+    uint8_t red, green, blue;
+  };
+  std::array<Rgb, machine::kScreenImagePaletteEntries> widened;
+  machine::widen_palette(picture.palette.data(), widened.data());
+  std::array<uint32_t, machine::kScreenImagePaletteEntries> colours;
+  for (size_t i = 0; i < colours.size(); ++i) colours[i] = pack(widened[i].red, widened[i].green, widened[i].blue);
+  return colours;
+}
+
 }  // namespace
 
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
@@ -311,16 +325,9 @@ void WindowFrontEnd::handle(const SDL_Event& event, bool& redraw) {
 }
 
 void WindowFrontEnd::upload(const Picture& picture) {
-  struct Rgb {
-    uint8_t red, green, blue;
-  };
-  std::array<Rgb, machine::kScreenImagePaletteEntries> widened;
-  machine::widen_palette(picture.palette.data(), widened.data());
-  std::array<uint32_t, machine::kScreenImagePaletteEntries> colours;
-  for (size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = 0xFF000000u | uint32_t{widened[i].red} << 16 | uint32_t{widened[i].green} << 8 |
-                 widened[i].blue;
-  }
+  const auto colours = pixel_colours(picture, [](uint8_t red, uint8_t green, uint8_t blue) {
+    return 0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | blue;
+  });
   void* texels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(screen_, nullptr, &texels, &pitch) != 0) return;
@@ -355,15 +362,9 @@ void WindowFrontEnd::paint(const Picture& picture, bool whole) {
   picture_on_surface_ = shown;
   if (whole || !shown) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (shown) {
-    struct Rgb {
-      uint8_t red, green, blue;
-    };
-    std::array<Rgb, machine::kScreenImagePaletteEntries> widened;
-    machine::widen_palette(picture.palette.data(), widened.data());
-    std::array<uint32_t, machine::kScreenImagePaletteEntries> colours;
-    for (size_t i = 0; i < colours.size(); ++i) {
-      colours[i] = SDL_MapRGB(surface->format, widened[i].red, widened[i].green, widened[i].blue);
-    }
+    const auto colours = pixel_colours(picture, [surface](uint8_t red, uint8_t green, uint8_t blue) {
+      return SDL_MapRGB(surface->format, red, green, blue);
+    });
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     auto* corner = static_cast<uint8_t*>(surface->pixels) + tube.y * surface->pitch + tube.x * 4;
     const SharpPainter::Rows rows = painter_.paint(picture.pixels.data(), colours.data(), corner, surface->pitch, whole);
