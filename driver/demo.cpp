@@ -19,6 +19,16 @@ namespace driver {
 
 void run_demo() { run_demo(kMeshFileName); }
 
+void draw_frame(int workers) {
+  // The bands need the face spans of this frame's transform; one worker
+  // draws the single-threaded frame, which needs none.
+  geometry::transform_mesh(mesh::the_mesh, kAngleA, kAngleB, kAngleC, kEyeDistance, kProjectionScale,
+                           workers, workers > 1 ? band_face_spans() : nullptr);
+  order_visible_faces(mesh::the_mesh, VisibleFaceList, workers);
+  const int bands = workers > 1 ? std::min(workers * kBandsPerWorker, display::kScreenHeight) : 1;
+  draw_in_bands(VisibleFaceList, bands, workers);
+}
+
 void run_demo(const char* mesh_file_name) {
   mesh::load_mesh(mesh::the_mesh, mesh_file_name);
   display::save_palette();
@@ -40,12 +50,7 @@ void run_demo(const char* mesh_file_name) {
 
   while (!display::key_pressed()) {
     // Fewer, down to the single-threaded frame, while the jobs say so.
-    const int now = std::min(workers, jobs::worker_count());
-    const int bands = std::min(now * kBandsPerWorker, display::kScreenHeight);
-    geometry::transform_mesh(mesh::the_mesh, kAngleA, kAngleB, kAngleC, kEyeDistance,
-                             kProjectionScale, now, now > 1 ? band_face_spans() : nullptr);
-    order_visible_faces(mesh::the_mesh, VisibleFaceList, now);
-    draw_in_bands(VisibleFaceList, bands, now);
+    draw_frame(std::min(workers, jobs::worker_count()));
     display::present_frame();
     display::wait_vertical_retrace();
   }

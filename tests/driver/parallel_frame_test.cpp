@@ -11,6 +11,7 @@
 
 #include "display/frame_buffer.h"
 #include "driver/band_drawing.h"
+#include "driver/demo.h"
 #include "driver/face_order.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
@@ -158,6 +159,51 @@ TEST(ParallelFrame, EveryWorkerAndBandCountDrawsTheSameFrames) {
           << path << ": " << s.workers << " workers, " << s.bands << " bands";
     }
   }
+}
+
+// The frame loop's own frame, with the worker count changing from frame to
+// frame as a paced program's does (the jobs drop to one worker while mostly
+// idle): every frame as the single-threaded frame draws it.
+TEST(ParallelFrame, WorkerCountChangingBetweenFramesDrawsTheSameFrames) {
+  raster::build_reflection_map();
+  LoadedMesh source(STOCK_MESH_PATH);
+  ASSERT_GT(source.loaded.face_count, 0);
+  reserve_for(source.loaded.face_count);
+  const mesh::Mesh& loaded = source.loaded;
+  std::vector<mesh::Vertex> serial_vertices(loaded.vertices, loaded.vertices + loaded.vertex_count);
+  std::vector<mesh::Face> serial_faces(loaded.faces, loaded.faces + loaded.face_count);
+  std::vector<mesh::Vertex> vertices = serial_vertices;
+  std::vector<mesh::Face> faces = serial_faces;
+  std::vector<int32_t> serial_list(faces.size()), list(faces.size());
+  driver::VisibleFaceList = driver::FaceList{list.data(), 0};
+  // Runs of frames on one worker long enough for the mesh to turn well away
+  // from where the last frame on several left it.
+  std::vector<int> counts = {3, 3, 2};
+  counts.insert(counts.end(), 40, 1);
+  counts.insert(counts.end(), {3, 1, 2, 2});
+  counts.insert(counts.end(), 40, 1);
+  counts.push_back(3);
+  static uint8_t expected[display::kFrameBytes];
+  for (int frame = 0; frame < int(counts.size()); ++frame) {
+    mesh::the_mesh = mesh::Mesh{int32_t(serial_vertices.size()), int32_t(serial_faces.size()),
+                                serial_vertices.data(), serial_faces.data()};
+    geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
+                             driver::kEyeDistance, driver::kProjectionScale);
+    driver::FaceList serial{serial_list.data(), 0};
+    driver::select_visible_faces(mesh::the_mesh, serial);
+    driver::sort_far_to_near(serial);
+    std::memset(display::FrameBuffer, 0, display::kFrameBytes);
+    driver::draw_in_order(serial);
+    std::memcpy(expected, display::FrameBuffer, display::kFrameBytes);
+
+    mesh::the_mesh = mesh::Mesh{int32_t(vertices.size()), int32_t(faces.size()), vertices.data(), faces.data()};
+    std::memset(display::FrameBuffer, 0, display::kFrameBytes);
+    driver::draw_frame(counts[frame]);
+    mesh::the_mesh = mesh::Mesh{};
+    EXPECT_EQ(std::memcmp(expected, display::FrameBuffer, display::kFrameBytes), 0)
+        << "frame " << frame + 1 << " on " << counts[frame] << " workers";
+  }
+  driver::VisibleFaceList = driver::FaceList{};
 }
 
 TEST(ParallelFrame, LargeFacesOnThinBandsDrawTheSameFrame) {
