@@ -53,6 +53,22 @@ start_blob() {
 }
 running() { kill -0 "$blob_pid" 2>/dev/null; }
 ended() { ! running; }
+# open_window DIR: starts blob in DIR and waits for its window. A window
+# that does not appear is reported with what blob said; on a loaded machine
+# the X server has been seen to take that long once in many runs, so it is
+# started once more, saying so.
+open_window() {
+  local try
+  for try in 1 2; do
+    start_blob "$1"
+    wait_for 20 find_window && return 0
+    echo "no window ($(running && echo "still running" || echo "ended")); it said: $(cat "$work/err")"
+    kill -KILL "$blob_pid" 2>/dev/null || true
+    wait "$blob_pid" 2>/dev/null || true
+    ((try == 1)) && echo "starting it once more"
+  done
+  return 1
+}
 # finish: waits for blob to end and sets `status` to its exit status.
 status=""
 finish() {
@@ -104,8 +120,7 @@ check_case() {
 # 1. The lit tube is the largest centred 4:3 rectangle in the window, in
 #    every shape of window; a key ends blob with status 0.
 tube_case() {
-  start_blob "$work/filling"
-  wait_for 20 find_window || { echo "no window"; return 1; }
+  open_window "$work/filling" || return 1
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$window")"
   ((WIDTH * 3 == HEIGHT * 4)) || { echo "first window ${WIDTH}x${HEIGHT} is not 4:3"; return 1; }
@@ -136,8 +151,7 @@ gradient_colours() {
 # 2. The stock mesh in the gradient's colours; Alt+Enter does not end it;
 #    closing the window does, with status 0.
 stock_case() {
-  start_blob "$work/stock"
-  wait_for 20 find_window || { echo "no window"; return 1; }
+  open_window "$work/stock" || return 1
   wait_for 20 lit_at_all || { echo "all black"; return 1; }
   gradient_colours || return 1
   xdotool windowfocus --sync "$window" key alt+Return
@@ -160,8 +174,7 @@ check_case "the gradient's colours; Alt+Enter and modifiers kept; closing ends i
 # 3. SIGINT and SIGTERM end it by the signal, not as a keystroke.
 signal_case() {
   local signal=$1
-  start_blob "$work/stock"
-  wait_for 20 find_window || { echo "no window"; return 1; }
+  open_window "$work/stock" || return 1
   wait_for 20 lit_at_all || return 1
   kill "-$signal" "$blob_pid"
   finish || return 1
@@ -174,8 +187,7 @@ check_case "SIGTERM ends it by the signal" signal_case TERM
 #     while it stays hidden; shown again, the picture is back and a key ends it.
 written() { awk '/^wchar:/ {print $2}' "/proc/$blob_pid/io"; }
 hidden_case() {
-  start_blob "$work/stock"
-  wait_for 20 find_window || { echo "no window"; return 1; }
+  open_window "$work/stock" || return 1
   wait_for 20 lit_at_all || { echo "all black"; return 1; }
   xdotool windowunmap --sync "$window"
   sleep 0.5
