@@ -66,6 +66,18 @@ TEST(ParallelOrder, GivesSortFarToNearsOrderForTiesZerosNaNsAndInfinities) {
   mesh::the_mesh = mesh::Mesh{};
 }
 
+// The next frame of `m` as the single-threaded frame loop draws it: turned,
+// its visible faces into `list` far to near, drawn into the FrameBuffer.
+void single_threaded_frame(const mesh::Mesh& m, driver::FaceList& list) {
+  mesh::the_mesh = m;
+  geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
+                           driver::kEyeDistance, driver::kProjectionScale);
+  driver::select_visible_faces(mesh::the_mesh, list);
+  driver::sort_far_to_near(list);
+  std::memset(display::FrameBuffer, 0, display::kFrameBytes);
+  driver::draw_in_order(list);
+}
+
 // One mesh turned frame after frame by the single-threaded path and by the
 // workers, every frame's list and pixels compared.
 class TwoRuns {
@@ -77,14 +89,8 @@ class TwoRuns {
   ::testing::AssertionResult same_frames(int frames, int workers, int bands) {
     static uint8_t expected[display::kFrameBytes];
     for (int frame = 1; frame <= frames; ++frame) {
-      mesh::the_mesh = serial_.mesh();
-      geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
-                               driver::kEyeDistance, driver::kProjectionScale);
       driver::FaceList serial{serial_list_.data(), 0};
-      driver::select_visible_faces(mesh::the_mesh, serial);
-      driver::sort_far_to_near(serial);
-      std::memset(display::FrameBuffer, 0, display::kFrameBytes);
-      driver::draw_in_order(serial);
+      single_threaded_frame(serial_.mesh(), serial);
       std::memcpy(expected, display::FrameBuffer, display::kFrameBytes);
 
       mesh::the_mesh = parallel_.mesh();
@@ -185,15 +191,10 @@ TEST(ParallelFrame, WorkerCountChangingBetweenFramesDrawsTheSameFrames) {
   counts.push_back(3);
   static uint8_t expected[display::kFrameBytes];
   for (int frame = 0; frame < int(counts.size()); ++frame) {
-    mesh::the_mesh = mesh::Mesh{int32_t(serial_vertices.size()), int32_t(serial_faces.size()),
-                                serial_vertices.data(), serial_faces.data()};
-    geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
-                             driver::kEyeDistance, driver::kProjectionScale);
     driver::FaceList serial{serial_list.data(), 0};
-    driver::select_visible_faces(mesh::the_mesh, serial);
-    driver::sort_far_to_near(serial);
-    std::memset(display::FrameBuffer, 0, display::kFrameBytes);
-    driver::draw_in_order(serial);
+    single_threaded_frame(mesh::Mesh{int32_t(serial_vertices.size()), int32_t(serial_faces.size()),
+                                     serial_vertices.data(), serial_faces.data()},
+                          serial);
     std::memcpy(expected, display::FrameBuffer, display::kFrameBytes);
 
     mesh::the_mesh = mesh::Mesh{int32_t(vertices.size()), int32_t(faces.size()), vertices.data(), faces.data()};
