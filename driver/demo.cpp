@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "display/frame_buffer.h"
+#include "display/key_test.h"
 #include "display/palette.h"
 #include "display/vga_display.h"
 #include "driver/band_drawing.h"
