@@ -9,15 +9,12 @@
 #include "dos/command_line.h"
 #include "dos/pc_recording.h"
 #include "driver/demo.h"
-#include "tools/frame_dump/frame_dump.h"
-
-namespace {
-constexpr int64_t kDefaultFrames = 70;
-}  // namespace
+#include "recording/frame_dump.h"
+#include "recording/frame_quota.h"
 
 int main() {
   int64_t frames = 0;
-  if (!dos::frames_from_command_line(kDefaultFrames, frames)) {
+  if (!dos::frames_from_command_line(recording::kDefaultFrames, frames)) {
     std::fputs("usage: BLOBREC [N]   (N frames, 1 or more; 70 unless told)\n", stderr);
     return 2;
   }

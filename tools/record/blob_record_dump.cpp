@@ -1,5 +1,5 @@
 // `blob-record-dump DUMP [--frames N] [--png DIR] [--gif FILE]`: turns a
-// frame dump (tools/frame_dump/frame_dump.h: BLOBREC.EXE's FRAMES.DMP, or
+// frame dump (recording/frame_dump.h: BLOBREC.EXE's FRAMES.DMP, or
 // blob-dump's) of N frames into exactly what `blob-record` writes for the
 // same options, through the same recorder. The dump must hold N frames.
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/frame_dump/frame_dump.h"
+#include "recording/frame_dump.h"
 #include "tools/record/record_options.h"
 #include "tools/record/recording_front_end.h"
 

@@ -89,7 +89,7 @@ bool RecordingFrontEnd::start() {
 }
 
 void RecordingFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool) {
-  if (keystroke_waiting() || !quota_.count(image)) return;
+  if (keystroke_waiting() || !quota_.count(image.mode)) return;
   if (!options_.png_folder.empty()) keep_png(image);
   if (!options_.gif_file.empty()) keep_gif(image);
 }

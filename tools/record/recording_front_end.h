@@ -7,7 +7,7 @@
 #include <string>
 
 #include "machine/front_end.h"
-#include "tools/record/frame_quota.h"
+#include "recording/frame_quota.h"
 #include "tools/record/gif_timing.h"
 #include "tools/record/gif_writer.h"
 #include "tools/record/record_options.h"
@@ -52,7 +52,7 @@ class RecordingFrontEnd : public machine::FrontEnd {
   GifTiming gif_timing_;
   GifWriter gif_;
   int name_digits_;  // digits of a frame's number in its file name
-  FrameQuota quota_;
+  recording::FrameQuota quota_;
   int64_t pngs_written_ = 0;  // frame-0001.png ... of this run, in order
   int64_t next_gif_frame_ = 0;
   bool failed_ = false;

@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "machine/front_end.h"
+#include "recording/frame_quota.h"
 
 namespace record {
 
-constexpr int64_t kDefaultFrames = 70;  // one second of the demo
-constexpr int64_t kMaxFrames = 2147483647;
+using recording::kDefaultFrames;
+using recording::kMaxFrames;
 
 constexpr int kFrameWidth = machine::kScreenImageWidth;
 constexpr int kFrameHeight = machine::kScreenImageHeight;
