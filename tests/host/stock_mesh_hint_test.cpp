@@ -1,0 +1,44 @@
+// Where blob says the installed stock mesh is: beside the executable's bin/
+// folder as the install lays it out, whatever the prefix.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/stock_mesh_hint.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(StockMeshHint, FoundFromTheExecutablesFolder) {
+  const fs::path prefix = fs::absolute("stock-mesh-prefix");
+  fs::remove_all(prefix);
+  const fs::path executable = prefix / "bin" / "blob";
+  fs::create_directories(executable.parent_path());
+  std::ofstream(executable) << "";
+  // Not beside it: the one installed where the build was configured to, if any.
+  const std::string elsewhere = fs::is_regular_file(BLOB_INSTALLED_STOCK_MESH) ? BLOB_INSTALLED_STOCK_MESH : "";
+  EXPECT_EQ(host::installed_stock_mesh(executable), elsewhere);
+
+  const fs::path stock = fs::weakly_canonical(executable.parent_path() / BLOB_STOCK_MESH_FROM_BIN);
+  fs::create_directories(stock.parent_path());
+  std::ofstream(stock) << "xof";
+  EXPECT_EQ(host::installed_stock_mesh(executable), stock.string());
+  EXPECT_EQ(host::installed_stock_mesh(""), elsewhere);
+
+  fs::remove(stock);
+  fs::create_directories(stock);  // a folder of that name is no mesh
+  EXPECT_EQ(host::installed_stock_mesh(executable), elsewhere);
+  fs::remove_all(prefix);
+}
+
+TEST(StockMeshHint, OneLineNamingTheMesh) {
+  const std::string line = host::stock_mesh_hint("/opt/b/share/blob/blob.x");
+  EXPECT_EQ(line,
+            "The stock mesh is installed as /opt/b/share/blob/blob.x: copy it here, or run blob "
+            "/opt/b/share/blob/blob.x\n");
+}
+
+}  // namespace
