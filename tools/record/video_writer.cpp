@@ -12,6 +12,8 @@ extern "C" {
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "host/sharp_painter.h"
@@ -126,6 +128,12 @@ bool VideoWriter::open(const std::string& path, int width, int height) {
   const VideoFormat format = video_format_for(path);
   if (format == VideoFormat::none) {
     error_ = "cannot write " + path + ": a video's name ends in .mp4 or .webm";
+    failed_ = true;
+    return false;
+  }
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) {  // found now, not after the whole recording
+    error_ = "cannot write " + path + ": it is a folder";
     failed_ = true;
     return false;
   }

@@ -303,7 +303,8 @@ TEST(RecordVideo, AStopSignalLeavesAWholeVideoOrNone) {
 
 // A write that fails (the disk full) ends the recording with status 1 and
 // a message, and leaves neither the video nor its part file; an earlier
-// video at that name is kept.
+// video at that name is kept. A folder in the video's place is refused at
+// the start.
 TEST(RecordVideo, AFailedWriteLeavesNoVideo) {
   for (const char* file : {"v.mp4", "v.webm"}) {
     SCOPED_TRACE(file);
@@ -316,6 +317,13 @@ TEST(RecordVideo, AFailedWriteLeavesNoVideo) {
     EXPECT_EQ(test::read_file((fs::path(folder) / file).string()), "earlier");
     EXPECT_FALSE(fs::exists(fs::path(folder) / (std::string(file) + ".tmp")));
   }
+  // A folder of that name is found before anything is recorded.
+  const std::string folder = make_folder("folder");
+  fs::create_directory(fs::path(folder) / "v.mp4");
+  const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, {"--video", "v.mp4", "--png", "p"}, folder);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("v.mp4: it is a folder"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(fs::path(folder) / "p" / "frame-0001.png"));
 }
 
 }  // namespace
