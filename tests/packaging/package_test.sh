@@ -88,6 +88,12 @@ case "$mode" in
                  source '$prefix/share/bash-completion/completions/$program'
                  complete -p $program" >/dev/null 2>&1 || fail "the bash completion for $program does not load"
       done
+      # Options come from the installed program's --help.
+      offered=$(PATH=$prefix/bin:$PATH bash -c "source /usr/share/bash-completion/bash_completion
+        source '$prefix/share/bash-completion/completions/blob-record'
+        COMP_WORDS=(blob-record --vi); COMP_CWORD=1; COMP_LINE='blob-record --vi'; COMP_POINT=16
+        _blob_record blob-record --vi blob-record; echo \${COMPREPLY[*]}" 2>&1)
+      [[ "$offered" == "--video --video-size" ]] || fail "blob-record --vi<Tab> offers '$offered'"
     fi
     ;;
   deb)
