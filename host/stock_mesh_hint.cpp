@@ -55,15 +55,12 @@ class StockMeshHint : public machine::FrontEnd {
 }  // namespace
 
 std::string installed_stock_mesh(const fs::path& executable) {
-  if (!executable.empty()) {
-    const fs::path beside = executable.parent_path() / kStockMeshFromBinFolder;
-    if (is_file(beside)) {
-      std::error_code code;
-      const fs::path tidy = fs::weakly_canonical(beside, code);
-      return (code ? beside : tidy).string();
-    }
-  }
-  return is_file(kStockMeshInstalled) ? kStockMeshInstalled : "";
+  if (executable.empty()) return "";
+  const fs::path beside = executable.parent_path() / kStockMeshFromBinFolder;
+  if (!is_file(beside)) return "";
+  std::error_code code;
+  const fs::path tidy = fs::weakly_canonical(beside, code);
+  return (code ? beside : tidy).string();
 }
 
 std::string stock_mesh_hint(const std::string& stock_mesh) {

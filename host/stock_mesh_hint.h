@@ -12,8 +12,8 @@
 namespace host {
 
 // The stock mesh installed with the program at `executable`: the one in the
-// data folder beside its bin/ (share/blob/blob.x), else the one where the
-// build was configured to install it; "" when neither is a file.
+// data folder beside its bin/ (share/blob/blob.x), wherever the prefix; ""
+// when that is not a file (a program run from its build folder).
 std::string installed_stock_mesh(const std::filesystem::path& executable);
 
 // The hint, one line with its newline, for the stock mesh at `stock_mesh`.

@@ -18,19 +18,17 @@ TEST(StockMeshHint, FoundFromTheExecutablesFolder) {
   const fs::path executable = prefix / "bin" / "blob";
   fs::create_directories(executable.parent_path());
   std::ofstream(executable) << "";
-  // Not beside it: the one installed where the build was configured to, if any.
-  const std::string elsewhere = fs::is_regular_file(BLOB_INSTALLED_STOCK_MESH) ? BLOB_INSTALLED_STOCK_MESH : "";
-  EXPECT_EQ(host::installed_stock_mesh(executable), elsewhere);
+  EXPECT_EQ(host::installed_stock_mesh(executable), "") << "not installed yet";
 
   const fs::path stock = fs::weakly_canonical(executable.parent_path() / BLOB_STOCK_MESH_FROM_BIN);
   fs::create_directories(stock.parent_path());
   std::ofstream(stock) << "xof";
   EXPECT_EQ(host::installed_stock_mesh(executable), stock.string());
-  EXPECT_EQ(host::installed_stock_mesh(""), elsewhere);
+  EXPECT_EQ(host::installed_stock_mesh(""), "");
 
   fs::remove(stock);
   fs::create_directories(stock);  // a folder of that name is no mesh
-  EXPECT_EQ(host::installed_stock_mesh(executable), elsewhere);
+  EXPECT_EQ(host::installed_stock_mesh(executable), "");
   fs::remove_all(prefix);
 }
 
