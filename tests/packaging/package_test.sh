@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# package_test.sh install ROOT BUILD | deb ROOT BUILD | dos ROOT KEYLATER
+# package_test.sh install ROOT BUILD | deb ROOT BUILD | dos ROOT KEYLATER | web ROOT
 #   install: `cmake --install` of BUILD into a temporary prefix puts every
 #            file in its place, and the installed blob runs headless on the
 #            installed stock mesh (and names it when this folder has none);
@@ -8,7 +8,9 @@
 #            removes cleanly (in a dpkg root of its own);
 #   dos:     the DOS zip holds BLOB.EXE, BLOB.X and README.TXT (8.3 names,
 #            CR LF), and its BLOB.EXE runs in DOSBox on its BLOB.X until a
-#            key (KEYLATER.COM presses one).
+#            key (KEYLATER.COM presses one);
+#   web:     the web zip holds the page in one file, the served files and
+#            the note on the headers for threads, in one folder.
 # Exit status 77 (skipped) when a tool it needs is missing.
 set -euo pipefail
 mode=$1 root=$2
@@ -176,6 +178,20 @@ BLOB.EXE > OUT.TXT" || fail "BLOB.EXE did not run to its end in DOSBox"
 BLOB.EXE > OUT.TXT" || fail "BLOB.EXE without BLOB.X did not run to its end in DOSBox"
     [[ "$(cat "$work/c/OUT.TXT")" == $'Unable to open blob.x\r' ]] || fail "BLOB.EXE without BLOB.X said: $(cat -A "$work/c/OUT.TXT")"
     ;;
-  *) echo "usage: package_test.sh install|deb|dos ..." >&2; exit 2 ;;
+  web)
+    need unzip zip emcc
+    zip=$("$root/scripts/package" web | tail -1)
+    [[ -f "$zip" ]] || { echo "FAIL: scripts/package made no web zip"; exit 1; }
+    folder=$(basename "$zip" .zip)
+    names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+    [[ "$names" == "$folder/ $folder/README.txt $folder/blob.html $folder/blob.x $folder/index.html $folder/index.js $folder/index.wasm " ]] ||
+      fail "the web zip holds: $names"
+    unzip -q "$zip" -d "$work"
+    cmp -s "$work/$folder/blob.x" "$root/blob.x" || fail "the web zip's blob.x is not the stock mesh"
+    for header in "Cross-Origin-Opener-Policy: same-origin" "Cross-Origin-Embedder-Policy: require-corp"; do
+      grep -qF "$header" "$work/$folder/README.txt" || fail "README.txt does not name $header"
+    done
+    ;;
+  *) echo "usage: package_test.sh install|deb|dos|web ..." >&2; exit 2 ;;
 esac
 [[ $failures -eq 0 ]] && echo "passed" || exit 1
