@@ -5,9 +5,11 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "driver/demo.h"
 #include "host/choose_front_end.h"
+#include "host/stock_mesh_hint.h"
 #include "machine/machine.h"
 
 namespace {
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
 
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // every message is on screen as written
   auto front_end = host::choose_front_end();
+  if (mesh_file == nullptr) front_end = host::with_stock_mesh_hint(std::move(front_end));
   return front_end->run([&] {
     machine::power_on(*front_end, machine::Clock::real_time);
     if (mesh_file != nullptr) {

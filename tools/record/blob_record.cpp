@@ -1,9 +1,9 @@
-// `blob-record [--frames N] [--png DIR] [--gif FILE] [--mesh FILE]`: runs
-// the program in the current folder exactly as `blob` does, but headless and
-// in virtual time, keeps the first N presented frames and then presses a
-// key, so the program shuts down normally after exactly N frames. SIGINT,
-// SIGTERM or SIGHUP press the key at once; the files are then ended and the
-// process ends by that signal.
+// `blob-record [--frames N] [--png DIR] [--gif FILE] [--video FILE]
+// [--video-size WxH] [--mesh FILE]`: runs the program in the current folder
+// exactly as `blob` does, but headless and in virtual time, keeps the first
+// N presented frames and then presses a key, so the program shuts down
+// normally after exactly N frames. SIGINT, SIGTERM or SIGHUP press the key
+// at once; the files are then ended and the process ends by that signal.
 
 #include <csignal>
 #include <cstdio>

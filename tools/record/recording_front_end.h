@@ -1,6 +1,6 @@
 #pragma once
 // blob-record's monitor and keyboard: keeps each frame the program presents,
-// as PNG files and as a GIF, and presses a key after the last one.
+// as PNG files, a GIF and a video, and presses a key after the last one.
 
 #include <csignal>
 #include <cstdint>
@@ -10,7 +10,9 @@
 #include "recording/frame_quota.h"
 #include "tools/record/gif_timing.h"
 #include "tools/record/gif_writer.h"
+#include "tools/record/progress_line.h"
 #include "tools/record/record_options.h"
+#include "tools/record/video_writer.h"
 
 namespace record {
 
@@ -20,8 +22,9 @@ class RecordingFrontEnd : public machine::FrontEnd {
   // (a signal): the key is pressed at the next key test.
   RecordingFrontEnd(const RecordOptions& options, const volatile std::sig_atomic_t* stop = nullptr);
 
-  // Makes the PNG folder and the GIF's folder with their parents if
-  // missing, and creates the GIF. False on failure, with error() saying why.
+  // Makes the PNG folder and the folders of the GIF and the video with
+  // their parents if missing, and creates the GIF and starts the video.
+  // False on failure, with error() saying why.
   bool start();
 
   // A retrace in mode 13h shows the next presented frame: it is kept until
@@ -34,8 +37,9 @@ class RecordingFrontEnd : public machine::FrontEnd {
     return quota_.reached() || failed_ || (stop_ != nullptr && *stop_ != 0);
   }
 
-  // Ends the GIF and removes the frame files in the PNG folder that this
-  // run did not write. False on failure (also on an earlier one).
+  // Ends the GIF and the video and removes the frame files in the PNG
+  // folder that this run did not write. False on failure (also on an
+  // earlier one).
   bool finish();
 
   int64_t frames_recorded() const { return quota_.counted(); }
@@ -44,6 +48,7 @@ class RecordingFrontEnd : public machine::FrontEnd {
  private:
   void keep_png(const machine::ScreenImage& image);
   void keep_gif(const machine::ScreenImage& image);
+  void keep_video(const machine::ScreenImage& image);
   void remove_other_frames();
   void fail(const std::string& error);
 
@@ -51,6 +56,8 @@ class RecordingFrontEnd : public machine::FrontEnd {
   const volatile std::sig_atomic_t* stop_;
   GifTiming gif_timing_;
   GifWriter gif_;
+  VideoWriter video_;
+  ProgressLine progress_;
   int name_digits_;  // digits of a frame's number in its file name
   recording::FrameQuota quota_;
   int64_t pngs_written_ = 0;  // frame-0001.png ... of this run, in order

@@ -276,7 +276,7 @@ TEST(HeadlessBlob, CommandLines) {
       {BLOB_PATH, {"missing.x"}, 0, "Unable to open missing.x\n", ""},
       {BLOB_PATH, {}, 0, "Unable to open blob.x\n", ""},
       {BLOB_RECORD_PATH, {"--version"}, 0, "blob-record 1.0\n", ""},
-      {BLOB_RECORD_PATH, {"-h"}, 0, "usage: blob-record [--frames N] [--png DIR] [--gif FILE] [--mesh FILE]\n...", ""},
+      {BLOB_RECORD_PATH, {"-h"}, 0, "usage: blob-record [--frames N] [--png DIR] [--gif FILE] [--video FILE]\n...", ""},
       {BLOB_RECORD_PATH, {"--mesh"}, 2, "", "usage: blob-record"},
   };
   for (const Case& c : cases) {
