@@ -34,6 +34,9 @@ class TerminalFrontEnd : public machine::FrontEnd {
   // Draws the cells that changed, unless the terminal has not taken the
   // last frame yet or the last one went out less than a frame interval ago.
   void vertical_retrace(const machine::ScreenImage& image, bool changed) override;
+  // Shows `text` (the reader's messages, on one line) on the terminal's
+  // bottom row, under the picture, which then fits in the rows above.
+  void program_message(const char* text) override;
   // A byte waiting on the terminal, or a terminal that hung up.
   bool keystroke_waiting() override;
   // Feeds the terminal what it has not taken yet while waiting.
@@ -56,6 +59,7 @@ class TerminalFrontEnd : public machine::FrontEnd {
   int columns_ = 0, rows_ = 0;       // the terminal's size
   int origin_row_ = 0, origin_column_ = 0;  // the picture's top-left cell
   bool too_small_ = false;
+  std::string message_;  // on the bottom row; empty for none
   HalfBlockSampler sampler_;
   CellGrid shown_, next_;
 };

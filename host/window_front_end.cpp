@@ -266,6 +266,10 @@ int WindowFrontEnd::run(const std::function<void()>& program) {
       handle(event, redraw);
       while (SDL_PollEvent(&event)) handle(event, redraw);
     }
+    if (title_changed_.exchange(false)) {
+      std::lock_guard<std::mutex> lock(title_lock_);
+      SDL_SetWindowTitle(window_, title_.c_str());
+    }
     wake_pending_ = false;  // before taking, so a frame put after this wakes us again
     const bool out_of_sight = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
     out_of_sight_ = out_of_sight;
@@ -285,6 +289,21 @@ void WindowFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool ch
   last_mode_ = image.mode;
   latest_.put(image);
   if (!out_of_sight_) wake();
+}
+
+void WindowFrontEnd::program_message(const char* text) {
+  std::string line = "blob: ";
+  for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    line += byte < 0x20 || byte == 0x7F ? ' ' : *c;
+  }
+  line.erase(line.find_last_not_of(' ') + 1);
+  {
+    std::lock_guard<std::mutex> lock(title_lock_);
+    title_ = std::move(line);
+  }
+  title_changed_ = true;
+  wake();
 }
 
 void WindowFrontEnd::wake() {

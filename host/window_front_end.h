@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "machine/front_end.h"
@@ -38,6 +39,9 @@ class WindowFrontEnd : public machine::FrontEnd {
   int run(const std::function<void()>& program) override;
   // Keeps a copy of the picture for the main thread; never waits for it.
   void vertical_retrace(const machine::ScreenImage& image, bool changed) override;
+  // Puts `text` (the reader's messages) in the window's title, on one line:
+  // "blob: Unable to open scan.x".
+  void program_message(const char* text) override;
   // True from the first keystroke or close on: nothing in the window reads it.
   bool keystroke_waiting() override { return keystroke_; }
 
@@ -62,6 +66,10 @@ class WindowFrontEnd : public machine::FrontEnd {
   bool picture_on_surface_ = false;
   SharpPainter painter_;
   int last_mode_ = -1;  // the program's thread's
+
+  std::mutex title_lock_;
+  std::string title_;  // the next title, from the program's thread
+  std::atomic<bool> title_changed_{false};
 
   LatestFrame latest_;
   std::atomic<bool> keystroke_{false};

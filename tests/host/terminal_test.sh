@@ -81,12 +81,13 @@ key_case() {
 }
 check_case "a key ends it, the shell reads it, the picture stays off standard output" key key_case
 
-# 2. The loader's message goes to the log while the (black) picture is up.
+# 2. The loader's message goes to the log while the (black) picture is up,
+#    and the exit status says the mesh could not be read.
 start message 100 40 "$work/missing" '"$BLOB" > log; echo "status:$?"'
 message_case() {
   wait_for 20 in_picture_screen message || { echo "no picture screen"; return 1; }
   tm send-keys -t message q
-  wait_for 20 pane_shows message "status:0" || return 1
+  wait_for 20 pane_shows message "status:1" || return 1
   [[ $(cat "$work/missing/log") == "Unable to open blob.x" ]] || { echo "log: $(cat "$work/missing/log")"; return 1; }
 }
 check_case "messages go to the log" message message_case

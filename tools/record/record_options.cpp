@@ -12,7 +12,8 @@ const char kUsage[] =
     "  --png DIR    write DIR/frame-0001.png ... (four digits, or as many as N\n"
     "               has); DIR and its parents are made if missing, and frame\n"
     "               files of an earlier run that this one did not write are removed\n"
-    "  --gif FILE   write the frames as an animated GIF that loops for ever\n"
+    "  --gif FILE   write the frames as an animated GIF that loops for ever; the\n"
+    "               folders on FILE's path are made if missing\n"
     "  --mesh FILE  read FILE instead of blob.x\n"
     "  -h, --help   show this and exit\n"
     "  --version    show the version and exit\n"
@@ -20,7 +21,10 @@ const char kUsage[] =
     "whole centiseconds), cut into as many frames of at least 2 cs as fit; each\n"
     "GIF frame shows the demo frame on the screen when it starts, so frames are\n"
     "left out evenly. A recording cut short (a write error, Ctrl+C) leaves a GIF\n"
-    "of the frames written so far.\n";
+    "of the frames written so far. What was written is said on standard error;\n"
+    "standard output is the program's. Exit status 0; 1 when the mesh could not\n"
+    "be read (the program's message says why; the frames are still written) or\n"
+    "writing failed; 2 for a bad command line.\n";
 
 namespace {
 
