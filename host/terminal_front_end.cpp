@@ -36,9 +36,9 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open_controlling_terminal(st
   }
   const char* term = std::getenv("TERM");
   const TerminalCapabilities capabilities = terminal_capabilities(term, std::getenv("COLORTERM"));
-  if (!capabilities.places_cursor) {
+  if (!capabilities.no_picture.empty()) {
     close(fd);
-    refusal = std::string("TERM=") + term + " cannot place the cursor";
+    refusal = capabilities.no_picture;
     return nullptr;
   }
   return std::make_unique<TerminalFrontEnd>(fd, capabilities.colours);
@@ -94,7 +94,7 @@ void TerminalFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool 
     if (redraw_all_) output_.append("\x1b[1;1H").append(kTooSmall, std::min<size_t>(columns_, sizeof kTooSmall - 1));
   } else {
     sampler_.sample(image, next_);
-    if (colours_ == TerminalColours::k256) snap_to_palette(next_);
+    snap_to_palette(next_, colours_);
     append_cell_changes(redraw_all_ ? nullptr : &shown_, next_, origin_row_, origin_column_, output_, colours_);
     std::swap(shown_, next_);
   }

@@ -1,6 +1,8 @@
 #pragma once
-// The PC shown on the terminal in half-block characters, in truecolour or in
-// the 256-colour palette as the terminal's description says. It draws
+// The PC shown on the terminal in half-block characters, in truecolour, in
+// the 256-colour palette or in the nearest of 16 or 8 colours, as the
+// terminal's description says, and the program's messages on the bottom
+// row, under the picture. It draws
 // on the controlling terminal, never on standard output, which belongs to the
 // program's messages. A keystroke is seen waiting without being read, so it
 // is still there for the shell when the program ends.
@@ -20,8 +22,8 @@ namespace host {
 class TerminalFrontEnd : public machine::FrontEnd {
  public:
   // The front end on this process's controlling terminal, or null when it
-  // has none, or (saying why in `refusal`) when TERM names a terminal that
-  // cannot place the cursor.
+  // has none, or (saying why in `refusal`) when the terminal's description
+  // does not allow a picture (see terminal_capabilities).
   static std::unique_ptr<TerminalFrontEnd> open_controlling_terminal(std::string& refusal);
 
   // The front end on terminal `fd`, its own open file (closed at the end).

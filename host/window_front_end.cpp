@@ -4,10 +4,12 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <thread>
@@ -50,6 +52,19 @@ int starting_scale() {
   return std::clamp(scale, 1, kLargestStartScale);
 }
 
+// Whether the Wayland display `name` has its socket: the path itself when
+// absolute, else in XDG_RUNTIME_DIR, where the Wayland library looks.
+bool wayland_socket_exists(const char* name) {
+  std::string path = name;
+  if (path.front() != '/') {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime != '/') return false;
+    path = std::string(runtime) + "/" + path;
+  }
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
 // Starts SDL's video on a display a person sees: the one SDL_VIDEODRIVER
 // names, else X11 where DISPLAY is set, else Wayland where WAYLAND_DISPLAY
 // is. Left to itself SDL would fall back to an invisible offscreen driver.
@@ -64,6 +79,11 @@ bool start_video(std::string& error) {
   for (const auto& [variable, driver] : {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
     const char* display = std::getenv(variable);
     if (display == nullptr || *display == '\0') continue;
+    if (std::strcmp(driver, "wayland") == 0 && !wayland_socket_exists(display)) {
+      // The Wayland library would print its own line about it first.
+      error = std::string("the display ") + display + " could not be opened";
+      continue;
+    }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     // SDL says only that the driver is not available: here that means no
