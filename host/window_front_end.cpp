@@ -15,6 +15,8 @@
 #include <thread>
 
 #if BLOB_HAVE_X11
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
@@ -164,6 +166,27 @@ int on_display_lost(Display*) {
     run_shutdown_steps();
   }
   _exit(1);
+}
+
+// Whether the window's X display runs without a window manager. Full screen
+// is the window manager's to give (SDL asks it for it); without one the
+// window keeps its size while SDL draws for the screen's.
+bool without_window_manager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return true;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                     &format, &count, &after, &data);
+  const bool present = got == Success && data != nullptr && count == 1;
+  if (data != nullptr) XFree(data);
+  return !present;
 }
 
 void report_lost_display() {
@@ -342,8 +365,7 @@ void WindowFrontEnd::handle(const SDL_Event& event, bool& redraw) {
     case SDL_KEYDOWN:
       if (toggles_full_screen(event.key.keysym)) {
         if (event.key.repeat == 0) {
-          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          toggle_full_screen();
           redraw = true;
         }
       } else if (puts_keystroke(event.key.keysym.scancode)) {
@@ -361,6 +383,33 @@ void WindowFrontEnd::handle(const SDL_Event& event, bool& redraw) {
     default:
       break;
   }
+}
+
+void WindowFrontEnd::toggle_full_screen() {
+  if (covering_screen_) {
+    // Back to where and how large it was.
+    covering_screen_ = false;
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    return;
+  }
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+#if BLOB_HAVE_X11
+  SDL_Rect screen{};
+  if (!full && without_window_manager(window_) &&
+      SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+    // No window manager to ask: the window itself covers the screen.
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    covering_screen_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    return;
+  }
+#endif
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void WindowFrontEnd::upload(const Picture& picture) {

@@ -48,6 +48,7 @@ class WindowFrontEnd : public machine::FrontEnd {
  private:
   WindowFrontEnd() = default;
   void handle(const SDL_Event& event, bool& redraw);
+  void toggle_full_screen();
   void draw(const Picture& picture, bool whole);
   void paint(const Picture& picture, bool whole);
   void upload(const Picture& picture);
@@ -66,6 +67,10 @@ class WindowFrontEnd : public machine::FrontEnd {
   bool picture_on_surface_ = false;
   SharpPainter painter_;
   int last_mode_ = -1;  // the program's thread's
+  bool covering_screen_ = false;  // full screen without a window manager
+  struct {
+    int x, y, w, h;
+  } windowed_{};  // where the window was before
 
   std::mutex title_lock_;
   std::string title_;  // the next title, from the program's thread
