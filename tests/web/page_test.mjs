@@ -34,7 +34,7 @@ const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 // messages the text screen must show.
 const root = arg.root;
 const regression = path.join(root, 'tests/regression');
-const drawn = [['stock', path.join(root, 'blob.x')],
+const drawn = [['stock', path.join(root, 'tests', 'stock', 'blob.x')],
   ...fs.readdirSync(regression).filter((f) => f.endsWith('.x')).map((f) => [path.basename(f, '.x'), path.join(regression, f)])];
 const corpus = path.join(root, 'tests/fuzz/corpus/load_mesh');
 const broken = [['four-corners', path.join(corpus, 'four-corners.x')],
