@@ -402,7 +402,8 @@ TEST(TerminalFrontEnd, AfterManyChangesAndSkippedFramesTheTerminalShowsTheLastPi
 
 // Runs `body` in a child process with its own process group (so a stop is
 // not refused) and returns its wait status once it ends; `while_stopped`
-// runs while the child is stopped, after which it is continued.
+// runs while the child is stopped, after which it is continued. The test's
+// process must have one thread at the fork: the child runs library code.
 template <typename Body, typename WhileStopped>
 int run_in_child(Body body, WhileStopped while_stopped) {
   const pid_t child = fork();

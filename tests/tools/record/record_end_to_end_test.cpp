@@ -198,6 +198,49 @@ TEST(BlobRecord, OutputThatCannotBeWrittenFailsWithAMessage) {
   }
 }
 
+// blob-record-dump turns a dump of the program's frames, with the program's
+// standard output beside it (as dos-record has them from DOS), into what
+// blob-record writes: the same frames, the output passed through, and exit
+// status 1 exactly when the output holds the reader's message.
+TEST(BlobRecordDump, WritesWhatBlobRecordWritesWithItsExitStatus) {
+  const std::string folder = make_folder(kTinyMesh);
+  ASSERT_EQ(test::run_process(BLOB_DUMP_PATH, {"frames.dmp", "2"}, folder).status, 0);
+  const test::ProcessRun recorded = test::run_process(BLOB_RECORD_PATH, {"--frames", "2", "--png", "host"}, folder);
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  std::ofstream(fs::path(folder) / "quiet.txt") << "";
+  std::ofstream(fs::path(folder) / "message.txt") << "Unable to open blob.x\n";
+  struct Case {
+    std::vector<std::string> output;  // the --output words, if any
+    int status;
+    const char* out;
+  };
+  const Case cases[] = {
+      {{}, 0, ""},
+      {{"--output", "quiet.txt"}, 0, ""},
+      {{"--output", "message.txt"}, 1, "Unable to open blob.x\n"},
+      {{"--output", "no-such.txt"}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output.empty() ? "no --output" : c.output[1]);
+    fs::remove_all(fs::path(folder) / "dump");
+    std::vector<std::string> words = {"frames.dmp"};
+    words.insert(words.end(), c.output.begin(), c.output.end());
+    words.insert(words.end(), {"--frames", "2", "--png", "dump"});
+    const test::ProcessRun run = test::run_process(BLOB_RECORD_DUMP_PATH, words, folder);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    if (c.output.size() == 2 && c.output[1] == "no-such.txt") {
+      EXPECT_NE(run.err.find("cannot read no-such.txt"), std::string::npos) << run.err;
+      continue;
+    }
+    for (const char* name : {"frame-0001.png", "frame-0002.png"}) {
+      EXPECT_EQ(test::read_file((fs::path(folder) / "dump" / name).string()),
+                test::read_file((fs::path(folder) / "host" / name).string()))
+          << name;
+    }
+  }
+}
+
 // `echo | blob`: the keystroke is waiting from the start, so blob shuts down
 // at its first key test, and leaves the keystroke unread.
 TEST(HeadlessBlob, AKeystrokeOnStandardInputEndsItAndStaysThere) {
