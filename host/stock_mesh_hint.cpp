@@ -43,6 +43,7 @@ class StockMeshHint : public machine::FrontEnd {
     inner_->vertical_retrace(image, changed);
   }
   bool keystroke_waiting() override { return inner_->keystroke_waiting(); }
+  void program_message(const char* text) override { inner_->program_message(text); }
   void sleep_until(std::chrono::steady_clock::time_point deadline) override { inner_->sleep_until(deadline); }
   std::chrono::steady_clock::time_point now() override { return inner_->now(); }
 

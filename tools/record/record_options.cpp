@@ -15,7 +15,8 @@ const char kUsage[] =
     "  --png DIR    write DIR/frame-0001.png ... (four digits, or as many as N\n"
     "               has); DIR and its parents are made if missing, and frame\n"
     "               files of an earlier run that this one did not write are removed\n"
-    "  --gif FILE   write the frames as an animated GIF that loops for ever\n"
+    "  --gif FILE   write the frames as an animated GIF that loops for ever; the\n"
+    "               folders on FILE's path are made if missing\n"
     "  --video FILE write the frames as a video at the PC's 70.086 frames a\n"
     "               second: H.264 if FILE ends in .mp4, VP9 if in .webm\n"
     "  --video-size WxH\n"
@@ -29,7 +30,11 @@ const char kUsage[] =
     "left out evenly. A recording cut short (a write error, Ctrl+C) leaves a GIF\n"
     "of the frames written so far, and a video of them (none without a frame).\n"
     "A video is never left half written: one that cannot be ended is removed.\n"
-    "On a terminal, a long recording shows its progress on standard error.\n";
+    "On a terminal, a long recording shows its progress on standard error.\n"
+    "What was written is said on standard error; standard output is the\n"
+    "program's. Exit status 0; 1 when the mesh could not be read (the program's\n"
+    "message says why; the frames are still written) or writing failed; 2 for a\n"
+    "bad command line.\n";
 
 namespace {
 

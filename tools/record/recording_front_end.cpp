@@ -152,6 +152,20 @@ bool RecordingFrontEnd::finish() {
   return !failed_;
 }
 
+std::string RecordingFrontEnd::written(const std::string& prefix) const {
+  std::string lines;
+  if (pngs_written_ > 0) {
+    const fs::path folder(options_.png_folder);
+    lines += prefix + "wrote " + (folder / frame_file_name(1, name_digits_)).string();
+    if (pngs_written_ > 1) lines += " ... " + (folder / frame_file_name(pngs_written_, name_digits_)).string();
+    lines += '\n';
+  }
+  if (!options_.gif_file.empty() && next_gif_frame_ > 0) {
+    lines += prefix + "wrote " + options_.gif_file + "\n";
+  }
+  return lines;
+}
+
 void RecordingFrontEnd::fail(const std::string& error) {
   if (failed_) return;
   failed_ = true;

@@ -43,6 +43,10 @@ class RecordingFrontEnd : public machine::FrontEnd {
   bool finish();
 
   int64_t frames_recorded() const { return quota_.counted(); }
+  // What this run wrote, one line for the PNG frames and one for the GIF,
+  // each starting with `prefix` ("blob-record: wrote d/frame-0001.png ...
+  // d/frame-0003.png"); empty when it wrote nothing.
+  std::string written(const std::string& prefix) const;
   const std::string& error() const { return error_; }
 
  private:
