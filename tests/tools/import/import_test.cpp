@@ -428,7 +428,10 @@ TEST(ImportOrientation, AnOpenSheetFacesOneWayAndDoubleSidedShowsBothSides) {
   // once the model is turned into the program's view.
   write_obj(with_faces_reversed(sheet(6), {0, 1, 2, 6, 7, 8, 12, 13, 14}), folder + "/sheet.obj");
 
-  import_ok(folder, "sheet.obj");
+  const ImportRun one_sided = import_ok(folder, "sheet.obj");
+  EXPECT_NE(one_sided.out.find("open: 24 border edges, its inside shows dark: try --double-sided"),
+            std::string::npos)
+      << one_sided.out;
   {
     ReadBack back(folder + "/blob.x");
     ASSERT_EQ(back.mesh.face_count, 72);
@@ -441,6 +444,7 @@ TEST(ImportOrientation, AnOpenSheetFacesOneWayAndDoubleSidedShowsBothSides) {
 
   const ImportRun run = import_ok(folder, "sheet.obj", {"--double-sided"});
   EXPECT_NE(run.out.find("double-sided"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("open:"), std::string::npos) << run.out;
   ReadBack back(folder + "/blob.x");
   ASSERT_EQ(back.mesh.vertex_count, 2 * 49);
   ASSERT_EQ(back.mesh.face_count, 2 * 72);
