@@ -118,6 +118,11 @@ void remove_pockets(std::vector<Face>& faces) {
 
 }  // namespace
 
+int64_t count_pockets(const std::vector<Face>& faces) {
+  std::vector<uint8_t> pocket;
+  return mark_pockets(faces, pocket);
+}
+
 int64_t count_folds(const std::vector<Face>& faces, const std::vector<Vec3>& positions) {
   std::vector<uint8_t> pocket;
   const int64_t pockets = mark_pockets(faces, pocket);

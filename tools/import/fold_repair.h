@@ -17,6 +17,9 @@ namespace import {
 // wound opposite ways).
 int64_t count_folds(const std::vector<std::array<int32_t, 3>>& faces, const std::vector<mesh_writer::Vec3>& positions);
 
+// Faces of pockets alone: a model made double-sided has each face twice.
+int64_t count_pockets(const std::vector<std::array<int32_t, 3>>& faces);
+
 // Takes away pairs of faces on the same corners wound opposite ways (a
 // flattened pocket the simplifier can leave where it pinches the surface),
 // then each fold by collapsing one of its edges into one of the

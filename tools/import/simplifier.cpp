@@ -76,7 +76,7 @@ std::vector<Face> faces_by_position(const std::vector<unsigned>& indices, const 
 }
 
 // The first stage, then where needed the second, then the folds.
-Reduction reduce(const Source& source, size_t target) {
+Reduction reduce(const Source& source, size_t target, bool repair_folds) {
   Reduction r;
   // Vertices of one position with different normals stand on a crease,
   // which the simplifier keeps.
@@ -96,6 +96,7 @@ Reduction reduce(const Source& source, size_t target) {
     }
   }
   // Folds taken away, on the positions alone.
+  if (!repair_folds) return r;
   std::vector<Face> faces = faces_by_position(r.indices, source.position_of);
   const int64_t folds = count_folds(faces, source.points);
   if (folds > 0) {
@@ -145,11 +146,15 @@ Simplification simplify_mesh(mesh_writer::TriangleMesh& mesh, int64_t max_triang
   // Whole: no edge left open that was not open before (a closed surface
   // stays closed, a tetrahedron at the least), and something left. Asked for too few, the simplifier
   // can take a surface apart: then more are asked for until it holds.
-  const int64_t open_before = open_edges(faces_by_position(source.indices, source.position_of));
+  const std::vector<Face> whole_model = faces_by_position(source.indices, source.position_of);
+  const int64_t open_before = open_edges(whole_model);
+  // A model whose faces come in back-to-back pairs (made double-sided) is
+  // all pockets and folds by that measure: left as the simplifier leaves it.
+  const bool repair_folds = count_pockets(whole_model) == 0;
   const size_t target = 3 * size_t(max_triangles);
   Reduction run;
   for (size_t asked = target;; asked = std::min(source.indices.size(), 2 * asked)) {
-    run = reduce(source, asked);
+    run = reduce(source, asked, repair_folds);
     const std::vector<Face> faces = faces_by_position(run.indices, source.position_of);
     if (faces.size() >= (open_before == 0 ? 4u : 1u) && open_edges(faces) <= open_before) break;
     if (asked == source.indices.size()) {

@@ -27,7 +27,8 @@ struct Simplification {
 // kSimplifyError; where that is not enough, the second starts again from
 // the whole model with the vertices of each position as one, at whatever
 // error the target takes. Where even that stops short, the mesh it reached
-// is kept. Folds it left (see fold_repair.h) are collapsed away. Then each vertex keeps its normal where it still fits the faces
+// is kept. Folds it left (see fold_repair.h) are collapsed away, unless the
+// model has faces in back-to-back pairs to begin with. Then each vertex keeps its normal where it still fits the faces
 // around it (`keep_normals`: the file's normals; else none is kept), and
 // elsewhere gets one made as make_smooth_normals makes them with
 // `smooth_angle`. Unused vertices are dropped. Nothing changes when the
