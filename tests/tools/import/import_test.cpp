@@ -646,6 +646,20 @@ TEST(ImportSimplify, AnOpenScanKeepsItsBorderAndSaysItIsOpen) {
   EXPECT_EQ(border, 240);
   const ImportRun both = import_ok(folder, "patch.obj", {"--max-triangles", "720", "--double-sided"});
   EXPECT_EQ(both.out.find("open:"), std::string::npos) << both.out;
+
+  // The same patch made double-sided in the file, each face twice back to
+  // back: simplified as it is, neither side taken for folds.
+  Model two_sided = patch;
+  for (const auto& face : patch.faces) two_sided.faces.push_back({face[0], face[2], face[1]});
+  write_obj(two_sided, folder + "/two-sided.obj");
+  const ImportRun run2 = import_ok(folder, "two-sided.obj", {"--max-triangles", "1440"});
+  EXPECT_EQ(run2.out.find("fold"), std::string::npos) << run2.out;
+  ReadBack back2(folder + "/blob.x");
+  EXPECT_LE(back2.mesh.face_count, 1440);
+  EXPECT_GE(back2.mesh.face_count, 720);
+  int facing_up = 0;
+  for (int32_t f = 0; f < back2.mesh.face_count; ++f) facing_up += front(back2.mesh, back2.mesh.faces[f]).z < 0;
+  EXPECT_NEAR(facing_up, back2.mesh.face_count / 2, back2.mesh.face_count / 10) << "both sides kept";
 }
 
 TEST(ImportNormals, FacetNormalsCountAsNoneAndNormalsChoosesWhere) {
