@@ -148,7 +148,8 @@ int64_t collapse_folds(std::vector<Face>& faces, const std::vector<Vec3>& positi
 
     // Collapses `drop` into `keep` if that is safe; true when done.
     auto collapse = [&](int32_t keep, int32_t drop) {
-      if (neighbours.on_border[size_t(drop)] || alive <= 4 + 2) return false;
+      // A vertex touched this round has faces that `at` no longer lists.
+      if (neighbours.on_border[size_t(drop)] || touched[size_t(keep)] || alive <= 4 + 2) return false;
       std::vector<int32_t> shared, others;
       for (int32_t f : at[size_t(drop)]) {
         const Face& face = faces[size_t(f)];
@@ -202,10 +203,45 @@ int64_t collapse_folds(std::vector<Face>& faces, const std::vector<Vec3>& positi
       return true;
     };
 
+    // Turns the edge of face f from corner k to the next the other way round
+    // (the other diagonal of f and the face across), if that leaves both
+    // facing as the surface about them does; true when done. No vertex
+    // moves, so this mends folds along a border too.
+    auto flip = [&](size_t f, int k) {
+      const int32_t g = neighbours.across[f][size_t(k)];
+      if (g < 0 || dead[size_t(g)]) return false;
+      const Face& ff = faces[f];
+      const int32_t a = ff[size_t(k)], b = ff[size_t((k + 1) % 3)], c = ff[size_t((k + 2) % 3)];
+      int32_t d = -1;
+      for (int32_t w : faces[size_t(g)]) {
+        if (w != a && w != b) d = w;
+      }
+      if (d < 0 || d == c || touched[size_t(d)]) return false;
+      for (int32_t h : at[size_t(c)]) {  // the edge c-d must not be there already
+        const Face& fh = faces[size_t(h)];
+        if (!dead[size_t(h)] && std::find(fh.begin(), fh.end(), d) != fh.end()) return false;
+      }
+      Vec3 facing{0, 0, 0};
+      for (int32_t v : {a, b, c, d}) {
+        for (int32_t h : at[size_t(v)]) {
+          if (!folded[size_t(h)] && !dead[size_t(h)]) facing = facing + normal_of(faces[size_t(h)], positions);
+        }
+      }
+      const Face one{a, d, c}, other{d, b, c};
+      if (!(dot(normal_of(one, positions), facing) > 0) || !(dot(normal_of(other, positions), facing) > 0)) {
+        return false;
+      }
+      faces[f] = one;
+      faces[size_t(g)] = other;
+      for (int32_t v : {a, b, c, d}) touched[size_t(v)] = 1;
+      return true;
+    };
+
     for (size_t f = 0; f < faces.size(); ++f) {
       if (!folded[f] || dead[f]) continue;
       const Face face = faces[f];
       if (touched[size_t(face[0])] || touched[size_t(face[1])] || touched[size_t(face[2])]) continue;
+      if (flip(f, 0) || flip(f, 1) || flip(f, 2)) continue;
       // A corner of it collapsed into a neighbour, the shortest edges first:
       // an edge of its own takes the fold away, another may turn it back.
       std::vector<std::pair<double, std::pair<int32_t, int32_t>>> tries;
@@ -229,7 +265,8 @@ int64_t collapse_folds(std::vector<Face>& faces, const std::vector<Vec3>& positi
     for (size_t f = 0; f < faces.size(); ++f) {
       if (!dead[f]) kept.push_back(faces[f]);
     }
-    if (kept.size() == faces.size()) break;  // nothing more could go
+    const bool flipped = std::find(touched.begin(), touched.end(), uint8_t(1)) != touched.end();
+    if (!flipped) break;  // nothing more could be done
     faces = std::move(kept);
     remove_pockets(faces);
     left = count_folds(faces, positions);

@@ -22,12 +22,13 @@ int64_t count_pockets(const std::vector<std::array<int32_t, 3>>& faces);
 
 // Takes away pairs of faces on the same corners wound opposite ways (a
 // flattened pocket the simplifier can leave where it pinches the surface),
-// then each fold by collapsing one of its edges into one of the
-// edge's ends, where that keeps the surface as it is joined (the two ends'
-// common neighbours are only the corners across the edge: a closed
-// surface stays closed), keeps every border vertex in place, and turns no
-// face about it over. Round after round while folds go. Returns how many
-// folds are left.
+// then each fold by turning one of its edges (the other diagonal of it and
+// the face across) or, where that does not mend it, by collapsing one of
+// its corners into a neighbour, where that keeps the surface as it is
+// joined (the two ends' common neighbours are only the corners across the
+// edge: a closed surface stays closed), keeps every border vertex in
+// place, and turns no face about it over. Round after round while folds
+// go. Returns how many folds are left.
 int64_t collapse_folds(std::vector<std::array<int32_t, 3>>& faces, const std::vector<mesh_writer::Vec3>& positions);
 
 }  // namespace import
