@@ -46,7 +46,9 @@ std::vector<unsigned> simplify(const std::vector<unsigned>& indices, const std::
   return kept;
 }
 
-// Edges (by position) that do not have exactly two faces.
+// Edges (by position) with an odd number of faces: one, a border, or three,
+// a face hanging from a seam. (Four are two sheets that touch along the
+// edge, as where the simplifier pinches a neck down to an edge: closed still.)
 int64_t open_edges(const std::vector<Face>& faces) {
   std::vector<uint64_t> edges;
   edges.reserve(3 * faces.size());
@@ -61,7 +63,7 @@ int64_t open_edges(const std::vector<Face>& faces) {
   for (size_t i = 0; i < edges.size();) {
     size_t j = i + 1;
     while (j < edges.size() && edges[j] == edges[i]) ++j;
-    open += j - i != 2;
+    open += (j - i) % 2 == 1;
     i = j;
   }
   return open;
@@ -144,21 +146,31 @@ Simplification simplify_mesh(mesh_writer::TriangleMesh& mesh, int64_t max_triang
   for (size_t p = 0; p < distinct; ++p) source.points[p] = mesh.positions[source.first_at[p]];
 
   // Whole: no edge left open that was not open before (a closed surface
-  // stays closed, a tetrahedron at the least), and something left. Asked for too few, the simplifier
-  // can take a surface apart: then more are asked for until it holds.
+  // stays closed, a tetrahedron at the least), and something left. Where
+  // the simplifier tore the surface at the count asked for, a few counts a
+  // little lower are tried (its results do not grow with the count), then
+  // ever higher ones.
   const std::vector<Face> whole_model = faces_by_position(source.indices, source.position_of);
   const int64_t open_before = open_edges(whole_model);
   // A model whose faces come in back-to-back pairs (made double-sided) is
   // all pockets and folds by that measure: left as the simplifier leaves it.
   const bool repair_folds = count_pockets(whole_model) == 0;
-  const size_t target = 3 * size_t(max_triangles);
-  Reduction run;
-  for (size_t asked = target;; asked = std::min(source.indices.size(), 2 * asked)) {
-    run = reduce(source, asked, repair_folds);
-    const std::vector<Face> faces = faces_by_position(run.indices, source.position_of);
-    if (faces.size() >= (open_before == 0 ? 4u : 1u) && open_edges(faces) <= open_before) break;
-    if (asked == source.indices.size()) {
-      run = Reduction{source.indices};  // nothing that holds: the model as it was
+  const size_t all = source.indices.size(), target = 3 * size_t(max_triangles);
+  std::vector<size_t> counts;
+  for (const size_t share : {20, 19, 18, 16}) counts.push_back(std::max<size_t>(3, target * share / 20 / 3 * 3));
+  for (size_t asked = target, tries = 0; asked < all; ++tries) {
+    asked = std::min(all, std::max(asked + 3, tries < 6 ? asked / 12 * 15 : 2 * asked));
+    counts.push_back(asked);
+  }
+  Reduction run{source.indices};  // nothing that holds: the model as it was
+  std::vector<size_t> tried;
+  for (const size_t asked : counts) {
+    if (std::find(tried.begin(), tried.end(), asked) != tried.end()) continue;
+    tried.push_back(asked);
+    Reduction reduced = reduce(source, asked, repair_folds);
+    const std::vector<Face> faces = faces_by_position(reduced.indices, source.position_of);
+    if (faces.size() >= (open_before == 0 ? 4u : 1u) && open_edges(faces) <= open_before) {
+      run = std::move(reduced);
       break;
     }
   }
