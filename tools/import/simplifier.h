@@ -21,18 +21,20 @@ struct Simplification {
 
 // Collapses edges until at most `max_triangles` (>= 1) are left. Every
 // stage keeps the borders where they are and the topology as it is (a
-// closed surface stays closed, no face turns over), and never clusters
-// vertices regardless of shape. The first stage keeps the creases (where
-// a position has more than one normal) and deviates by at most
+// closed surface stays closed, no face turns over at a collapse), and never
+// clusters vertices regardless of shape. The first stage keeps the creases
+// (where a position has more than one normal) and deviates by at most
 // kSimplifyError; where that is not enough, the second starts again from
 // the whole model with the vertices of each position as one, at whatever
-// error the target takes. Where even that stops short, the mesh it reached
-// is kept. Folds it left (see fold_repair.h) are collapsed away, unless the
-// model has faces in back-to-back pairs to begin with. Then each vertex keeps its normal where it still fits the faces
-// around it (`keep_normals`: the file's normals; else none is kept), and
-// elsewhere gets one made as make_smooth_normals makes them with
-// `smooth_angle`. Unused vertices are dropped. Nothing changes when the
-// model has no more than `max_triangles`.
+// error the target takes. Folds left (see fold_repair.h) are mended, unless
+// the model has faces in back-to-back pairs to begin with. A result that
+// opens the surface is tried again at a few lower counts, then at higher
+// ones up to the whole model: the fewest triangles found whole are kept.
+// Then each vertex keeps its normal where it still fits the faces around it
+// (`keep_normals`: the file's normals; else none is kept), and elsewhere
+// gets one made as make_smooth_normals makes them with `smooth_angle`.
+// Unused vertices are dropped. Nothing changes when the model has no more
+// than `max_triangles`.
 Simplification simplify_mesh(mesh_writer::TriangleMesh& mesh, int64_t max_triangles, double smooth_angle,
                              bool keep_normals);
 
