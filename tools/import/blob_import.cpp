@@ -65,7 +65,7 @@ std::string changes_text(const import::ImportOptions& options, const import::Mod
                        " simplified away, error " + percent(simplified.error) + " of its size";
     if (simplified.creases_let_go) text += ", creases let go";
     if (!simplified.target_met) {
-      text += ", " + std::to_string(simplified.after) + " the fewest that keep it whole (asked for " +
+      text += ", " + std::to_string(simplified.after) + " kept to keep it whole (asked for " +
               std::to_string(each_side) + ")";
     }
     parts.push_back(text);
@@ -73,7 +73,7 @@ std::string changes_text(const import::ImportOptions& options, const import::Mod
     count(simplified.folds_left, "fold left", "folds left");
     count(simplified.normals_made_again, "normal made again", "normals made again");
   } else if (!simplified.target_met) {
-    parts.push_back("not simplified: " + std::to_string(simplified.after) + " triangles are the fewest that keep it whole");
+    parts.push_back("not simplified: " + std::to_string(simplified.after) + " triangles kept to keep it whole");
   }
   if (options.double_sided) {
     parts.push_back("double-sided" +

@@ -29,7 +29,7 @@ struct Simplification {
 // error the target takes. Folds left (see fold_repair.h) are mended, unless
 // the model has faces in back-to-back pairs to begin with. A result that
 // opens the surface is tried again at a few lower counts, then at higher
-// ones up to the whole model: the fewest triangles found whole are kept.
+// ones up to the whole model: the first that holds is kept.
 // Then each vertex keeps its normal where it still fits the faces around it
 // (`keep_normals`: the file's normals; else none is kept), and elsewhere
 // gets one made as make_smooth_normals makes them with `smooth_angle`.

@@ -600,7 +600,7 @@ TEST(ImportSimplify, WhereTheTargetCannotBeMetTheSurfaceStaysWholeAndTheSummaryS
   const Case cases[] = {
       {"cube to 12", cube_grid, true, "12", {"3060 triangles simplified away"}},
       {"cube to 6", cube_grid, true, "6", {"creases let go"}},
-      {"sphere to 1", triangulated(sphere(12)), false, "1", {"the fewest that keep it whole (asked for 1)"}},
+      {"sphere to 1", triangulated(sphere(12)), false, "1", {"4 kept to keep it whole (asked for 1)"}},
   };
   const std::string folder = fresh_folder("simplify-floor");
   for (const Case& c : cases) {
