@@ -69,7 +69,7 @@ std::string changes_text(const import::ImportOptions& options, const import::Mod
               std::to_string(each_side) + ")";
     }
     parts.push_back(text);
-    count(simplified.folds_collapsed, "fold collapsed", "folds collapsed");
+    count(simplified.folds_mended, "fold mended", "folds mended");
     count(simplified.folds_left, "fold left", "folds left");
     count(simplified.normals_made_again, "normal made again", "normals made again");
   } else if (!simplified.target_met) {

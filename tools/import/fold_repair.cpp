@@ -132,7 +132,7 @@ int64_t count_folds(const std::vector<Face>& faces, const std::vector<Vec3>& pos
   return pockets + folds;
 }
 
-int64_t collapse_folds(std::vector<Face>& faces, const std::vector<Vec3>& positions) {
+int64_t mend_folds(std::vector<Face>& faces, const std::vector<Vec3>& positions) {
   remove_pockets(faces);
   int64_t left = count_folds(faces, positions);
   for (int round = 0; round < 32 && left > 0 && faces.size() > 4; ++round) {

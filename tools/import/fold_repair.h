@@ -29,6 +29,6 @@ int64_t count_pockets(const std::vector<std::array<int32_t, 3>>& faces);
 // edge: a closed surface stays closed), keeps every border vertex in
 // place, and turns no face about it over. Round after round while folds
 // go. Returns how many folds are left.
-int64_t collapse_folds(std::vector<std::array<int32_t, 3>>& faces, const std::vector<mesh_writer::Vec3>& positions);
+int64_t mend_folds(std::vector<std::array<int32_t, 3>>& faces, const std::vector<mesh_writer::Vec3>& positions);
 
 }  // namespace import

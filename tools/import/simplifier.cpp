@@ -33,7 +33,7 @@ struct Reduction {
   std::vector<unsigned> indices;  // into the mesh's vertices
   float error = 0;
   bool second_stage = false;
-  int64_t folds_collapsed = 0, folds_left = 0;
+  int64_t folds_mended = 0, folds_left = 0;
 };
 
 std::vector<unsigned> simplify(const std::vector<unsigned>& indices, const std::vector<float>& positions,
@@ -102,8 +102,8 @@ Reduction reduce(const Source& source, size_t target, bool repair_folds) {
   std::vector<Face> faces = faces_by_position(r.indices, source.position_of);
   const int64_t folds = count_folds(faces, source.points);
   if (folds > 0) {
-    r.folds_left = collapse_folds(faces, source.points);
-    r.folds_collapsed = folds - r.folds_left;
+    r.folds_left = mend_folds(faces, source.points);
+    r.folds_mended = folds - r.folds_left;
     r.indices.resize(3 * faces.size());
     for (size_t f = 0; f < faces.size(); ++f) {
       for (int k = 0; k < 3; ++k) r.indices[3 * f + size_t(k)] = source.first_at[size_t(faces[f][size_t(k)])];
@@ -176,7 +176,7 @@ Simplification simplify_mesh(mesh_writer::TriangleMesh& mesh, int64_t max_triang
   }
   result.error = run.error;
   result.creases_let_go = run.second_stage && distinct < vertices;
-  result.folds_collapsed = run.folds_collapsed;
+  result.folds_mended = run.folds_mended;
   result.folds_left = run.folds_left;
   result.target_met = run.indices.size() <= target;
 

@@ -15,7 +15,7 @@ struct Simplification {
   bool creases_let_go = false;    // the second stage was needed, and the model has creases
   bool target_met = true;         // false: `after` is the fewest it could keep the surface whole with
   int64_t normals_made_again = 0; // vertices whose normals no longer fitted the faces
-  int64_t folds_collapsed = 0;    // faces turned over against the faces about them, taken away
+  int64_t folds_mended = 0;       // faces turned over against the faces about them, mended
   int64_t folds_left = 0;         // such faces that could not be taken away
 };
 
