@@ -4,21 +4,33 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <system_error>
 
 namespace import {
 
 const char kUsage[] =
     "usage: blob-import MODEL [-o FILE] [--radius R] [--max-triangles N]\n"
-    "                   [--smooth-angle DEG] [--double-sided]\n"
+    "                   [--smooth-angle DEG] [--normals file|smooth|flat]\n"
+    "                   [--up AXIS] [--front AXIS] [--double-sided]\n"
     "Makes a 3D model (OBJ, STL, PLY, glTF, FBX, 3DS, Collada, .x and the other\n"
     "formats Assimp reads) into the mesh blob shows: blob.x in this folder.\n"
     "  -o, --output FILE   write FILE instead of blob.x\n"
     "  --radius R          fit the model in a sphere of radius R about the centre\n"
     "                      (0.001 to 1.9; default 0.37: on screen at every turn)\n"
-    "  --max-triangles N   simplify to at most N triangles (1 to 2147483647)\n"
-    "  --smooth-angle DEG  where the file has no normals, smooth across edges whose\n"
+    "  --max-triangles N   simplify to at most N triangles in all (1 to\n"
+    "                      2147483647), keeping the surface whole; with\n"
+    "                      --double-sided, N/2 a side\n"
+    "  --smooth-angle DEG  where normals are made, smooth across edges whose\n"
     "                      faces meet at DEG degrees or less (0 to 180, default 80)\n"
+    "  --normals WHICH     file: the file's normals; smooth: made, smooth within\n"
+    "                      the smooth angle; flat: made, one per face (default:\n"
+    "                      the file's, unless it has none or one per face, as\n"
+    "                      STL always has: then smooth)\n"
+    "  --up AXIS           the file's direction that is up: x, y, z, -x, -y or -z\n"
+    "                      (default y; STL, 3MF, CAD and scans mostly have z)\n"
+    "  --front AXIS        the file's direction that faces you, across the up\n"
+    "                      (default z; -y when the up is z, y when it is -z)\n"
     "  --double-sided      add every face turned round, for open models seen from\n"
     "                      behind\n"
     "  -h, --help          show this text\n"
@@ -26,13 +38,16 @@ const char kUsage[] =
 
 namespace {
 
-enum LongOnly { kRadius = 256, kMaxTriangles, kSmoothAngle, kDoubleSided, kVersionOption };
+enum LongOnly { kRadius = 256, kMaxTriangles, kSmoothAngle, kNormals, kUp, kFront, kDoubleSided, kVersionOption };
 
 const option kOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"radius", required_argument, nullptr, kRadius},
     {"max-triangles", required_argument, nullptr, kMaxTriangles},
     {"smooth-angle", required_argument, nullptr, kSmoothAngle},
+    {"normals", required_argument, nullptr, kNormals},
+    {"up", required_argument, nullptr, kUp},
+    {"front", required_argument, nullptr, kFront},
     {"double-sided", no_argument, nullptr, kDoubleSided},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersionOption},
@@ -63,12 +78,27 @@ bool parse_whole(const char* text, int64_t low, int64_t high, int64_t& value) {
   return true;
 }
 
+// One of x, y, z, -x, -y, -z (a leading + allowed).
+bool parse_axis(const std::string& text, Axis& axis) {
+  size_t at = 0;
+  int sign = 1;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    sign = text[0] == '-' ? -1 : 1;
+    at = 1;
+  }
+  if (text.size() != at + 1 || text[at] < 'x' || text[at] > 'z') return false;
+  axis = Axis{text[at] - 'x', sign};
+  return true;
+}
+
 }  // namespace
 
 ParseResult parse_import_options(int argc, char* const* argv, ImportOptions& options,
                                  std::string& error) {
   opterr = 0;  // the messages are ours
   optind = 0;  // a fresh scan, also when called more than once
+  Axis front;
+  bool front_given = false;
   for (;;) {
     const int code = getopt_long(argc, argv, ":o:h", kOptions, nullptr);
     if (code == -1) break;
@@ -109,6 +139,33 @@ ParseResult parse_import_options(int argc, char* const* argv, ImportOptions& opt
           return ParseResult::bad;
         }
         break;
+      case kNormals: {
+        const std::string which = optarg;
+        if (which == "file") {
+          options.normals = NormalsChoice::file;
+        } else if (which == "smooth") {
+          options.normals = NormalsChoice::smooth;
+        } else if (which == "flat") {
+          options.normals = NormalsChoice::flat;
+        } else {
+          error = "--normals needs file, smooth or flat, not '" + which + "'";
+          return ParseResult::bad;
+        }
+        break;
+      }
+      case kUp:
+        if (!parse_axis(optarg, options.up)) {
+          error = "--up needs x, y, z, -x, -y or -z, not '" + std::string(optarg) + "'";
+          return ParseResult::bad;
+        }
+        break;
+      case kFront:
+        if (!parse_axis(optarg, front)) {
+          error = "--front needs x, y, z, -x, -y or -z, not '" + std::string(optarg) + "'";
+          return ParseResult::bad;
+        }
+        front_given = true;
+        break;
       case kDoubleSided:
         options.double_sided = true;
         break;
@@ -135,6 +192,15 @@ ParseResult parse_import_options(int argc, char* const* argv, ImportOptions& opt
   if (options.model.empty()) {
     error = "the model's name is empty";
     return ParseResult::bad;
+  }
+  if (front_given) {
+    if (front.index == options.up.index) {
+      error = "--front must be across --up, not along it";
+      return ParseResult::bad;
+    }
+    options.front = front;
+  } else {
+    options.front = options.up.index == 2 ? Axis{1, -options.up.sign} : Axis{2, 1};
   }
   if (options.double_sided && options.max_triangles == 1) {
     error = "--double-sided writes two triangles for each one: --max-triangles must be at least 2";
