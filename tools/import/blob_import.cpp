@@ -94,13 +94,13 @@ int main(int argc, char** argv) {
   std::string error;
   switch (import::parse_import_options(argc, argv, options, error)) {
     case import::ParseResult::help:
-      std::fputs(import::kUsage, stdout);
+      std::fputs(import::kUsage.c_str(), stdout);
       return 0;
     case import::ParseResult::version:
       std::printf("%s\n", import::kVersion);
       return 0;
     case import::ParseResult::bad:
-      std::fprintf(stderr, "blob-import: %s\n%s", error.c_str(), import::kUsage);
+      std::fprintf(stderr, "blob-import: %s\n%s", error.c_str(), import::kUsage.c_str());
       return 2;
     case import::ParseResult::run:
       break;

@@ -10,7 +10,7 @@
 
 namespace import {
 
-extern const char kUsage[];
+extern const std::string kUsage;
 
 // Where the vertex normals come from.
 enum class NormalsChoice {
