@@ -92,8 +92,8 @@ const std::string kUsage =
     "usage: blob-import MODEL [-o FILE] [--radius R] [--max-triangles N]\n"
     "                   [--smooth-angle DEG] [--normals file|smooth|flat]\n"
     "                   [--up AXIS] [--front AXIS] [--double-sided]\n"
-    "Makes a 3D model (OBJ, STL, PLY, glTF, FBX, 3DS, Collada, .x and the other\n"
-    "formats Assimp reads) into the mesh blob shows: blob.x in this folder.\n" +
+    "Turns a 3D model (OBJ, STL, PLY, glTF, FBX, 3DS, Collada, .x and the other\n"
+    "formats Assimp reads) into a mesh file for blob: blob.x in this folder.\n" +
     command_line::option_lines(kOptions);
 
 ParseResult parse_import_options(int argc, char* const* argv, ImportOptions& options,
