@@ -66,10 +66,6 @@ bool PageFrontEnd::animation_frame() {
   return waiting_ && clock_.reach(deadline_ns_, wall);
 }
 
-}  // namespace web
-
-namespace web {
-
 const uint8_t* PageFrontEnd::rgba() {
   CanvasColour colours[machine::kScreenImagePaletteEntries];
   machine::widen_palette(palette_, colours);

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Finishes a page that emcc made from page.html, in place.
+
+  finish_page.py PAGE served        index.html: its script and wasm beside it
+  finish_page.py PAGE single-file   blob.html: everything inside
+
+Writes the Content-Security-Policy, which allows the page's own inline
+style and script by their SHA-256 (so the digests follow every build) and
+nothing it does not use; preloads the wasm and the stock mesh of the served
+page, so that they load at the same time as the script; and marks the
+single-file page as carrying its stock mesh, so that it fetches none."""
+
+import base64
+import hashlib
+import re
+import sys
+
+
+def source_hash(text):
+    digest = hashlib.sha256(text.encode("utf-8")).digest()
+    return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
+
+
+def main():
+    path, kind = sys.argv[1], sys.argv[2]
+    with open(path, encoding="utf-8") as file:
+        page = file.read()
+    styles = [source_hash(s) for s in re.findall(r"<style>(.*?)</style>", page, re.S)]
+    inline_scripts = [source_hash(s) for s in re.findall(r"<script(?![^>]*\bsrc=)[^>]*>(.*?)</script>", page, re.S)]
+    if kind == "served":
+        scripts = ["'self'"]
+        connect = "'self'"  # the wasm and blob.x
+        preloads = ('<link rel="preload" href="index.wasm" as="fetch" type="application/wasm" crossorigin>\n'
+                    '<link rel="preload" href="blob.x" as="fetch" crossorigin>')
+    elif kind == "single-file":
+        scripts = inline_scripts
+        connect = "data:"  # the wasm inside the page
+        preloads = ""
+        page = page.replace('<html lang="en">', '<html lang="en" data-stock-mesh="embedded">', 1)
+    else:
+        sys.exit(f"finish_page.py: unknown kind {kind}")
+    policy = "; ".join([
+        "default-src 'none'",
+        "script-src " + " ".join(scripts + ["'wasm-unsafe-eval'"]),  # compiling the wasm
+        "connect-src " + connect,
+        "style-src " + " ".join(styles),
+        "img-src data:",  # the icon
+        "base-uri 'none'",
+        "form-action 'none'",
+    ])
+    if "@CONTENT_SECURITY_POLICY@" not in page or "<!-- @PRELOADS@ -->" not in page:
+        sys.exit(f"finish_page.py: {path} was finished already or not made from page.html")
+    page = page.replace("@CONTENT_SECURITY_POLICY@", policy, 1)
+    page = page.replace("<!-- @PRELOADS@ -->", preloads, 1)
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(page)
+
+
+if __name__ == "__main__":
+    main()
