@@ -6,9 +6,8 @@
 
 Writes the Content-Security-Policy, which allows the page's own inline
 style and script by their SHA-256 (so the digests follow every build) and
-nothing it does not use; preloads the wasm and the stock mesh of the served
-page, so that they load at the same time as the script; and marks the
-single-file page as carrying its stock mesh, so that it fetches none."""
+nothing it does not use, and marks the single-file page as carrying its
+stock mesh, so that it fetches none."""
 
 import base64
 import hashlib
@@ -30,12 +29,9 @@ def main():
     if kind == "served":
         scripts = ["'self'"]
         connect = "'self'"  # the wasm and blob.x
-        preloads = ('<link rel="preload" href="index.wasm" as="fetch" type="application/wasm" crossorigin>\n'
-                    '<link rel="preload" href="blob.x" as="fetch" crossorigin>')
     elif kind == "single-file":
         scripts = inline_scripts
         connect = "data:"  # the wasm inside the page
-        preloads = ""
         page = page.replace('<html lang="en">', '<html lang="en" data-stock-mesh="embedded">', 1)
     else:
         sys.exit(f"finish_page.py: unknown kind {kind}")
@@ -48,10 +44,9 @@ def main():
         "base-uri 'none'",
         "form-action 'none'",
     ])
-    if "@CONTENT_SECURITY_POLICY@" not in page or "<!-- @PRELOADS@ -->" not in page:
+    if "@CONTENT_SECURITY_POLICY@" not in page:
         sys.exit(f"finish_page.py: {path} was finished already or not made from page.html")
     page = page.replace("@CONTENT_SECURITY_POLICY@", policy, 1)
-    page = page.replace("<!-- @PRELOADS@ -->", preloads, 1)
     with open(path, "w", encoding="utf-8") as file:
         file.write(page)
 

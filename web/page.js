@@ -44,8 +44,10 @@ var Module = {};
     const n = /^[0-9]{1,10}$/.test(framesParameter) ? Number(framesParameter) : 0;
     if (n >= 1 && n <= kMaxFrames) virtualFrames = n;
   }
-  // With reduced motion a run in real time holds its first frame until Play.
+  // With reduced motion a run in real time holds its first frame until
+  // Play; a run in virtual time has nothing to hold.
   const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
+  if (framesParameter !== null) play.hidden = true;
 
   let state = 'loading';
   let output = '';        // the current run's standard output
@@ -116,9 +118,9 @@ var Module = {};
 
   const runtimeReady = new Promise((resolve) => { Module['onRuntimeInitialized'] = resolve; });
 
-  // The stock mesh, asked for at once (the page preloads it beside the
-  // script and the wasm): inside the self-contained page, else blob.x beside
-  // it, or null when there is none.
+  // The stock mesh, asked for at once, as emscripten asks for the wasm:
+  // inside the self-contained page, else blob.x beside it, or null when
+  // there is none.
   const stockMeshFile = (async () => {
     if (selfContained || state === 'failed') return null;
     try {
@@ -158,7 +160,7 @@ var Module = {};
     state = 'running';
     ended.hidden = true;
     holding = virtualFrames === 0 && reducedMotion.matches;
-    play.hidden = virtualFrames !== 0;
+    play.disabled = false;
     showPlay();
     showRunStatus();
     let thisRun;
@@ -173,7 +175,7 @@ var Module = {};
       if (run !== thisRun) return;
       run = null;
       state = 'ended';
-      play.hidden = true;
+      play.disabled = true;
       // A ?frames run leaves frame N in view, as blob-record's last PNG.
       pictureOnly = virtualFrames !== 0;
       shownSerial = -1;
@@ -311,6 +313,7 @@ var Module = {};
     monitor.style.top = y / ratio + 'px';
     monitor.style.width = width / ratio + 'px';
     monitor.style.height = height / ratio + 'px';
+    monitor.hidden = false;  // shown once placed, so that placing it moves nothing in view
     if (characterWidth === 0) measureCharacter();
     const fontSize = Math.min(height / (kTextRows + 0.4), width / (kTextColumns * characterWidth + 0.8)) / ratio;
     textScreen.style.fontSize = Math.floor(fontSize * 100) / 100 + 'px';
