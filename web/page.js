@@ -39,11 +39,13 @@
   let run = null;         // the current run's promise
   let shownSerial = -1;   // the picture last drawn
   let textShown = null;   // the output last put on the text screen
+  let meshSha256 = null;  // of the mesh the current run reads, once known
 
   window.blob = {
     get state() { return state; },
     get frames() { return state === 'loading' ? 0 : Module['_blob_frames'](); },
     get output() { return output; },
+    get mesh_sha256() { return meshSha256; },
   };
 
   // Standard output, one byte at a time: the program's messages are ASCII.
@@ -73,6 +75,9 @@
     const path = '/blob.x';
     if (FS.analyzePath(path).exists) FS.unlink(path);
     if (mesh !== null) FS.writeFile(path, mesh);
+    const hashed = mesh;
+    meshSha256 = null;
+    if (mesh !== null) blobModelImport.sha256Hex(mesh).then((hex) => { if (mesh === hashed) meshSha256 = hex; });
     output = '';
     shownSerial = -1;
     state = 'running';
@@ -105,10 +110,21 @@
   let opening = Promise.resolve();
   function openMesh(file) {
     opening = opening.then(async () => {
-      const bytes = new Uint8Array(await file.arrayBuffer());
+      let bytes = new Uint8Array(await file.arrayBuffer());
+      let name = file.name;
+      if (!blobModelImport.inBlobLayout(bytes, name)) {
+        // Another format: blob-import's mesh, named by its summary; a model
+        // it cannot make leaves the run as it is.
+        try {
+          ({mesh: bytes, summary: name} = await blobModelImport.importModel(bytes, name));
+        } catch (error) {
+          showStatus(error.message);
+          return;
+        }
+      }
       await stop();
       mesh = bytes;
-      meshName = file.name;
+      meshName = name;
       start();
     }).catch((error) => showStatus(`Cannot read ${file.name}: ${error.message}`));
   }
