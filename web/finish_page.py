@@ -27,11 +27,11 @@ def main():
     styles = [source_hash(s) for s in re.findall(r"<style>(.*?)</style>", page, re.S)]
     inline_scripts = [source_hash(s) for s in re.findall(r"<script(?![^>]*\bsrc=)[^>]*>(.*?)</script>", page, re.S)]
     if kind == "served":
-        scripts = ["'self'"]
-        connect = "'self'"  # the wasm and blob.x
+        scripts = ["'self'"]  # index.js, and import.js when a model needs it
+        connect = "'self' data:"  # the wasm, blob.x, and the wasm inside import.js
     elif kind == "single-file":
-        scripts = inline_scripts
-        connect = "data:"  # the wasm inside the page
+        scripts = inline_scripts + ["'self'"]  # import.js beside the page
+        connect = "data:"  # the wasm inside the page and inside import.js
         page = page.replace('<html lang="en">', '<html lang="en" data-stock-mesh="embedded">', 1)
     else:
         sys.exit(f"finish_page.py: unknown kind {kind}")

@@ -7,7 +7,9 @@
 // ?frames=N runs in virtual time as blob-record --frames N does and leaves
 // frame N on #screen and on the picture. window.blob reports the run: state
 // ("loading", "running", "ended", or "failed" when the page cannot run the
-// program), frames presented so far, standard output so far.
+// program), frames presented so far, standard output so far, and
+// mesh_sha256: the SHA-256 of the mesh the run reads, null until known and
+// for a mesh over 256 MB.
 
 var Module = {};
 
@@ -18,6 +20,10 @@ var Module = {};
   const kMaxFrames = 2147483647;  // as blob-record's --frames
   const kTextRows = 25, kTextColumns = 80;
   const kMeshPath = '/blob.x';
+  const kLayoutBytes = 4096;  // as much of an opened file as tells whether it is in blob's layout
+  // mesh_sha256 is taken for a mesh up to this size (the digest wants the
+  // whole file in memory), and null for a larger one.
+  const kMaxHashedBytes = 256 * 2 ** 20;
   // Keys that put nothing in the PC's keyboard buffer on their own.
   const kSilentKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Hyper', 'Super',
                                'Fn', 'FnLock', 'CapsLock', 'NumLock', 'ScrollLock']);
@@ -54,11 +60,12 @@ var Module = {};
   let mesh = null;        // the Blob the program reads as blob.x, null when there is none
   let meshName = 'blob.x';
   let run = null;         // the current run's promise
-  let holding = false;    // the run in real time is held at its first frame
+  let holding = false;    // the run in real time is held (Play shown): the program waits after a frame
   let shownSerial = -1;   // the picture last drawn
   let textShown = null;   // the output last put on the text screen
   let pictureOnly = false;  // the end of a ?frames run: the picture stays in view
   let ready = false;      // the program is loaded
+  let meshSha256 = null;  // of the mesh the current run reads, once known
 
   window.blob = {
     get state() { return state; },
@@ -70,6 +77,7 @@ var Module = {};
       }
     },
     get output() { return output; },
+    get mesh_sha256() { return meshSha256; },
   };
 
   function showStatus(text) { status.textContent = text; }
@@ -154,6 +162,12 @@ var Module = {};
       FS.writeFile(kMeshPath, new Uint8Array(0));
       FS.lookupPath(kMeshPath).node.pageBlob = mesh;
     }
+    const hashed = mesh;
+    meshSha256 = null;
+    if (mesh !== null && mesh.size <= kMaxHashedBytes) {
+      mesh.arrayBuffer().then((bytes) => blobModelImport.sha256Hex(new Uint8Array(bytes)))
+        .then((hex) => { if (mesh === hashed) meshSha256 = hex; }, () => {});
+    }
     output = '';
     shownSerial = -1;
     pictureOnly = false;
@@ -165,7 +179,7 @@ var Module = {};
     showRunStatus();
     let thisRun;
     try {
-      thisRun = Module['ccall']('blob_run', null, ['number'], [virtualFrames], {async: true});
+      thisRun = Module['ccall']('blob_run', null, ['number', 'number'], [virtualFrames, holding ? 1 : 0], {async: true});
     } catch (error) {
       thisRun = Promise.reject(error);
     }
@@ -205,10 +219,25 @@ var Module = {};
   function openMesh(file) {
     opening = opening.then(async () => {
       if (state === 'failed') return;
+      let chosen = file;
+      let name = file.name;
+      const head = new Uint8Array(await file.slice(0, kLayoutBytes).arrayBuffer());
+      if (!blobModelImport.inBlobLayout(head, name)) {
+        // Another format: blob-import's mesh, named by its summary; a model
+        // it cannot make leaves the run as it is.
+        try {
+          const made = await blobModelImport.importModel(new Uint8Array(await file.arrayBuffer()), name);
+          chosen = new Blob([made.mesh]);
+          name = made.summary;
+        } catch (error) {
+          showStatus(error.message);
+          return;
+        }
+      }
       await stop();
       if (state === 'failed') return;
-      mesh = file;
-      meshName = file.name;
+      mesh = chosen;
+      meshName = name;
       start();
     }).catch((error) => showStatus(`Cannot read ${file.name}: ${error.message}`));
   }
@@ -221,7 +250,7 @@ var Module = {};
   // Lets the held run go on from where it stood, without making up the time.
   function release() {
     holding = false;
-    Module['_blob_page_hidden']();
+    Module['_blob_hold'](0);
     showPlay();
     requestAnimationFrame(animationFrame);
   }
@@ -230,6 +259,7 @@ var Module = {};
     if (holding) release();
     else {
       holding = true;
+      Module['_blob_hold'](1);
       showPlay();
     }
   });
