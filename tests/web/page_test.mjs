@@ -376,10 +376,13 @@ await test('keyboard', async () => {
     check(await focused(page) === want, `${keys.join('+')}: the focus on #${want}`, `on #${await focused(page)}`);
     await running(keys.join('+'));
   }
-  // Enter on "Open a .x file" opens the file chooser.
-  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), page.keyboard.press('Enter')]);
-  await chooser.cancel();
-  await running('Enter on "Open a .x file"');
+  // Enter on the open button opens the file chooser (once puppeteer has
+  // begun to catch it, which a key press can outrun).
+  const choosing = page.waitForFileChooser({ timeout: 10000 });
+  await sleep(200);
+  await page.keyboard.press('Enter');
+  await (await choosing).cancel();
+  await running('Enter on the open button');
   // Space on Pause holds the picture, and again lets it go on.
   await page.focus('#play');
   await page.keyboard.press(' ');
