@@ -10,18 +10,15 @@ const blobModelImport = (function () {
   const kLookAhead = 4096;  // enough of a file to see its layout
 
   // Whether the program reads `bytes` as they are: a text .x file whose
-  // vertex count follows the skipped header lines, as blob-import writes
-  // them. So is any file that no other format claims (its name is .x, or
-  // it has no name the importer knows), for the program's own message.
+  // Mesh block opens on the last of the header lines the program's reader
+  // skips, as blob-import writes them (broken or not: the program says what
+  // is wrong with it). So is any file that no other format claims (not a .x
+  // file, and no name the importer knows), for the program's own message.
   function inBlobLayout(bytes, name) {
     const head = new TextDecoder('latin1').decode(bytes.subarray(0, kLookAhead));
     if (head.startsWith('xof ')) {
-      let at = 0;
-      for (let line = 0; line < kHeaderLines && at >= 0; ++line) {
-        at = head.indexOf('\n', at);
-        if (at >= 0) ++at;
-      }
-      return at >= 0 && /^\s*[0-9]+\s*;/.test(head.slice(at));
+      const lines = head.split('\n');
+      return lines.length > kHeaderLines && /^[ \t]*Mesh\b[^{]*\{[ \t\r]*$/.test(lines[kHeaderLines - 1]);
     }
     return !/\.(obj|stl|ply|gltf|glb|fbx|3ds|dae|blend)$/i.test(name);
   }

@@ -72,6 +72,11 @@ const models = [
     'property float z', `element face ${quads.length}`, 'property list uchar int vertex_indices', 'end_header',
     ...corners.map((p) => p.join(' ')), ...quads.map((q) => `4 ${q.join(' ')}`)].join('\n') + '\n'],
   ['cube.gltf', gltf()],
+  // Another program's .x: the mesh inside a frame, not where blob reads it.
+  ['cube-in-frame.x', ['xof 0303txt 0032', 'Frame cube {', ' FrameTransformMatrix {',
+    '  1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;;', ' }', ' Mesh {', `  ${corners.length};`,
+    ...corners.map((p, i) => `  ${p.join(';')};${i + 1 < corners.length ? ',' : ';'}`), `  ${quads.length};`,
+    ...quads.map((q, i) => `  4;${q.join(',')};${i + 1 < quads.length ? ',' : ';'}`), ' }', '}'].join('\n') + '\n'],
 ];
 // Broken models: a binary STL that stops after its first of twelve
 // triangles; glTF whose text ends inside its first object.
