@@ -126,11 +126,13 @@ var Module = {};
 
   const runtimeReady = new Promise((resolve) => { Module['onRuntimeInitialized'] = resolve; });
 
-  // The stock mesh, asked for at once, as emscripten asks for the wasm:
+  // The stock mesh, asked for as the page first shows, while emscripten
+  // loads the wasm (not before: the page's first paint waits for nothing):
   // inside the self-contained page, else blob.x beside it, or null when
   // there is none.
   const stockMeshFile = (async () => {
     if (selfContained || state === 'failed') return null;
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     try {
       const response = await fetch('blob.x');
       return response.ok ? await response.blob() : null;
