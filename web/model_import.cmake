@@ -34,7 +34,9 @@ target_link_options(blob-import PRIVATE
   -sFORCE_FILESYSTEM
   -sALLOW_MEMORY_GROWTH -sMAXIMUM_MEMORY=4GB
   -sENVIRONMENT=web
-  -sSINGLE_FILE)                               # one file, which also loads from disk
+  -sSINGLE_FILE                                # one file, which also loads from disk
+  "SHELL:--extern-post-js ${CMAKE_CURRENT_SOURCE_DIR}/import_runner.js")
 set_target_properties(blob-import PROPERTIES
   OUTPUT_NAME import SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/import_runner.js
   CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=${BLOB_NODE_MODULES}")

@@ -1,7 +1,8 @@
 // Model files for the page (placed before page.js, in its scope): which
 // opened files the program reads as they are, blob-import's WebAssembly
-// build (import.js beside the page, loaded on the first file that needs it)
-// for the others, and the SHA-256 of the mesh the program reads.
+// build (import.js beside the page, loaded on the first file that needs it,
+// import_runner.js its end) for the others, and the SHA-256 of the mesh the
+// program reads.
 
 const blobModelImport = (function () {
   'use strict';
@@ -10,21 +11,22 @@ const blobModelImport = (function () {
   const kLookAhead = 4096;  // enough of a file to see its layout
 
   // Whether the program reads `bytes` as they are: a text .x file whose
-  // vertex count follows the skipped header lines, as blob-import writes
-  // them. So is any file that no other format claims (its name is .x, or
-  // it has no name the importer knows), for the program's own message.
+  // Mesh block opens on the last of the header lines the program's reader
+  // skips, as blob-import writes them (broken or not: the program says what
+  // is wrong with it). So is any file that no other format claims (not a .x
+  // file, and no name the importer knows), for the program's own message.
   function inBlobLayout(bytes, name) {
     const head = new TextDecoder('latin1').decode(bytes.subarray(0, kLookAhead));
     if (head.startsWith('xof ')) {
-      let at = 0;
-      for (let line = 0; line < kHeaderLines && at >= 0; ++line) {
-        at = head.indexOf('\n', at);
-        if (at >= 0) ++at;
-      }
-      return at >= 0 && /^\s*[0-9]+\s*;/.test(head.slice(at));
+      const lines = head.split('\n');
+      return lines.length > kHeaderLines && /^[ \t]*Mesh\b[^{]*\{[ \t\r]*$/.test(lines[kHeaderLines - 1]);
     }
     return !/\.(obj|stl|ply|gltf|glb|fbx|3ds|dae|blend)$/i.test(name);
   }
+
+  // A model's file, its mesh and Assimp's scene must fit in the importer's
+  // 4 GB of memory together.
+  const kMaxModelBytes = 512 * 1024 * 1024;
 
   let loading = null;  // import.js being loaded, once
   function loadImporter() {
@@ -32,41 +34,25 @@ const blobModelImport = (function () {
       loading = new Promise((resolve, reject) => {
         const script = document.createElement('script');
         script.src = 'import.js';
-        script.onload = () => resolve(window.createBlobImport);
-        script.onerror = () => { loading = null; reject(new Error('the importer (import.js) cannot be loaded')); };
+        script.onload = () => resolve(window.blobImportModel);
+        script.onerror = () => { loading = null; reject(new Error('The importer (import.js) cannot be loaded.')); };
         document.head.appendChild(script);
       });
     }
     return loading;
   }
 
-  // Makes the model file `bytes` named `name` into the program's mesh as
-  // blob-import does with its default settings. Resolves to {mesh, summary},
-  // the summary being blob-import's line; rejects with its one-line reason.
-  async function importModel(bytes, name) {
-    const create = await loadImporter();
-    const said = [];
-    const importer = await create({
-      noInitialRun: true,
-      print: (line) => said.push(line),
-      printErr: (line) => said.push(line),
-    });
-    const model = name === '' || name === '.' || name === '..' || name.includes('/') ? 'model' : name;
-    importer.FS.mkdir('/import');
-    importer.FS.chdir('/import');
-    importer.FS.writeFile(`/import/${model}`, bytes);
-    // blob-import keeps the mode of the file it replaces; emscripten's umask
-    // would leave a new one unreadable.
-    importer.FS.writeFile('/import/blob.x', '', {mode: 0o644});
-    let status;
-    try {
-      status = importer.callMain(['-o', 'blob.x', '--', model]);
-    } catch (error) {
-      throw new Error(`${model}: the importer stopped (${error.message || error})`);
+  // Makes the model `file` (a File or Blob) named `name` into the program's
+  // mesh as blob-import does with its default settings. Resolves to
+  // {mesh, summary}, the summary being blob-import's line; rejects with its
+  // one-line reason.
+  async function importModel(file, name) {
+    if (file.size > kMaxModelBytes) {
+      throw new Error(`${name}: ${file.size} bytes, more than the page's importer takes (${kMaxModelBytes}); ` +
+                      'make it into a .x file with blob-import');
     }
-    const line = (said.length ? said[said.length - 1] : '').replace(/^blob-import: /, '');
-    if (status !== 0) throw new Error(line || `${model}: not imported`);
-    return {mesh: importer.FS.readFile('/import/blob.x'), summary: line};
+    const run = await loadImporter();
+    return run(new Uint8Array(await file.arrayBuffer()), name);
   }
 
   // The SHA-256 of `bytes` in hex; null where the browser offers no digest

@@ -228,7 +228,7 @@ var Module = {};
         // Another format: blob-import's mesh, named by its summary; a model
         // it cannot make leaves the run as it is.
         try {
-          const made = await blobModelImport.importModel(new Uint8Array(await file.arrayBuffer()), name);
+          const made = await blobModelImport.importModel(file, name);
           chosen = new Blob([made.mesh]);
           name = made.summary;
         } catch (error) {

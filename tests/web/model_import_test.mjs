@@ -72,6 +72,11 @@ const models = [
     'property float z', `element face ${quads.length}`, 'property list uchar int vertex_indices', 'end_header',
     ...corners.map((p) => p.join(' ')), ...quads.map((q) => `4 ${q.join(' ')}`)].join('\n') + '\n'],
   ['cube.gltf', gltf()],
+  // Another program's .x: the mesh inside a frame, not where blob reads it.
+  ['cube-in-frame.x', ['xof 0303txt 0032', 'Frame cube {', ' FrameTransformMatrix {',
+    '  1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;;', ' }', ' Mesh {', `  ${corners.length};`,
+    ...corners.map((p, i) => `  ${p.join(';')};${i + 1 < corners.length ? ',' : ';'}`), `  ${quads.length};`,
+    ...quads.map((q, i) => `  4;${q.join(',')};${i + 1 < quads.length ? ',' : ';'}`), ' }', '}'].join('\n') + '\n'],
 ];
 // Broken models: a binary STL that stops after its first of twelve
 // triangles; glTF whose text ends inside its first object.
@@ -149,16 +154,20 @@ const ways = {
   },
 };
 
-// Two pictures a quarter second apart, once the run has shown a few: both
-// with something drawn, and different.
+// Within 5 s, two pictures with something drawn that differ.
 async function turning(page) {
-  await until(page, () => blob.frames >= 3, 10);
   return page.evaluate(async () => {
-    const picture = () => Array.from(HEAPU8.subarray(Module._blob_pixels(), Module._blob_pixels() + 64000));
-    const first = picture();
-    await new Promise((resolve) => setTimeout(resolve, 250));
-    const second = picture();
-    return first.some((v) => v !== 0) && second.some((v) => v !== 0) && first.some((v, i) => v !== second[i]);
+    const picture = () => HEAPU8.slice(Module._blob_pixels(), Module._blob_pixels() + 64000);
+    let first = null;
+    for (const end = performance.now() + 5000; performance.now() < end;) {
+      const now = picture();
+      if (now.some((v) => v !== 0)) {
+        if (first === null) first = now;
+        else if (now.some((v, i) => v !== first[i])) return true;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    return false;
   });
 }
 
