@@ -146,7 +146,12 @@ var Module = {};
     return stockMeshFile;
   }
 
-  function messages() { return output.split('\n').map((line) => line.trim()).filter((line) => line !== '').join(' '); }
+  // What the program wrote, on one line, and what the page adds to it.
+  function messages() {
+    const said = output.split('\n').map((line) => line.trim()).filter((line) => line !== '');
+    if (Module['blobOutOfMemory']) said.push('The mesh needs more memory than the page can have.');
+    return said.join(' ');
+  }
 
   // While a run goes: which mesh, what the program wrote, how it ends.
   function showRunStatus() {
@@ -171,6 +176,7 @@ var Module = {};
         .then((hex) => { if (mesh === hashed) meshSha256 = hex; }, () => {});
     }
     output = '';
+    Module['blobOutOfMemory'] = false;
     shownSerial = -1;
     pictureOnly = false;
     state = 'running';
