@@ -456,26 +456,30 @@ await test('reduced motion', async () => {
 });
 async function running(page, what) { check((await state(page)).state === 'running', `${what}: the program runs`); }
 
-// A 1 GB file of zeros (sparse) is read no further than the reader goes:
-// its message, with the JS heap and the wasm memory grown by less than 64 MB.
-await test('big file', async () => {
-  const zeros = path.join(arg.work, 'zeros.x');
-  fs.closeSync(fs.openSync(zeros, 'w'));
-  fs.truncateSync(zeros, 1 << 30);
+// Files of zeros (sparse) are read no further than the reader goes, past
+// 2 GB and 4 GB as below: the reader's message, with the JS heap and the
+// wasm memory grown by less than 64 MB.
+await test('big files', async () => {
   const page = await open(`${runWeb}/`);
   await until(page, () => blob.state === 'running' && blob.frames >= 10, 20);
   const heap = async () => (await page.metrics()).JSHeapUsedSize;
   const wasm = () => page.evaluate(() => HEAPU8.length);
-  const heapBefore = await heap(), wasmBefore = await wasm();
-  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
-  await chooser.accept([zeros]);
-  await until(page, () => blob.state === 'running' && blob.output === 'Invalid object!\n', 20);
-  const grown = { heap: (await heap()) - heapBefore, wasm: (await wasm()) - wasmBefore };
-  console.log(`1 GB of zeros: JS heap grew ${(grown.heap / 2 ** 20).toFixed(1)} MB, wasm memory ${(grown.wasm / 2 ** 20).toFixed(1)} MB`);
-  check(grown.heap < 64 * 2 ** 20 && grown.wasm < 64 * 2 ** 20, '1 GB of zeros: memory grows by less than 64 MB', JSON.stringify(grown));
-  check((await statusOf(page)).includes('zeros.x: Invalid object!'), '1 GB of zeros: the reader\'s message in the status');
+  for (const [name, size] of [['zeros-1GB.x', 2 ** 30], ['zeros-5GB.x', 5 * 2 ** 30]]) {
+    const zeros = path.join(arg.work, name);
+    fs.closeSync(fs.openSync(zeros, 'w'));
+    fs.truncateSync(zeros, size);
+    const heapBefore = await heap(), wasmBefore = await wasm();
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+    await chooser.accept([zeros]);
+    await until(page, (file) => blob.state === 'running' && blob.output === 'Invalid object!\n' &&
+                                document.getElementById('status').textContent.startsWith(file), 20, name);
+    const grown = { heap: (await heap()) - heapBefore, wasm: (await wasm()) - wasmBefore };
+    console.log(`${name}: JS heap grew ${(grown.heap / 2 ** 20).toFixed(1)} MB, wasm memory ${(grown.wasm / 2 ** 20).toFixed(1)} MB`);
+    check(grown.heap < 64 * 2 ** 20 && grown.wasm < 64 * 2 ** 20, `${name}: memory grows by less than 64 MB`, JSON.stringify(grown));
+    check((await statusOf(page)).includes(`${name}: Invalid object!`), `${name}: the reader's message in the status`);
+    fs.rmSync(zeros);
+  }
   await page.close();
-  fs.rmSync(zeros);
 });
 
 // The text screen holds 25 rows of 80 columns.
