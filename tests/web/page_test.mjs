@@ -529,6 +529,17 @@ await test('failures', async () => {
   }
 });
 
+// Without JavaScript the page says what it needs, and shows no button.
+await test('no JavaScript', async () => {
+  const page = await open(`${base}/stock/`, undefined, { before: (p) => p.setJavaScriptEnabled(false) });
+  const shown = [];
+  const walk = (node) => { shown.push(`${node.role}: ${node.name}`); (node.children ?? []).forEach(walk); };
+  walk(await page.accessibility.snapshot());
+  check(shown.some((line) => /turn JavaScript on/.test(line)) && !shown.some((line) => line.startsWith('button')),
+        'without JavaScript: the noscript sentence, no buttons', shown.join('\n  '));
+  await page.close();
+});
+
 // Each page carries its Content-Security-Policy (the console errors above
 // include any breach of it).
 await test('content security policy', async () => {
