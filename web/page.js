@@ -192,7 +192,7 @@ var Module = {};
       thisRun = Promise.reject(error);
     }
     run = thisRun;
-    requestAnimationFrame(animationFrame);
+    animate();
     return thisRun.then(() => {
       if (run !== thisRun) return;
       run = null;
@@ -260,7 +260,7 @@ var Module = {};
     holding = false;
     Module['_blob_hold'](0);
     showPlay();
-    requestAnimationFrame(animationFrame);
+    animate();
   }
   play.addEventListener('click', () => {
     if (state !== 'running') return;
@@ -275,7 +275,14 @@ var Module = {};
   // Each animation frame grants the program the time since the one before:
   // every retrace due since then runs, then the newest picture is drawn. A
   // held run gets no more animation frames once its first frame is shown.
+  // One animation frame is asked for at a time, whoever asks.
+  let animationAsked = false;
+  function animate() {
+    if (!animationAsked) requestAnimationFrame(animationFrame);
+    animationAsked = true;
+  }
   function animationFrame() {
+    animationAsked = false;
     if (state !== 'running') return;
     if (holding && Module['_blob_frames']() >= 1) {
       draw();
@@ -287,7 +294,7 @@ var Module = {};
       resume();
     }
     draw();
-    if (state === 'running' && !(holding && Module['_blob_frames']() >= 1)) requestAnimationFrame(animationFrame);
+    if (state === 'running' && !(holding && Module['_blob_frames']() >= 1)) animate();
   }
 
   function draw() {
