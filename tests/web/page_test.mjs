@@ -152,6 +152,7 @@ async function sameFrame(page, name, what) {
 const state = (page) => page.evaluate(() => ({ state: blob.state, frames: blob.frames, output: blob.output }));
 const statusOf = (page) => page.$eval('#status', (e) => e.textContent);
 const focused = (page) => page.evaluate(() => document.activeElement?.id ?? '');
+async function running(page, what) { check((await state(page)).state === 'running', `${what}: the program still runs`); }
 
 // The visible picture shows #screen: each of its whole-number blocks holds
 // the colour of its pixel of #screen.
@@ -368,13 +369,12 @@ await test('screenshot', async () => {
 await test('keyboard', async () => {
   const page = await open(`${runWeb}/`);
   await until(page, () => blob.state === 'running' && blob.frames >= 10, 20);
-  const running = async (what) => check((await state(page)).state === 'running', `${what}: the program still runs`);
   for (const [keys, want] of [[['Tab'], 'open'], [['Tab'], 'play'], [['Tab'], 'full-screen'], [['Shift', 'Tab'], 'play'],
                               [['Shift', 'Tab'], 'open'], [['Control', 'a'], 'open']]) {
     for (const key of keys) await page.keyboard.down(key);
     for (const key of [...keys].reverse()) await page.keyboard.up(key);
     check(await focused(page) === want, `${keys.join('+')}: the focus on #${want}`, `on #${await focused(page)}`);
-    await running(keys.join('+'));
+    await running(page, keys.join('+'));
   }
   // Enter on the open button opens the file chooser (once puppeteer has
   // begun to catch it, which a key press can outrun).
@@ -382,7 +382,7 @@ await test('keyboard', async () => {
   await sleep(200);
   await page.keyboard.press('Enter');
   await (await choosing).cancel();
-  await running('Enter on the open button');
+  await running(page, 'Enter on the open button');
   // Space on Pause holds the picture, and again lets it go on.
   await page.focus('#play');
   await page.keyboard.press(' ');
@@ -392,7 +392,7 @@ await test('keyboard', async () => {
         'Space on Pause holds the picture');
   await page.keyboard.press(' ');
   await until(page, (n) => blob.frames > n + 5, 5, held);
-  await running('Space on Pause and Play');
+  await running(page, 'Space on Pause and Play');
   if (await page.$eval('#full-screen', (e) => !e.hidden)) {
     await page.focus('#full-screen');
     await page.keyboard.press(' ');
@@ -401,7 +401,7 @@ await test('keyboard', async () => {
     await page.keyboard.press('Enter');
     await until(page, () => document.fullscreenElement === null, 3).catch(() => {});
     check(await page.evaluate(() => document.fullscreenElement === null), 'Enter on "Leave full screen" leaves it');
-    await running('Space and Enter on "Full screen"');
+    await running(page, 'Space and Enter on "Full screen"');
   }
   await page.evaluate(() => document.activeElement.blur());
   await page.keyboard.down(' ');
@@ -454,7 +454,6 @@ await test('reduced motion', async () => {
   await running(page, 'after Play');
   await page.close();
 });
-async function running(page, what) { check((await state(page)).state === 'running', `${what}: the program runs`); }
 
 // Files of zeros (sparse) are read no further than the reader goes, past
 // 2 GB and 4 GB as below: the reader's message, with the JS heap and the
