@@ -8,6 +8,15 @@
 
 #include "command_line/options.h"
 
+#if defined(__EMSCRIPTEN__)
+// Emscripten's C++ library has no std::from_chars for reals; fast_float's
+// is the same function.
+#include <fast_float/fast_float.h>
+namespace real_chars = fast_float;
+#else
+namespace real_chars = std;
+#endif
+
 namespace import {
 
 namespace {
@@ -54,7 +63,7 @@ bool parse_real(const char* text, double low, double high, double& value) {
   const char* end = text;
   while (*end) ++end;
   double parsed = 0;
-  const auto [stop, status] = std::from_chars(text, end, parsed, std::chars_format::general);
+  const auto [stop, status] = real_chars::from_chars(text, end, parsed, real_chars::chars_format::general);
   if (status != std::errc() || stop != end || !std::isfinite(parsed)) return false;
   if (parsed < low || parsed > high) return false;
   value = parsed;
