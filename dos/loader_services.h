@@ -7,7 +7,8 @@
 //   the program's memory (virtual, paged onto the extended memory block):
 //     4 MB           the image: header, code, data, bss, stack
 //     __memory_end   the heap, up to memory_end
-//   the first 1 MB + 64 KB at their physical addresses
+//   the first 1 MB + 64 KB at their physical addresses, but for the first
+//   4 KB (the real-mode vectors, the BIOS data), seen at first_page only
 
 #include <cstdint>
 
@@ -37,6 +38,7 @@ struct LoaderServices {
   uint32_t transfer_bytes;
   uint32_t memory_end;         // end of the program's memory, virtual
   uint32_t psp_segment;        // the program segment prefix: the command line at 80h
+  uint32_t first_page;         // where the first 4 KB are seen (linear page 0 is not mapped)
 };
 
 // Set by the start-up code before anything else runs.

@@ -5,25 +5,35 @@
 
 bits 32
 
-; A far call from the program: raises rm_regs.vector in real mode with the
-; registers in rm_regs, and leaves the registers of the return there.
-service_call:
-    pushfd
-    cli
+; The registers a trip keeps for the interrupted code: pushad, then the four
+; data segment registers.
+%macro SAVE_REGISTERS 0
     pushad
     push ds
     push es
     push fs
     push gs
-    mov ax, LDATA32_SEL
-    mov ds, ax
-    mov byte [rm_action], ACTION_CALL
-    call real_mode_trip
+%endmacro
+%macro RESTORE_REGISTERS 0
     pop gs
     pop fs
     pop es
     pop ds
     popad
+%endmacro
+SAVED_REGISTER_BYTES equ 8 * 4 + 4 * 4
+
+; A far call from the program: raises rm_regs.vector in real mode with the
+; registers in rm_regs, and leaves the registers of the return there.
+service_call:
+    pushfd
+    cli
+    SAVE_REGISTERS
+    mov ax, LDATA32_SEL
+    mov ds, ax
+    mov byte [rm_action], ACTION_CALL
+    call real_mode_trip
+    RESTORE_REGISTERS
     popfd
     o32 retf
 
@@ -49,22 +59,14 @@ irq_stub_ %+ v:
 
 ; [ESP] = the real-mode vector; below it the interrupted program's frame.
 reflect_irq:
-    pushad
-    push ds
-    push es
-    push fs
-    push gs
+    SAVE_REGISTERS
     mov ax, LDATA32_SEL
     mov ds, ax
-    mov eax, [esp + 48]
+    mov eax, [esp + SAVED_REGISTER_BYTES]   ; the vector the stub pushed
     mov [rm_vector], al
     mov byte [rm_action], ACTION_REFLECT
     call real_mode_trip
-    pop gs
-    pop fs
-    pop es
-    pop ds
-    popad
+    RESTORE_REGISTERS
     add esp, 4
     iretd
 
@@ -83,7 +85,7 @@ bits 16
     mov gs, ax
     mov ss, ax
     mov eax, cr0
-    and eax, 0x7FFFFFFE                 ; protection and paging off
+    and eax, 0x7FFFFFF6                 ; protection, paging and task switched off
     mov cr0, eax
     jmp far [cs:rm_resume]
 .real:

@@ -18,6 +18,14 @@ enter_protected_mode:
     mov bx, LDATA32_SEL
     call set_descriptor_base
     mov eax, [load_base]
+    add eax, main_tss
+    mov bx, MAIN_TSS_SEL
+    call set_descriptor_base
+    mov eax, [load_base]
+    add eax, vector8_tss
+    mov bx, VECTOR8_TSS_SEL
+    call set_descriptor_base
+    mov eax, [load_base]
     add eax, gdt
     mov [gdtr + 2], eax
     mov eax, [load_base]
@@ -97,6 +105,15 @@ pm_start:
     jne .bad_image
     cmp [es:esi + IMAGE_MEMORY_OFS], edx
     ja .too_small
+    ; The stack's guard page: a page of the image's memory.
+    mov eax, [es:esi + IMAGE_GUARD_OFS]
+    test eax, 0xFFF
+    jnz .bad_image
+    cmp eax, PROGRAM_BASE
+    jb .bad_image
+    cmp eax, [es:esi + IMAGE_MEMORY_OFS]
+    jae .bad_image
+    mov [guard_page], eax
     ; Clear the directory and all the tables.
     mov ecx, [block_tables]
     add ecx, 2
@@ -115,7 +132,9 @@ pm_start:
     mov [es:ebx], eax
     add ebx, 4
     loop .directory
-    ; The low table: the first 1 MB + 64 KB at their physical addresses.
+    ; The low table: the first 1 MB + 64 KB at their physical addresses,
+    ; but for page 0, which a null pointer must not reach; its bytes (the
+    ; real-mode vectors, the BIOS data) are seen at FIRST_PAGE_ALIAS.
     lea ebx, [edi + 0x1000]
     mov eax, PAGE_PRESENT_RW
     mov ecx, 0x110
@@ -124,6 +143,9 @@ pm_start:
     add eax, 0x1000
     add ebx, 4
     loop .low
+    mov dword [es:edi + 0x1000], 0
+    mov dword [es:edi + 0x1000 + (FIRST_PAGE_ALIAS >> 12) * 4], PAGE_PRESENT_RW
+    mov dword [services.first_page], FIRST_PAGE_ALIAS
     ; The block's tables: program page i at program_physical + 4 KB * i.
     lea ebx, [edi + 0x2000]
     mov eax, [program_physical]
@@ -134,6 +156,11 @@ pm_start:
     add eax, 0x1000
     add ebx, 4
     loop .block
+    ; A stack that overflows runs into the guard page: a page fault.
+    mov eax, [guard_page]
+    sub eax, PROGRAM_BASE
+    shr eax, 12
+    mov dword [es:edi + 0x2000 + eax * 4], 0
     ; The image, to its physical place.
     push ds
     mov ax, FLAT_DATA_SEL
@@ -153,6 +180,12 @@ pm_start:
     jmp .paged
 .paged:
     mov [protected_cr0], eax
+    ; The tasks: the program's, and the one behind vector 08h.
+    mov eax, [page_directory]
+    mov [main_tss + TSS_CR3], eax
+    mov [vector8_tss + TSS_CR3], eax
+    mov ax, MAIN_TSS_SEL
+    ltr ax
     mov byte [program_running], 1
     ; The program's entry, from its header; EAX = the services' address.
     mov eax, [es:PROGRAM_BASE + IMAGE_ENTRY_OFS]
@@ -191,6 +224,8 @@ gdt:
     dw 0xFFFF, 0, 0x9200, 0x00CF    ; LDATA32: 4 GB
     dw 0xFFFF, 0, 0x9A00, 0x00CF    ; FLAT_CODE: base 0, 4 GB, 32-bit
     dw 0xFFFF, 0, 0x9200, 0x00CF    ; FLAT_DATA: base 0, 4 GB
+    dw TSS_BYTES - 1, 0, 0x8900, 0  ; MAIN_TSS: 32-bit task state, available
+    dw TSS_BYTES - 1, 0, 0x8900, 0  ; VECTOR8_TSS
 gdt_end:
 
 gdtr:       dw gdt_end - gdt - 1
@@ -209,7 +244,31 @@ program_pages       dd 0
 protected_cr0       dd 0
 services_address    dd 0
 pm_message          dd 0
+guard_page          dd 0
 program_running     db 0
+
+; The task state segments. The program's is only written by the processor
+; (at a switch to the vector 08h task) and read back by it on the return;
+; its CR3 is loaded then, so it holds the page directory too. The vector 08h
+; task starts at vector8_task, interrupts off, on a stack of its own.
+TSS_CR3     equ 0x1C
+TSS_BYTES   equ 104                 ; no I/O permission map: ring 0 has every port
+align 4
+main_tss:
+    times TSS_BYTES - 2 db 0
+    dw TSS_BYTES                    ; I/O map base: beyond the limit
+vector8_tss:
+    dd 0                            ; link to the interrupted task, set by the processor
+    times 6 dd 0                    ; ESP0 ... SS2: no privilege changes here
+    dd 0                            ; CR3, set at start
+    dd vector8_task                 ; EIP
+    dd 0x00000002                   ; EFLAGS: interrupts off
+    times 4 dd 0                    ; EAX, ECX, EDX, EBX
+    dd vector8_stack_top            ; ESP
+    times 3 dd 0                    ; EBP, ESI, EDI
+    dd LDATA32_SEL, LCODE32_SEL, LDATA32_SEL, LDATA32_SEL, LDATA32_SEL, LDATA32_SEL ; ES CS SS DS FS GS
+    dd 0                            ; LDT: none
+    dw 0, TSS_BYTES                 ; no debug trap; I/O map base beyond the limit
 
 ; What the program is handed (dos/loader_services.h has the same layout).
 align 4
@@ -224,6 +283,7 @@ services:
 .transfer_bytes     dd TRANSFER_BYTES
 .memory_end         dd 0                    ; end of the program's memory, virtual
 .psp_segment        dd 0                    ; the program segment prefix: the command line at 80h
+.first_page         dd 0                    ; where the first 4 KB (vectors, BIOS data) are seen
 
 msg_too_small db 'Not enough extended memory for the program.', 13, 10, '$'
 msg_bad_image db 'The program image is damaged.', 13, 10, '$'

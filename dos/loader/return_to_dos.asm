@@ -66,8 +66,22 @@ return_to_dos:
     mov eax, [fault_error_code]
     mov cx, 4
     call print_hex
+    cmp byte [fault_has_stack_pointer], 0
+    je .page
+    mov dx, msg_fault_stack
+    mov ah, 0x09
+    int 0x21
+    mov eax, [fault_stack_pointer]
+    mov cx, 8
+    call print_hex
+.page:
+    ; The last page fault's address: for a double fault, often the one
+    ; that could not be delivered (a stack in its guard page).
     cmp dword [fault_vector], 14
+    je .page_address
+    cmp dword [fault_vector], 8
     jne .end_line
+.page_address:
     mov dx, msg_fault_page
     mov ah, 0x09
     int 0x21
@@ -137,6 +151,7 @@ msg_fault db 13, 10, 'Processor fault: vector $'
 msg_fault_name_open db ' ($'
 msg_fault_at db ') at address $'
 msg_fault_code db ', error code $'
+msg_fault_stack db ', stack pointer $'
 msg_fault_page db ', page address $'
 msg_fault_end db '.', 13, 10, '$'
 

@@ -10,7 +10,7 @@
 #include "dos/runtime/heap.h"
 
 extern "C" {
-extern char __bss_start[], __bss_end[], __image_end[], __memory_end[], __stack_top[];
+extern char __bss_start[], __bss_end[], __image_end[], __memory_end[], __stack_guard[], __stack_top[];
 extern void (*__init_array_start[])();
 extern void (*__init_array_end[])();
 int main();
@@ -22,7 +22,7 @@ namespace {
 
 // The image header: see dos/loader/layout.inc.
 struct ImageHeader {
-  uint32_t magic, entry, image_end, memory_end;
+  uint32_t magic, entry, image_end, memory_end, stack_guard;
 };
 constexpr uint32_t kImageMagic = 0x424F4C42;  // "BLOB"
 
@@ -34,7 +34,7 @@ constexpr uint16_t kX87ControlWord = 0x027F;
 
 extern "C" [[gnu::section(".image_header"), gnu::used]] const ImageHeader image_header = {
     kImageMagic, reinterpret_cast<uint32_t>(&_start), reinterpret_cast<uint32_t>(__image_end),
-    reinterpret_cast<uint32_t>(__memory_end)};
+    reinterpret_cast<uint32_t>(__memory_end), reinterpret_cast<uint32_t>(__stack_guard)};
 
 // The loader jumps here with EAX = its services and an unknown stack.
 asm(R"(
