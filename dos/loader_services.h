@@ -39,6 +39,7 @@ struct LoaderServices {
   uint32_t memory_end;         // end of the program's memory, virtual
   uint32_t psp_segment;        // the program segment prefix: the command line at 80h
   uint32_t first_page;         // where the first 4 KB are seen (linear page 0 is not mapped)
+  volatile uint8_t* control_break;  // set to 1 by Ctrl-Break (int 1Bh) and DOS's Ctrl-C (int 23h)
 };
 
 // Set by the start-up code before anything else runs.

@@ -43,6 +43,9 @@ enter_protected_mode:
     movzx eax, word [psp_segment]
     mov [services.psp_segment], eax
     mov eax, [load_base]
+    add eax, control_break
+    mov [services.control_break], eax
+    mov eax, [load_base]
     add eax, services
     mov [services_address], eax
     lgdt [gdtr]
@@ -284,6 +287,7 @@ services:
 .memory_end         dd 0                    ; end of the program's memory, virtual
 .psp_segment        dd 0                    ; the program segment prefix: the command line at 80h
 .first_page         dd 0                    ; where the first 4 KB (vectors, BIOS data) are seen
+.control_break      dd 0                    ; flat address of a byte: 1 after Ctrl-Break or DOS's Ctrl-C
 
 msg_too_small db 'Not enough extended memory for the program.', 13, 10, '$'
 msg_bad_image db 'The program image is damaged.', 13, 10, '$'

@@ -2,30 +2,63 @@
 ; a processor fault, and after a failure before the program started. Text
 ; mode is put back if the screen was left in another mode, a fault is
 ; reported, the memory and A20 are given back, and DOS gets the exit status.
-; Ctrl-C and critical errors must not end the program behind the loader's
-; back, so they have handlers of their own (DOS restores both at exit).
+; Ctrl-C, Ctrl-Break and critical errors must not end the program behind the
+; loader's back, so they have handlers of their own: DOS puts int 23h and
+; 24h back at exit, the loader puts back int 1Bh.
 
 bits 16
 
 install_dos_handlers:
     push ds
-    mov ax, 0x2523
+    push es
+    mov ax, 0x351B
+    int 0x21
+    mov [old_int_1b], bx
+    mov [old_int_1b + 2], es
     push cs
     pop ds
-    mov dx, ignore_ctrl_c
+    mov ax, 0x251B
+    mov dx, note_control_break
+    int 0x21
+    mov byte [int_1b_taken], 1
+    mov ax, 0x2523
+    mov dx, note_control_break
     int 0x21
     mov ax, 0x2524
     mov dx, fail_critical_error
     int 0x21
+    pop es
     pop ds
     ret
 
-ignore_ctrl_c:
+; Int 1Bh (the BIOS saw Ctrl-Break) and int 23h (DOS saw Ctrl-C): noted for
+; the program's key test, which ends the demo as a key does; DOS is told
+; nothing, so it neither ends the program nor sees a break of its own.
+note_control_break:
+    mov byte [cs:control_break], 1
     iret
 
 fail_critical_error:
     mov al, 3                           ; fail the call
     iret
+
+restore_int_1b:
+    cmp byte [int_1b_taken], 0
+    je .done
+    push ds
+    mov ax, 0x251B
+    mov dx, [old_int_1b]
+    mov ds, [old_int_1b + 2]
+    int 0x21
+    pop ds
+    mov byte [int_1b_taken], 0
+.done:
+    ret
+
+align 4
+old_int_1b      dd 0
+int_1b_taken    db 0
+control_break   db 0
 
 ; From real_mode_trip (DS = the loader's segment, the real-mode stack).
 return_to_dos:
@@ -101,6 +134,7 @@ return_to_dos:
     int 0x21
 
 release_and_exit:
+    call restore_int_1b
     call restore_a20
     call release_extended_memory
     mov ah, 0x4C
