@@ -1,14 +1,18 @@
 // BLOBREC.EXE [N]: runs the demo exactly as BLOB.EXE does and keeps the
 // first N presented frames (70 unless told) in FRAMES.DMP, then presses a
 // key, so the program shuts down normally. Exit status 0, or 1 if the dump
-// could not be written, 2 for a bad command line.
+// could not be written, 2 for a bad command line, 250 when the mesh does not
+// fit in the memory there is.
 
 #include <cstdint>
 #include <cstdio>
 
 #include "dos/command_line.h"
+#include "dos/exit_status.h"
+#include "dos/mesh_memory.h"
 #include "dos/pc_recording.h"
 #include "driver/demo.h"
+#include "driver/settings.h"
 #include "tools/frame_dump/frame_dump.h"
 
 namespace {
@@ -21,6 +25,7 @@ int main() {
     std::fputs("usage: BLOBREC [N]   (N frames, 1 or more; 70 unless told)\n", stderr);
     return 2;
   }
+  if (!dos::mesh_fits_in_memory(driver::kMeshFileName)) return dos::kExitCannotStart;
   if (!dos::start_recording(frame_dump::kDosFileName, frames)) {
     std::fputs("BLOBREC: cannot create FRAMES.DMP\n", stderr);
     return 1;

@@ -167,6 +167,25 @@ print_hex:
     int 0x21
     ret
 
+; Prints EAX in decimal. Clobbers EAX, EBX, ECX, EDX.
+print_decimal:
+    mov ebx, 10
+    xor cx, cx
+.divide:
+    xor edx, edx
+    div ebx
+    push dx
+    inc cx
+    test eax, eax
+    jnz .divide
+.digit:
+    pop dx
+    add dl, '0'
+    mov ah, 0x02
+    int 0x21
+    loop .digit
+    ret
+
 ; Prints the name of the fault's vector.
 print_fault_name:
     mov eax, [fault_vector]

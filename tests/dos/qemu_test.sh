@@ -1,18 +1,20 @@
 #!/bin/bash
-# qemu_test.sh ROOT CONFIG DOS_KIT BLOB FAULTTST VIDMODE KEYWAIT XMSFREE: one
+# qemu_test.sh ROOT CONFIG DOS_KIT BLOB FAULTTST VIDMODE KEYWAIT XMSFREE EMFLAG: one
 # FreeDOS boot in QEMU (tests/dos/dos_qemu.sh, CONFIG raw or xms) runs from
 # one batch file:
 #   BLOB.EXE on the stock blob, ended by each key of the table below: status
 #   0, the control keys taken (none left for the shell, where DOS would act
 #   on them), an ordinary key left queued;
 #   FAULTTST.EXE's faults, each reported with status 251;
+#   BLOB.EXE with CR0.EM set (as on a 386 without a coprocessor): refused
+#   with a line saying what it needs, status 250;
 #   the XMS driver's free memory the same before and after all of it, the
 #   screen in text mode at the end.
 # A key that does not end the demo leaves it running: the boot runs out of
 # time and every later case fails. (FreeCOM opens a line's redirection
 # before it tests the IF: a file is made, empty, either way.)
 set -u
-root=$1 config=$2 kit=$3 blob=$4 faulttst=$5 vidmode=$6 keywait=$7 xmsfree=$8
+root=$1 config=$2 kit=$3 blob=$4 faulttst=$5 vidmode=$6 keywait=$7 xmsfree=$8 emflag=$9
 for tool in qemu-system-i386 socat mcopy mkfs.fat fdisk convert identify; do
   command -v $tool >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -25,6 +27,7 @@ cp "$faulttst" "$work/c/FAULTTST.EXE"
 cp "$vidmode" "$work/c/VIDMODE.COM"
 cp "$keywait" "$work/c/KEYWAIT.COM"
 cp "$xmsfree" "$work/c/XMSFREE.COM"
+cp "$emflag" "$work/c/EMFLAG.COM"
 cp "$root/blob.x" "$work/c/"
 
 # key (QEMU's name) | a keystroke left for the shell afterwards
@@ -53,6 +56,10 @@ STACK|s|Processor fault: vector 08h (double fault) at address 004[0-9A-F]\{5\}h,
     echo "FAULTTST.EXE $argument > $name.TXT"
     echo "IF ERRORLEVEL 251 IF NOT ERRORLEVEL 252 ECHO 251> $name.ST"
   done <<<"$faults"
+  echo "EMFLAG.COM 1"
+  echo "BLOB.EXE > NOFPU.TXT"
+  echo "IF ERRORLEVEL 250 IF NOT ERRORLEVEL 251 ECHO 250> NOFPU.ST"
+  echo "EMFLAG.COM 0"
   echo "XMSFREE.COM > XMS2.TXT"
   echo "VIDMODE.COM"
 } | sed -e 's/$/\r/' >"$work/c/RUN.BAT"
@@ -82,6 +89,9 @@ while IFS='|' read -r name argument message; do
   check "$name.TXT" "$message" "$name: reported"
   check "$name.ST" 251 "$name: exit status 251"
 done <<<"$faults"
+check NOFPU.TXT '^This program needs a math coprocessor (a 386 with a 387, or a 486DX or later)\.' \
+  "CR0.EM set: refused"
+check NOFPU.ST 250 "CR0.EM set: exit status 250"
 if [ "$status" -eq 3 ]; then echo "ok   text mode 03h at the end"; else
   echo "FAIL the last status is $status, not text mode 03h: $(tail -3 "$work/qemu.log")"; failures=$((failures + 1)); fi
 if [ "$(identify -format '%wx%h' "$work/out/SCREEN.png" 2>/dev/null)" = 720x400 ]; then
