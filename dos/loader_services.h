@@ -7,7 +7,8 @@
 //   the program's memory (virtual, paged onto the extended memory block):
 //     4 MB           the image: header, code, data, bss, stack
 //     __memory_end   the heap, up to memory_end
-//   the first 1 MB + 64 KB at their physical addresses
+//   the first 1 MB + 64 KB at low_memory + their physical addresses (under a
+//     DPMI host through wrap-around at 4 GB; low_memory is 0 otherwise)
 
 #include <cstdint>
 
@@ -37,7 +38,12 @@ struct LoaderServices {
   uint32_t transfer_bytes;
   uint32_t memory_end;         // end of the program's memory, virtual
   uint32_t psp_segment;        // the program segment prefix: the command line at 80h
+  uint32_t low_memory;         // the program's address of linear address 0
+  uint32_t entry_mode;         // how protected mode was entered: an EntryMode
 };
+
+// How the loader entered protected mode (`MODE_*` in dos/loader/layout.inc).
+enum class EntryMode : uint32_t { kRaw = 0, kXms = 1, kVcpi = 2, kDpmi = 3 };
 
 // Set by the start-up code before anything else runs.
 extern const LoaderServices* loader_services;

@@ -23,6 +23,11 @@ inline uint8_t* transfer_buffer() { return loader_services->transfer_address; }
 inline uint16_t transfer_segment() { return static_cast<uint16_t>(loader_services->transfer_segment); }
 inline uint32_t transfer_bytes() { return loader_services->transfer_bytes; }
 
+// The first megabyte (and the 64 KB above it) where the program sees it.
+inline uint8_t* low_memory(uint32_t address) {
+  return reinterpret_cast<uint8_t*>(loader_services->low_memory + address);
+}
+
 // Returns to DOS with `status`, through the loader.
 [[noreturn]] void return_to_dos(int status);
 

@@ -1,5 +1,5 @@
-; The processor the program needs: a 386 or later, in real mode (not under a
-; virtual-8086 monitor), with a floating-point unit.
+; The processor the program needs: a 386 or later with a floating-point
+; unit. Whether a virtual-8086 monitor runs DOS is noted in in_virtual_8086.
 
 bits 16
 
@@ -28,8 +28,8 @@ check_processor:
     popf
     ; Protection enabled while DOS runs: a virtual-8086 monitor is in charge.
     smsw ax
-    test al, 1
-    jnz .virtual_8086
+    and al, 1
+    mov [in_virtual_8086], al
     ; An FPU answers FNINIT with a clear status word and the default control word.
     fninit
     mov word [fpu_probe], 0x5A5A
@@ -46,14 +46,12 @@ check_processor:
     popf
     mov dx, msg_not_386
     jmp cannot_start
-.virtual_8086:
-    mov dx, msg_virtual_8086
-    jmp cannot_start
 .no_fpu:
     mov dx, msg_no_fpu
     jmp cannot_start
 
 fpu_probe dw 0
+in_virtual_8086 db 0
 msg_not_386 db 'This program needs a 386 processor or later.', 13, 10, '$'
 msg_no_fpu db 'This program needs a math coprocessor (a 386 with a 387, or a 486DX or later).', 13, 10, '$'
 msg_virtual_8086 db 'The processor is in virtual-8086 mode: a memory manager such as EMM386,', 13, 10

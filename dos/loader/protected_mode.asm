@@ -7,6 +7,17 @@ bits 16
 ; Enters protected mode and starts the program; never returns.
 enter_protected_mode:
     cli
+    call prepare_descriptor_tables
+    lgdt [gdtr]
+    lidt [pm_idtr]
+    mov eax, cr0
+    or al, 1
+    mov cr0, eax
+    jmp dword LCODE32_SEL:pm_start
+
+; The GDT's bases, the IDT, and the services' addresses, for the loader's own
+; protected mode (raw, XMS and VCPI).
+prepare_descriptor_tables:
     ; Descriptors whose base is the loader's segment.
     mov eax, [load_base]
     mov bx, CODE16_SEL
@@ -37,12 +48,11 @@ enter_protected_mode:
     mov eax, [load_base]
     add eax, services
     mov [services_address], eax
-    lgdt [gdtr]
-    lidt [pm_idtr]
-    mov eax, cr0
-    or al, 1
-    mov cr0, eax
-    jmp dword LCODE32_SEL:pm_start
+    mov eax, [load_base]
+    add eax, vcpi_tss
+    mov bx, TSS_SEL
+    call set_descriptor_base
+    ret
 
 ; Puts EAX into the base of descriptor BX.
 set_descriptor_base:
@@ -84,7 +94,7 @@ pm_start:
     mov [program_physical], eax
     mov edx, [ext_end]
     sub edx, eax
-    jbe .too_small
+    jbe image_too_small
     shr edx, 12                         ; pages of program memory
     mov [program_pages], edx
     shl edx, 12
@@ -94,9 +104,9 @@ pm_start:
     mov esi, [load_base]
     add esi, image
     cmp dword [es:esi + IMAGE_MAGIC_OFS], IMAGE_MAGIC
-    jne .bad_image
+    jne image_damaged
     cmp [es:esi + IMAGE_MEMORY_OFS], edx
-    ja .too_small
+    ja image_too_small
     ; Clear the directory and all the tables.
     mov ecx, [block_tables]
     add ecx, 2
@@ -153,6 +163,8 @@ pm_start:
     jmp .paged
 .paged:
     mov [protected_cr0], eax
+; Paging on, the image in place at PROGRAM_BASE, DS = LDATA32, ES = FLAT_DATA.
+start_program:
     mov byte [program_running], 1
     ; The program's entry, from its header; EAX = the services' address.
     mov eax, [es:PROGRAM_BASE + IMAGE_ENTRY_OFS]
@@ -166,10 +178,10 @@ pm_start:
     mov gs, bx
     sti
     retf
-.too_small:
+image_too_small:
     mov dword [pm_message], msg_too_small
     jmp pm_cannot_start
-.bad_image:
+image_damaged:
     mov dword [pm_message], msg_bad_image
     jmp pm_cannot_start
 
@@ -191,6 +203,8 @@ gdt:
     dw 0xFFFF, 0, 0x9200, 0x00CF    ; LDATA32: 4 GB
     dw 0xFFFF, 0, 0x9A00, 0x00CF    ; FLAT_CODE: base 0, 4 GB, 32-bit
     dw 0xFFFF, 0, 0x9200, 0x00CF    ; FLAT_DATA: base 0, 4 GB
+    dw 0x0067, 0, 0x8900, 0x0000    ; TSS: 104 bytes, available 32-bit task
+    times 3 dq 0                    ; VCPI: filled in by the server
 gdt_end:
 
 gdtr:       dw gdt_end - gdt - 1
@@ -224,6 +238,8 @@ services:
 .transfer_bytes     dd TRANSFER_BYTES
 .memory_end         dd 0                    ; end of the program's memory, virtual
 .psp_segment        dd 0                    ; the program segment prefix: the command line at 80h
+.low_memory         dd 0                    ; the program's address of linear address 0
+.entry_mode         dd MODE_RAW             ; how protected mode was entered: MODE_*
 
 msg_too_small db 'Not enough extended memory for the program.', 13, 10, '$'
 msg_bad_image db 'The program image is damaged.', 13, 10, '$'

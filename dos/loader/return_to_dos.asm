@@ -29,6 +29,23 @@ fail_critical_error:
 
 ; From real_mode_trip (DS = the loader's segment, the real-mode stack).
 return_to_dos:
+    call report_end
+
+release_and_exit:
+    call restore_a20
+    call release_extended_memory
+    mov ah, 0x4C
+    mov al, [exit_status]
+    int 0x21
+
+; The same for a DPMI client, called in real mode through the host.
+report_end_far:
+    call report_end
+    retf
+
+; Text mode back and what ended the program on the screen: the fault, or
+; pm_message. DS = the loader's segment.
+report_end:
     sti
     fninit
     ; The screen in the mode DOS had (after a fault, or any end that left
@@ -68,6 +85,8 @@ return_to_dos:
     call print_hex
     cmp dword [fault_vector], 14
     jne .end_line
+    cmp byte [services.entry_mode], MODE_DPMI
+    je .end_line                        ; a DPMI host does not tell the page
     mov dx, msg_fault_page
     mov ah, 0x09
     int 0x21
@@ -78,20 +97,15 @@ return_to_dos:
     mov dx, msg_fault_end
     mov ah, 0x09
     int 0x21
-    jmp release_and_exit
+    ret
 .after_fault:
     mov edx, [pm_message]
     test edx, edx
-    jz release_and_exit
+    jz .done
     mov ah, 0x09
     int 0x21
-
-release_and_exit:
-    call restore_a20
-    call release_extended_memory
-    mov ah, 0x4C
-    mov al, [exit_status]
-    int 0x21
+.done:
+    ret
 
 ; Prints the low CX hex digits of EAX, then "h".
 print_hex:
