@@ -1,5 +1,5 @@
 // The PC interface on the real hardware: I/O instructions, the first
-// megabyte at its physical addresses, interrupts through the loader.
+// megabyte where the loader shows it, interrupts through the loader.
 
 #include "dos/io_ports.h"
 #include "dos/real_mode.h"

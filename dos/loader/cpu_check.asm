@@ -1,5 +1,6 @@
-; The processor the program needs: a 386 or later, in real mode (not under a
-; virtual-8086 monitor), with a floating-point unit of the 387's kind.
+; The processor the program needs: a 386 or later with a floating-point
+; unit of the 387's kind. Whether a virtual-8086 monitor runs DOS is noted in
+; in_virtual_8086.
 
 bits 16
 
@@ -29,13 +30,13 @@ check_processor:
     popf
     ; Protection enabled while DOS runs: a virtual-8086 monitor is in charge.
     smsw ax
-    test al, 1
-    jnz .virtual_8086
     ; CR0.EM: x87 instructions are to be emulated, as a BIOS sets it on a
     ; 386 without a coprocessor. Each would raise int 7, whose handler is
     ; most often a bare IRET: FNINIT would run for ever.
     test al, 4
     jnz .no_fpu
+    and al, 1
+    mov [in_virtual_8086], al
     ; An FPU answers FNINIT with a clear status word and the default control word.
     fninit
     mov word [fpu_probe], 0x5A5A
@@ -66,9 +67,6 @@ check_processor:
     popf
     mov dx, msg_not_386
     jmp cannot_start
-.virtual_8086:
-    mov dx, msg_virtual_8086
-    jmp cannot_start
 .no_fpu:
     mov dx, msg_no_fpu
     jmp cannot_start
@@ -77,6 +75,7 @@ check_processor:
     jmp cannot_start
 
 fpu_probe dw 0
+in_virtual_8086 db 0
 msg_not_386 db 'This program needs a 386 processor or later.', 13, 10, '$'
 msg_no_fpu db 'This program needs a math coprocessor (a 386 with a 387, or a 486DX or later).', 13, 10, '$'
 msg_fpu_287 db 'This program needs a 387 math coprocessor or later; this one is a 287.', 13, 10, '$'

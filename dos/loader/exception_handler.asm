@@ -28,9 +28,9 @@ shared_stub_%1:
 
 %assign v 0
 %rep 256
-%if v >= 9 && v <= 15
+%if v >= 8 && v <= 15
     shared_stub v
-%elif v != 2 && v != 7 && v != 8 && (v < 0x70 || v > 0x77)
+%elif v != 2 && v != 7 && (v < 0x70 || v > 0x77)
     exception_stub v
 %endif
 %assign v v + 1
@@ -95,7 +95,6 @@ vector8_task:
 irq_or_exception:
     cmp dword [esp], 15
     je reflect_irq
-    ; Exceptions 9-14 come with the interrupted program's frame, as IRQs do.
     push eax
     push ecx
     mov al, 0x0B                        ; read the in-service register
@@ -149,7 +148,11 @@ build_idt:
     add bx, 2
     cmp bx, 512
     jb .entry
-    ; Vector 08h: a task gate.
+    ret
+
+; Vector 08h as a task gate to vector8_task (the loader's own protected
+; mode, where TR stays the program's task).
+vector8_as_task:
     mov word [idt + 8 * 8], 0
     mov word [idt + 8 * 8 + 2], VECTOR8_TSS_SEL
     mov word [idt + 8 * 8 + 4], 0x8500
@@ -162,9 +165,7 @@ stub_table:
     dw nmi_stub
 %elif v == 7
     dw device_not_available_stub
-%elif v == 8
-    dw 0                                ; the task gate, set in build_idt
-%elif v >= 9 && v <= 15
+%elif v >= 8 && v <= 15
     dw shared_stub_ %+ v
 %elif v >= 0x70 && v <= 0x77
     dw irq_stub_ %+ v

@@ -6,7 +6,8 @@
 
 bits 16
 
-; Sets needed_kb from the image header. DS = the loader's segment.
+; Sets needed_kb from the image header (called once, at start, before any
+; way into protected mode is chosen). DS = the loader's segment.
 ; Clobbers EAX, ECX.
 size_needed_memory:
     mov eax, [image + IMAGE_MEMORY_OFS]
@@ -23,7 +24,6 @@ size_needed_memory:
 
 ; Fills ext_base and ext_bytes, or prints why not and returns to DOS.
 take_extended_memory:
-    call size_needed_memory
     mov ax, 0x4300
     int 0x2F
     cmp al, 0x80

@@ -75,6 +75,8 @@ reflect_irq:
 real_mode_trip:
     mov [pm_esp], esp
     mov [pm_ss], ss
+    cmp byte [services.entry_mode], MODE_VCPI
+    je vcpi_to_v86                      ; the server switches, to .real
     jmp CODE16_SEL:.protected_16
 bits 16
 .protected_16:
@@ -96,7 +98,10 @@ bits 16
     mov gs, ax
     mov ss, [rm_stack_segment]
     mov sp, RM_STACK_BYTES
+    cmp byte [services.entry_mode], MODE_VCPI
+    je .idt_ready                       ; virtual-8086 mode: the server's
     lidt [real_idtr]
+.idt_ready:
     cmp byte [rm_action], ACTION_CALL
     je .call
     cmp byte [rm_action], ACTION_REFLECT
@@ -146,6 +151,8 @@ bits 16
     cli
     mov ax, [cs:load_segment]
     mov ds, ax
+    cmp byte [services.entry_mode], MODE_VCPI
+    je vcpi_to_protected                ; the server switches, to .protected_32
     lidt [pm_idtr]
     mov eax, [protected_cr0]
     mov cr0, eax

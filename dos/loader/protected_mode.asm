@@ -7,6 +7,18 @@ bits 16
 ; Enters protected mode and starts the program; never returns.
 enter_protected_mode:
     cli
+    call prepare_descriptor_tables
+    call vector8_as_task
+    lgdt [gdtr]
+    lidt [pm_idtr]
+    mov eax, cr0
+    or al, 1
+    mov cr0, eax
+    jmp dword LCODE32_SEL:pm_start
+
+; The GDT's bases, the IDT, and the services' addresses, for the loader's own
+; protected mode (raw, XMS and VCPI).
+prepare_descriptor_tables:
     ; Descriptors whose base is the loader's segment.
     mov eax, [load_base]
     mov bx, CODE16_SEL
@@ -19,7 +31,7 @@ enter_protected_mode:
     call set_descriptor_base
     mov eax, [load_base]
     add eax, main_tss
-    mov bx, MAIN_TSS_SEL
+    mov bx, TSS_SEL
     call set_descriptor_base
     mov eax, [load_base]
     add eax, vector8_tss
@@ -48,12 +60,7 @@ enter_protected_mode:
     mov eax, [load_base]
     add eax, services
     mov [services_address], eax
-    lgdt [gdtr]
-    lidt [pm_idtr]
-    mov eax, cr0
-    or al, 1
-    mov cr0, eax
-    jmp dword LCODE32_SEL:pm_start
+    ret
 
 ; Puts EAX into the base of descriptor BX.
 set_descriptor_base:
@@ -95,7 +102,7 @@ pm_start:
     mov [program_physical], eax
     mov edx, [ext_end]
     sub edx, eax
-    jbe .too_small
+    jbe image_too_small
     shr edx, 12                         ; pages of program memory
     mov [program_pages], edx
     shl edx, 12
@@ -105,18 +112,10 @@ pm_start:
     mov esi, [load_base]
     add esi, image
     cmp dword [es:esi + IMAGE_MAGIC_OFS], IMAGE_MAGIC
-    jne .bad_image
+    jne image_damaged
     cmp [es:esi + IMAGE_MEMORY_OFS], edx
-    ja .too_small
-    ; The stack's guard page: a page of the image's memory.
-    mov eax, [es:esi + IMAGE_GUARD_OFS]
-    test eax, 0xFFF
-    jnz .bad_image
-    cmp eax, PROGRAM_BASE
-    jb .bad_image
-    cmp eax, [es:esi + IMAGE_MEMORY_OFS]
-    jae .bad_image
-    mov [guard_page], eax
+    ja image_too_small
+    call find_guard_page
     ; Clear the directory and all the tables.
     mov ecx, [block_tables]
     add ecx, 2
@@ -183,12 +182,16 @@ pm_start:
     jmp .paged
 .paged:
     mov [protected_cr0], eax
-    ; The tasks: the program's, and the one behind vector 08h.
+    ; The tasks: the program's, and the one behind vector 08h. (Under a
+    ; VCPI server, TR is the server's to load at each switch, and a task
+    ; of our own would not survive the trips: vector 08h stays a gate.)
     mov eax, [page_directory]
     mov [main_tss + TSS_CR3], eax
     mov [vector8_tss + TSS_CR3], eax
-    mov ax, MAIN_TSS_SEL
+    mov ax, TSS_SEL
     ltr ax
+; Paging on, the image in place at PROGRAM_BASE, DS = LDATA32, ES = FLAT_DATA.
+start_program:
     mov byte [program_running], 1
     ; The program's entry, from its header; EAX = the services' address.
     mov eax, [es:PROGRAM_BASE + IMAGE_ENTRY_OFS]
@@ -202,10 +205,27 @@ pm_start:
     mov gs, bx
     sti
     retf
-.too_small:
+image_too_small:
     mov dword [pm_message], msg_too_small
     jmp pm_cannot_start
-.bad_image:
+
+; Reads the guard page below the stack from the image header at ES:ESI
+; into guard_page; a page outside the image's memory is a damaged image.
+; Clobbers EAX.
+find_guard_page:
+    mov eax, [es:esi + IMAGE_GUARD_OFS]
+    test eax, 0xFFF
+    jnz .damaged
+    cmp eax, PROGRAM_BASE
+    jb .damaged
+    cmp eax, [es:esi + IMAGE_MEMORY_OFS]
+    jae .damaged
+    mov [guard_page], eax
+    ret
+.damaged:
+    add esp, 4
+    jmp image_damaged
+image_damaged:
     mov dword [pm_message], msg_bad_image
     jmp pm_cannot_start
 
@@ -227,7 +247,8 @@ gdt:
     dw 0xFFFF, 0, 0x9200, 0x00CF    ; LDATA32: 4 GB
     dw 0xFFFF, 0, 0x9A00, 0x00CF    ; FLAT_CODE: base 0, 4 GB, 32-bit
     dw 0xFFFF, 0, 0x9200, 0x00CF    ; FLAT_DATA: base 0, 4 GB
-    dw TSS_BYTES - 1, 0, 0x8900, 0  ; MAIN_TSS: 32-bit task state, available
+    dw TSS_BYTES - 1, 0, 0x8900, 0  ; TSS: the program's task, available 32-bit task state
+    times 3 dq 0                    ; VCPI: filled in by the server
     dw TSS_BYTES - 1, 0, 0x8900, 0  ; VECTOR8_TSS
 gdt_end:
 
@@ -252,7 +273,8 @@ program_running     db 0
 
 ; The task state segments. The program's is only written by the processor
 ; (at a switch to the vector 08h task) and read back by it on the return;
-; its CR3 is loaded then, so it holds the page directory too. The vector 08h
+; its CR3 is loaded then, so it holds the page directory too. A VCPI server
+; needs one in TR; nothing in it is used there. The vector 08h
 ; task starts at vector8_task, interrupts off, on a stack of its own.
 TSS_CR3     equ 0x1C
 TSS_BYTES   equ 104                 ; no I/O permission map: ring 0 has every port
@@ -286,8 +308,10 @@ services:
 .transfer_bytes     dd TRANSFER_BYTES
 .memory_end         dd 0                    ; end of the program's memory, virtual
 .psp_segment        dd 0                    ; the program segment prefix: the command line at 80h
-.first_page         dd 0                    ; where the first 4 KB (vectors, BIOS data) are seen
-.control_break      dd 0                    ; flat address of a byte: 1 after Ctrl-Break or DOS's Ctrl-C
+.low_memory         dd 0                    ; the program's address of linear address 0
+.entry_mode         dd MODE_RAW             ; how protected mode was entered: MODE_*
+.first_page         dd 0                    ; the program's address of the first 4 KB (vectors, BIOS data)
+.control_break      dd 0                    ; the program's address of a byte: 1 after Ctrl-Break or DOS's Ctrl-C
 
 msg_too_small db 'Not enough extended memory for the program.', 13, 10, '$'
 msg_bad_image db 'The program image is damaged.', 13, 10, '$'

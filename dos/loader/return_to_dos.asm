@@ -62,6 +62,25 @@ control_break   db 0
 
 ; From real_mode_trip (DS = the loader's segment, the real-mode stack).
 return_to_dos:
+    call report_end
+
+release_and_exit:
+    call restore_int_1b
+    call restore_a20
+    call release_extended_memory
+    mov ah, 0x4C
+    mov al, [exit_status]
+    int 0x21
+
+; The same for a DPMI client, called in real mode through the host.
+report_end_far:
+    call report_end
+    call restore_int_1b
+    retf
+
+; Text mode back and what ended the program on the screen: the fault, or
+; pm_message. DS = the loader's segment.
+report_end:
     sti
     fninit
     ; The screen in the mode DOS had (after a fault, or any end that left
@@ -115,6 +134,8 @@ return_to_dos:
     cmp dword [fault_vector], 8
     jne .end_line
 .page_address:
+    cmp byte [services.entry_mode], MODE_DPMI
+    je .end_line                        ; a DPMI host does not tell the page
     mov dx, msg_fault_page
     mov ah, 0x09
     int 0x21
@@ -125,21 +146,15 @@ return_to_dos:
     mov dx, msg_fault_end
     mov ah, 0x09
     int 0x21
-    jmp release_and_exit
+    ret
 .after_fault:
     mov edx, [pm_message]
     test edx, edx
-    jz release_and_exit
+    jz .done
     mov ah, 0x09
     int 0x21
-
-release_and_exit:
-    call restore_int_1b
-    call restore_a20
-    call release_extended_memory
-    mov ah, 0x4C
-    mov al, [exit_status]
-    int 0x21
+.done:
+    ret
 
 ; Prints the low CX hex digits of EAX, then "h".
 print_hex:

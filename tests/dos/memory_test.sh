@@ -15,8 +15,8 @@ trap 'rm -rf "$work"' EXIT
 cases="2|true|large|^Not enough memory for blob\.x: it needs 1[0-9]\{3\} KB, there are [0-9]\{3\} KB\.|250
 2|false|large|^Not enough memory for blob\.x: it needs 1[0-9]\{3\} KB, there are [0-9]\{3\} KB\.|250
 1|true|stock|^Not enough extended memory: this program needs [0-9]* KB above the first megabyte, there are 0 KB\.|250
-2|true|stock|^\$|0
-2|false|stock|^\$|0"
+2|true|stock|^Protected mode: XMS|0
+2|false|stock|^Protected mode: raw|0"
 failures=0
 n=0
 while IFS='|' read -r memsize xms mesh output status; do
@@ -35,12 +35,11 @@ IF ERRORLEVEL 1 ECHO A20 is on> A20A.TXT"; then
     echo "FAIL $what: DOSBox"; failures=$((failures + 1)); continue
   fi
   problem=
-  grep -q "$output" "$work/c/OUT.TXT" || [ "$output" = '^$' -a ! -s "$work/c/OUT.TXT" ] ||
-    problem="it said '$(cat "$work/c/OUT.TXT")'"
+  grep -q "$output" "$work/c/OUT.TXT" || problem="it said '$(cat "$work/c/OUT.TXT")'"
   grep -q "status $status" "$work/c/STATUS.ST" 2>/dev/null || problem="$problem; its status is not $status"
   before=$(grep -c on "$work/c/A20B.TXT") after=$(grep -c on "$work/c/A20A.TXT")
   [ "$before" = "$after" ] || problem="$problem; A20 on: $before before, $after after"
-  if [ -z "$problem" ]; then echo "ok   $what: '$(tr -d '\r' <"$work/c/OUT.TXT" | head -1)', status $status"; else
+  if [ -z "$problem" ]; then echo "ok   $what: '$(tr -d '\r' <"$work/c/OUT.TXT" | tail -1)', status $status"; else
     echo "FAIL $what: $problem"; failures=$((failures + 1)); fi
 done <<<"$cases"
 exit $((failures != 0))
