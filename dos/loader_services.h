@@ -1,8 +1,10 @@
 #pragma once
 // What the loader (dos/loader/) hands the program at its entry, in EAX: the
 // way to call real-mode interrupts, the way back to DOS, the low-memory
-// transfer buffer, and where the program's memory ends. The layout matches
-// `services` and `rm_regs` in dos/loader/.
+// transfer buffer, and where the program's memory ends. If a layout here
+// changes, change its struc in dos/loader/layout.inc (LoaderServices,
+// RealModeRegisters, MODE_*): dos/layout_check.cpp fails the build until
+// both agree.
 //
 //   the program's memory (virtual, paged onto the extended memory block):
 //     4 MB           the image: header, code, data, bss, stack

@@ -174,7 +174,8 @@ pm_ss       dw 0
 rm_vector   db 0
 rm_action   db 0
 
-; The registers of a real-mode call (dos/loader_services.h has the same layout).
+; The registers of a real-mode call: layout.inc's RealModeRegisters (checked
+; in layout_check.asm). If this changes, change the struc.
 align 4
 rm_regs:
 .eax    dd 0
@@ -189,3 +190,4 @@ rm_regs:
 .flags  dw 0
 .vector db 0
         db 0
+rm_regs_end:

@@ -95,6 +95,7 @@ cannot_start:
 %include "return_to_dos.asm"
 %include "dpmi_client.asm"
 %include "vcpi_client.asm"
+%include "layout_check.asm"
 
 ; ---- variables -----------------------------------------------------------
 align 4

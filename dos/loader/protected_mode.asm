@@ -295,7 +295,8 @@ vector8_tss:
     dd 0                            ; LDT: none
     dw 0, TSS_BYTES                 ; no debug trap; I/O map base beyond the limit
 
-; What the program is handed (dos/loader_services.h has the same layout).
+; What the program is handed: layout.inc's LoaderServices (checked in
+; layout_check.asm). If this changes, change the struc.
 align 4
 services:
 .call_offset        dd service_call         ; far: a real-mode interrupt with rm_regs
@@ -312,6 +313,7 @@ services:
 .entry_mode         dd MODE_RAW             ; how protected mode was entered: MODE_*
 .first_page         dd 0                    ; the program's address of the first 4 KB (vectors, BIOS data)
 .control_break      dd 0                    ; the program's address of a byte: 1 after Ctrl-Break or DOS's Ctrl-C
+services_end:
 
 msg_too_small db 'Not enough extended memory for the program.', 13, 10, '$'
 msg_bad_image db 'The program image is damaged.', 13, 10, '$'

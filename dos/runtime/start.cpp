@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "dos/loader_layout.h"
 #include "dos/loader_services.h"
 #include "dos/real_mode.h"
 #include "dos/runtime/files.h"
 #include "dos/runtime/heap.h"
+#include "dos/runtime/image_header.h"
 
 extern "C" {
 extern char __bss_start[], __bss_end[], __image_end[], __memory_end[], __stack_guard[], __stack_top[];
@@ -20,20 +22,14 @@ void dos_start(const dos::LoaderServices* services);
 
 namespace {
 
-// The image header: see dos/loader/layout.inc.
-struct ImageHeader {
-  uint32_t magic, entry, image_end, memory_end, stack_guard;
-};
-constexpr uint32_t kImageMagic = 0x424F4C42;  // "BLOB"
-
 // Round to nearest, all exceptions masked, 53-bit significands: the x87
 // then rounds every result as a double would be.
 constexpr uint16_t kX87ControlWord = 0x027F;
 
 }  // namespace
 
-extern "C" [[gnu::section(".image_header"), gnu::used]] const ImageHeader image_header = {
-    kImageMagic, reinterpret_cast<uint32_t>(&_start), reinterpret_cast<uint32_t>(__image_end),
+extern "C" [[gnu::section(".image_header"), gnu::used]] const dos::ImageHeader image_header = {
+    dos::loader_layout::IMAGE_MAGIC, reinterpret_cast<uint32_t>(&_start), reinterpret_cast<uint32_t>(__image_end),
     reinterpret_cast<uint32_t>(__memory_end), reinterpret_cast<uint32_t>(__stack_guard)};
 
 // The loader jumps here with EAX = its services and an unknown stack.
