@@ -14,8 +14,6 @@
 
 bits 16
 
-DPMI_EXIT_STACK equ RM_STACK_BYTES - 0x800  ; protected-mode stack on the way out,
-                                            ; below the real-mode calls' stack
 DPMI_MAX_BLOCK  equ 0x4000000               ; 64 MB, as much as an XMS block can be
 DPMI_HOST_ROOM  equ 0x40000                 ; left free for the host, with 1/256 of the block
 
@@ -238,7 +236,7 @@ dpmi_set_descriptor:
 ; DS covers the loader's segment; any stack.
 dpmi_leave:
     mov ss, [dpmi_stack16]
-    mov esp, DPMI_EXIT_STACK            ; all of ESP: a 32-bit host may use its top half
+    mov esp, LOADER_STACK_TOP            ; all of ESP: a 32-bit host may use its top half
     push ds
     pop es
     mov di, dpmi_rm_call
@@ -295,7 +293,7 @@ dpmi_start_32:
     movzx esp, word [rm_stack_segment]
     shl esp, 4
     sub esp, [load_base]
-    add esp, DPMI_EXIT_STACK
+    add esp, LOADER_STACK_TOP
     mov es, [dpmi_program_data]
     mov esi, image
     cmp dword [esi + IMAGE_MAGIC_OFS], IMAGE_MAGIC
@@ -433,7 +431,7 @@ dpmi_exception_common:
     movzx eax, word [rm_stack_segment]
     shl eax, 4
     sub eax, [load_base]
-    add eax, DPMI_EXIT_STACK
+    add eax, LOADER_STACK_TOP
     mov [esp + 36], eax
     movzx eax, word [dpmi_data32]
     mov [esp + 40], eax

@@ -81,7 +81,7 @@ pm_start:
     movzx esp, word [rm_stack_segment]
     shl esp, 4
     sub esp, [load_base]
-    add esp, RM_STACK_BYTES
+    add esp, LOADER_STACK_TOP
     mov ax, FLAT_DATA_SEL
     mov es, ax
     ; Page directory and tables from the first 4 KB boundary of the block.

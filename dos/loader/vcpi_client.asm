@@ -216,7 +216,7 @@ vcpi_pm_start:
     movzx esp, word [rm_stack_segment]
     shl esp, 4
     sub esp, [load_base]
-    add esp, RM_STACK_BYTES
+    add esp, LOADER_STACK_TOP
     mov ax, FLAT_DATA_SEL
     mov es, ax
     mov dword [vcpi_switch.eip], real_mode_trip.protected_32

@@ -1,0 +1,96 @@
+#!/bin/sh
+# qemu_record_test.sh KIT CONFIG MODE FRAMES BLOBREC BLOB_RECORD BLOB_RECORD_DUMP
+#                     MEMFREE KEYFLUSH STOCK_MESH MESH...
+# Boots FreeDOS in QEMU (KIT/dos-qemu) in memory configuration CONFIG and,
+# from one batch file, runs BLOBREC.EXE FRAMES on the stock mesh twice, then
+# once on each further MESH. Each run must say "Protected mode: MODE" first,
+# then write what blob-record writes for the same mesh: the same standard
+# output and the same PNG frames, byte for byte. What DOS and the XMS driver
+# have free (MEMFREE.COM) must be the same before the first run and after
+# each of the two on the stock mesh: the loader gives back all it took.
+# A case that differs keeps its folder and names it.
+set -u
+kit=$1 config=$2 mode=$3 frames=$4 blobrec=$5 blob_record=$6 blob_record_dump=$7
+memfree=$8 keyflush=$9
+shift 9
+stock=$1
+shift
+work=$(mktemp -d)
+mkdir "$work/c"
+cp "$blobrec" "$work/c/BLOBREC.EXE"
+cp "$memfree" "$work/c/MEMFREE.COM"
+cp "$keyflush" "$work/c/KEYFLUSH.COM"
+cp "$stock" "$work/c/BLOB.X"
+
+# Run i: blob.x from mesh i (1 and 2: the stock one), its output in OUTi.TXT,
+# its frames in FRAMESi.DMP; the key that ended it taken from the buffer.
+{
+  echo "MEMFREE > MEM0.TXT"
+  n=0
+  for mesh in "$stock" "$stock" "$@"; do
+    n=$((n + 1))
+    if [ $n -gt 2 ]; then
+      cp "$mesh" "$work/c/MESH$n.X"
+      echo "DEL BLOB.X"
+      echo "REN MESH$n.X BLOB.X"
+    fi
+    echo "BLOBREC $frames > OUT$n.TXT"
+    echo "KEYFLUSH"
+    echo "REN FRAMES.DMP FRAMES$n.DMP"
+    [ $n -gt 2 ] || echo "MEMFREE > MEM$n.TXT"
+  done
+} | sed -e 's/$/\r/' >"$work/c/RUN.BAT"
+
+runs=$(($# + 2))
+OUT="$work/out" TIME=$((120 + 3 * runs * frames)) "$kit/dos-qemu" "$work/c" "$config" CALL RUN.BAT \
+  >"$work/qemu.log" 2>&1
+status=$?
+if [ $status -eq 124 ] || [ $status -eq 125 ]; then
+  echo "FAIL $config: FreeDOS did not finish the runs (dos-qemu: $status; kept in $work)"
+  exit 1
+fi
+
+failures=0
+fail() {
+  echo "FAIL $config: $1 (kept in $work)"
+  failures=$((failures + 1))
+}
+n=0
+for mesh in "$stock" "$stock" "$@"; do
+  n=$((n + 1))
+  case_dir="$work/case-$n"
+  mkdir -p "$case_dir"
+  cp "$mesh" "$case_dir/blob.x"
+  (cd "$case_dir" && "$blob_record" --frames "$frames" --png host >host.out 2>host.err)
+  out="$work/out/OUT$n.TXT"
+  if [ ! -f "$work/out/FRAMES$n.DMP" ]; then
+    fail "run $n ($mesh): no frames: $(cat "$out" 2>/dev/null)"
+    continue
+  fi
+  first=$(head -1 "$out" | tr -d '\r')
+  if [ "$first" != "Protected mode: $mode" ]; then
+    fail "run $n ($mesh): '$first', not 'Protected mode: $mode'"
+  fi
+  tail -n +2 "$out" | tr -d '\r' >"$case_dir/dos.out"
+  if ! cmp -s "$case_dir/host.out" "$case_dir/dos.out"; then
+    fail "run $n ($mesh): standard output '$(cat "$case_dir/dos.out")', blob-record's '$(cat "$case_dir/host.out")'"
+  elif ! "$blob_record_dump" "$work/out/FRAMES$n.DMP" --frames "$frames" --png "$case_dir/dos" \
+         >/dev/null 2>"$case_dir/dump.err"; then
+    fail "run $n ($mesh): the frame dump is incomplete: $(cat "$case_dir/dump.err")"
+  elif ! diff -r "$case_dir/host" "$case_dir/dos" >/dev/null; then
+    fail "run $n ($mesh): frames differ: $(diff -rq "$case_dir/host" "$case_dir/dos" | head -3)"
+  else
+    echo "ok   $config run $n ($mesh): $frames frames as blob-record's, '$first'"
+  fi
+done
+before=$(cat "$work/out/MEM0.TXT" 2>/dev/null)
+for n in 1 2; do
+  after=$(cat "$work/out/MEM$n.TXT" 2>/dev/null)
+  if [ -z "$before" ] || [ "$after" != "$before" ]; then
+    fail "free memory after run $n: '$after', before: '$before'"
+  else
+    echo "ok   $config free memory after run $n as before: $(echo "$after" | tr -d '\r')"
+  fi
+done
+[ $failures -eq 0 ] && rm -rf "$work"
+exit $((failures != 0))
