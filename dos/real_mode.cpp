@@ -49,8 +49,10 @@ void real_mode_interrupt(uint8_t vector, RealModeRegisters& regs) {
 void real_mode_interrupt(uint8_t vector, pc::Registers& regs) {
   // The key test: a control key is taken before DOS sees it and answers as
   // a keystroke would (it ends the demo); DOS is asked about the others,
-  // which stay queued for the shell.
-  if (vector == pc::kDosVector && pc::high_byte(regs.ax) == pc::kCheckInputStatus && take_control_keys()) {
+  // which stay queued for the shell. One that came just before DOS looked
+  // (and that DOS left queued) is taken after.
+  const bool key_test = vector == pc::kDosVector && pc::high_byte(regs.ax) == pc::kCheckInputStatus;
+  if (key_test && take_control_keys()) {
     regs.ax = pc::make_word(pc::kCheckInputStatus, pc::kCharacterWaiting);
     return;
   }
@@ -64,6 +66,7 @@ void real_mode_interrupt(uint8_t vector, pc::Registers& regs) {
   regs.bx = static_cast<uint16_t>(rm.ebx);
   regs.cx = static_cast<uint16_t>(rm.ecx);
   regs.dx = static_cast<uint16_t>(rm.edx);
+  if (key_test && take_control_keys()) regs.ax = pc::make_word(pc::kCheckInputStatus, pc::kCharacterWaiting);
 }
 
 void return_to_dos(int status) {

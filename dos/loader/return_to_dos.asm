@@ -4,13 +4,22 @@
 ; reported, the memory and A20 are given back, and DOS gets the exit status.
 ; Ctrl-C, Ctrl-Break and critical errors must not end the program behind the
 ; loader's back, so they have handlers of their own: DOS puts int 23h and
-; 24h back at exit, the loader puts back int 1Bh.
+; 24h back at exit, the loader puts back int 1Bh. Where DOS ends the program
+; all the same, the PSP's terminate address brings it to dos_ended_program
+; first.
 
 bits 16
 
+; Installs the handlers and the terminate address. DS = the loader's
+; segment. Clobbers AX, BX, DX.
 install_dos_handlers:
     push ds
     push es
+    mov es, [psp_segment]
+    mov eax, [es:PSP_TERMINATE_ADDRESS]
+    mov [old_terminate], eax
+    mov word [es:PSP_TERMINATE_ADDRESS], dos_ended_program
+    mov [es:PSP_TERMINATE_ADDRESS + 2], cs
     mov ax, 0x351B
     int 0x21
     mov [old_int_1b], bx
@@ -38,9 +47,54 @@ note_control_break:
     mov byte [cs:control_break], 1
     iret
 
+; Int 24h: the call fails, and the program sees the error. Where DOS allows
+; no Fail (AH bit 3 clear), it would abort the program behind the loader's
+; back: instead the loader leaves DOS's frames and the call, and ends the
+; program its own way (DOS is itself again at the next call above 0Ch, as
+; the way out makes). Under a DPMI host, whose state lies in those frames,
+; DOS aborts, and the host cleans up.
 fail_critical_error:
+    test ah, 0x08
+    jz .no_fail
     mov al, 3                           ; fail the call
     iret
+.no_fail:
+    cmp byte [cs:services.entry_mode], MODE_DPMI
+    jne .leave
+    mov al, 2                           ; abort
+    iret
+.leave:
+    cli
+    mov ax, cs
+    mov ds, ax
+    mov ss, [rm_stack_segment]
+    mov sp, RM_STACK_BYTES
+    sti
+    mov byte [exit_status], EXIT_ABORT
+    mov dword [pm_message], msg_critical_error
+    jmp return_to_dos
+
+; DOS jumps here, through the PSP's terminate address, whenever the program
+; ends. After the loader's own way out everything is given back: straight
+; on to the parent. When DOS ended the program itself (an int 21h AH=4Ch or
+; the like not through the loader), the screen, int 1Bh, A20 and the
+; extended memory are given back first, with a line that says so. Under a DPMI host the host does that part. DOS has put the
+; parent's stack back; a few words of it are used here.
+dos_ended_program:
+    cli
+    push cs
+    pop ds
+    cld
+    cmp byte [released], 0
+    jne .to_parent
+    cmp byte [services.entry_mode], MODE_DPMI
+    je .to_parent
+    mov byte [fault_happened], 0
+    mov dword [pm_message], msg_dos_ended
+    call report_end
+    call release_all
+.to_parent:
+    jmp far [cs:old_terminate]
 
 restore_int_1b:
     cmp byte [int_1b_taken], 0
@@ -55,22 +109,35 @@ restore_int_1b:
 .done:
     ret
 
+PSP_TERMINATE_ADDRESS equ 0x0A         ; the far address DOS goes on to when a program ends
+
 align 4
 old_int_1b      dd 0
+old_terminate   dd 0
 int_1b_taken    db 0
 control_break   db 0
+released        db 0
+msg_dos_ended   db 'DOS ended the program behind the loader', 39, 's back.', 13, 10, '$'
+msg_critical_error db 'A critical error that allowed no Fail: the program ends.', 13, 10, '$'
 
 ; From real_mode_trip (DS = the loader's segment, the real-mode stack).
 return_to_dos:
     call report_end
 
 release_and_exit:
-    call restore_int_1b
-    call restore_a20
-    call release_extended_memory
+    call release_all
     mov ah, 0x4C
     mov al, [exit_status]
     int 0x21
+
+; Gives back int 1Bh, A20 and the extended memory, once. DS = the loader's
+; segment. Clobbers EAX, BX, CX, DX.
+release_all:
+    mov byte [released], 1
+    call restore_int_1b
+    call restore_a20
+    call release_extended_memory
+    ret
 
 ; The same for a DPMI client, called in real mode through the host.
 report_end_far:

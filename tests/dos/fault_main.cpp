@@ -1,8 +1,10 @@
-// FAULTTST.EXE [d|n|s]: switches to graphics mode, then faults: a write to a
-// page that is not mapped (a page fault); with "d" an integer division by
+// FAULTTST.EXE [d|n|s|q]: switches to graphics mode, then faults: a write to
+// a page that is not mapped (a page fault); with "d" an integer division by
 // zero; with "n" a write through a null pointer; with "s" a recursion that
 // runs the stack into its guard page. The loader must put text mode back,
-// report the fault and return to DOS with status 251.
+// report the fault and return to DOS with status 251. With "q" DOS ends the
+// program itself (int 21h AH=4Ch, status 7, not through the loader): the
+// loader must still put text mode back and give its memory back.
 
 #include <cstdint>
 
@@ -41,6 +43,12 @@ int main() {
     }
     case 's':
       return recurse(0);
+    case 'q': {
+      dos::RealModeRegisters regs{};
+      regs.eax = 0x4C07;
+      dos::real_mode_interrupt(0x21, regs);
+      break;
+    }
     default:
       *reinterpret_cast<volatile uint32_t*>(0x10000000) = 1;  // beyond the program's memory
       break;

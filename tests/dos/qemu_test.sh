@@ -5,7 +5,8 @@
 #   BLOB.EXE on the stock blob, ended by each key of the table below: status
 #   0, the control keys taken (none left for the shell, where DOS would act
 #   on them), an ordinary key left queued;
-#   FAULTTST.EXE's faults, each reported with status 251;
+#   FAULTTST.EXE's faults, each reported with status 251, and its end
+#   through DOS behind the loader's back, with DOS's status;
 #   BLOB.EXE with CR0.EM set (as on a 386 without a coprocessor): refused
 #   with a line saying what it needs, status 250;
 #   the XMS driver's free memory the same before and after all of it, the
@@ -36,11 +37,12 @@ ctrl-pause|none
 ctrl-s|none
 ctrl-p|none
 a|left'
-# name | FAULTTST's argument | the message
-faults='PAGE||Processor fault: vector 0Eh (page fault) at address 004[0-9A-F]\{5\}h, error code 0002h, page address 10000000h\.
-DIVIDE|d|Processor fault: vector 00h (division error) at address 004[0-9A-F]\{5\}h, error code 0000h\.
-NULL|n|Processor fault: vector 0Eh (page fault) at address 004[0-9A-F]\{5\}h, error code 0002h, page address 00000000h\.
-STACK|s|Processor fault: vector 08h (double fault) at address 004[0-9A-F]\{5\}h, error code 0000h, stack pointer 004[0-9A-F]\{5\}h, page address 004[0-9A-F]\{5\}h\.'
+# name | FAULTTST's argument | its exit status | the message
+faults='PAGE||251|Processor fault: vector 0Eh (page fault) at address 004[0-9A-F]\{5\}h, error code 0002h, page address 10000000h\.
+DIVIDE|d|251|Processor fault: vector 00h (division error) at address 004[0-9A-F]\{5\}h, error code 0000h\.
+NULL|n|251|Processor fault: vector 0Eh (page fault) at address 004[0-9A-F]\{5\}h, error code 0002h, page address 00000000h\.
+STACK|s|251|Processor fault: vector 08h (double fault) at address 004[0-9A-F]\{5\}h, error code 0000h, stack pointer 004[0-9A-F]\{5\}h, page address 004[0-9A-F]\{5\}h\.
+DOSEND|q|7|DOS ended the program behind the loader.s back\.'
 
 {
   echo "XMSFREE.COM > XMS1.TXT"
@@ -52,9 +54,9 @@ STACK|s|Processor fault: vector 08h (double fault) at address 004[0-9A-F]\{5\}h,
     echo "KEYWAIT.COM"
     echo "IF ERRORLEVEL 1 ECHO left> KEY$n.Q"
   done <<<"$keys"
-  while IFS='|' read -r name argument message; do
+  while IFS='|' read -r name argument status message; do
     echo "FAULTTST.EXE $argument > $name.TXT"
-    echo "IF ERRORLEVEL 251 IF NOT ERRORLEVEL 252 ECHO 251> $name.ST"
+    echo "IF ERRORLEVEL $status IF NOT ERRORLEVEL $((status + 1)) ECHO status $status> $name.ST"
   done <<<"$faults"
   echo "EMFLAG.COM 1"
   echo "BLOB.EXE > NOFPU.TXT"
@@ -67,7 +69,7 @@ STACK|s|Processor fault: vector 08h (double fault) at address 004[0-9A-F]\{5\}h,
 key_names=$(cut -d'|' -f1 <<<"$keys" | tr '\n' ' ')
 DOS_KIT=$kit KEYS=$key_names OUT="$work/out" MEM=16 TIME=120 \
   "$root/tests/dos/dos_qemu.sh" "$work/c" "$config" CALL RUN.BAT >"$work/qemu.log" 2>&1
-status=$?
+last_status=$?
 failures=0
 check() {  # check FILE PATTERN WHAT
   if grep -q "$2" "$work/out/$1" 2>/dev/null; then echo "ok   $3"; else
@@ -85,15 +87,15 @@ while IFS='|' read -r key left; do
     echo "FAIL $key: the demo wrote '$(cat "$work/out/KEY$n.TXT")'"; failures=$((failures + 1))
   fi
 done <<<"$keys"
-while IFS='|' read -r name argument message; do
+while IFS='|' read -r name argument status message; do
   check "$name.TXT" "$message" "$name: reported"
-  check "$name.ST" 251 "$name: exit status 251"
+  check "$name.ST" "status $status" "$name: exit status $status"
 done <<<"$faults"
 check NOFPU.TXT '^This program needs a math coprocessor (a 386 with a 387, or a 486DX or later)\.' \
   "CR0.EM set: refused"
 check NOFPU.ST 250 "CR0.EM set: exit status 250"
-if [ "$status" -eq 3 ]; then echo "ok   text mode 03h at the end"; else
-  echo "FAIL the last status is $status, not text mode 03h: $(tail -3 "$work/qemu.log")"; failures=$((failures + 1)); fi
+if [ "$last_status" -eq 3 ]; then echo "ok   text mode 03h at the end"; else
+  echo "FAIL the last status is $last_status, not text mode 03h: $(tail -3 "$work/qemu.log")"; failures=$((failures + 1)); fi
 if [ "$(identify -format '%wx%h' "$work/out/SCREEN.png" 2>/dev/null)" = 720x400 ]; then
   echo "ok   the last screen is text"; else echo "FAIL the last screen is not text"; failures=$((failures + 1)); fi
 before=$(tr -d '\r' <"$work/out/XMS1.TXT" 2>/dev/null) after=$(tr -d '\r' <"$work/out/XMS2.TXT" 2>/dev/null)
