@@ -125,7 +125,8 @@ a20_settled:
     loopz .again
     ret
 
-; ZF clear when A20 is on: 0000:0500 and FFFF:0510 are different bytes.
+; ZF clear when A20 is on: 0000:0500 and FFFF:0510 are different bytes
+; (each written and put back). Keeps every register.
 a20_is_on:
     push ds
     push es

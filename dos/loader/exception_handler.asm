@@ -134,7 +134,8 @@ exception_recorded:
 
 bits 16
 
-; Fills the IDT: 32-bit interrupt gates in LCODE32.
+; Fills the IDT: 32-bit interrupt gates in LCODE32. DS = the loader's
+; segment. Clobbers AX, BX, DI.
 build_idt:
     xor bx, bx
     mov di, idt
@@ -151,7 +152,8 @@ build_idt:
     ret
 
 ; Vector 08h as a task gate to vector8_task (the loader's own protected
-; mode, where TR stays the program's task).
+; mode, where TR stays the program's task). DS = the loader's segment;
+; keeps every register.
 vector8_as_task:
     mov word [idt + 8 * 8], 0
     mov word [idt + 8 * 8 + 2], VECTOR8_TSS_SEL

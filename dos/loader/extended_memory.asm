@@ -23,6 +23,7 @@ size_needed_memory:
     ret
 
 ; Fills ext_base and ext_bytes, or prints why not and returns to DOS.
+; In: DS = the loader's segment, needed_kb set. Clobbers EAX, BX, DX.
 take_extended_memory:
     mov ax, 0x4300
     int 0x2F
@@ -90,7 +91,8 @@ take_extended_memory:
     mov dx, msg_cannot_lock
     jmp cannot_start
 
-; Gives the XMS block back, if one was taken.
+; Gives the XMS block back, if one was taken; safe to call again.
+; DS = the loader's segment. Clobbers AX, DX.
 release_extended_memory:
     cmp byte [xms_locked], 0
     je .unlocked

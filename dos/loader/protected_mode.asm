@@ -5,6 +5,7 @@
 bits 16
 
 ; Enters protected mode and starts the program; never returns.
+; In: real mode, DS = the loader's segment, A20 on, ext_base/ext_bytes set.
 enter_protected_mode:
     cli
     call prepare_descriptor_tables
@@ -17,7 +18,8 @@ enter_protected_mode:
     jmp dword LCODE32_SEL:pm_start
 
 ; The GDT's bases, the IDT, and the services' addresses, for the loader's own
-; protected mode (raw, XMS and VCPI).
+; protected mode (raw, XMS and VCPI). In: real mode, DS = the loader's
+; segment. Clobbers EAX, BX, DI.
 prepare_descriptor_tables:
     ; Descriptors whose base is the loader's segment.
     mov eax, [load_base]
@@ -62,7 +64,8 @@ prepare_descriptor_tables:
     mov [services_address], eax
     ret
 
-; Puts EAX into the base of descriptor BX.
+; Puts EAX into the base of descriptor BX (an offset in gdt). Keeps every
+; register.
 set_descriptor_base:
     mov [gdt + bx + 2], ax
     ror eax, 16
@@ -73,7 +76,9 @@ set_descriptor_base:
 
 bits 32
 
-; Page tables, image copy, paging on, then the program. DS = LDATA32.
+; Page tables, image copy, paging on, then the program; never returns.
+; In: protected mode, paging off, interrupts off, CS = LCODE32. Sets DS = SS
+; = LDATA32 (the loader's own stack, LOADER_STACK_TOP) and ES = FLAT_DATA.
 pm_start:
     mov ax, LDATA32_SEL
     mov ds, ax
@@ -179,6 +184,9 @@ pm_start:
     mov eax, cr0
     or eax, 0x80000000
     mov cr0, eax
+    ; A jump right after paging goes on, so that no instruction fetched
+    ; before it (the 386 prefetches) runs: from here on addresses are
+    ; translated, and this code's pages map to themselves.
     jmp .paged
 .paged:
     mov [protected_cr0], eax
@@ -190,7 +198,9 @@ pm_start:
     mov [vector8_tss + TSS_CR3], eax
     mov ax, TSS_SEL
     ltr ax
-; Paging on, the image in place at PROGRAM_BASE, DS = LDATA32, ES = FLAT_DATA.
+; Paging on, the image in place at PROGRAM_BASE, DS = LDATA32, ES = FLAT_DATA,
+; interrupts off. Jumps to the program's entry with EAX = the services'
+; address, every data segment FLAT_DATA and interrupts on; never returns.
 start_program:
     mov byte [program_running], 1
     ; The program's entry, from its header; EAX = the services' address.
@@ -230,7 +240,7 @@ image_damaged:
     jmp pm_cannot_start
 
 ; A failure in protected mode before the program starts: back to real mode,
-; where return_to_dos prints pm_message.
+; where return_to_dos prints pm_message. In: DS = LDATA32, interrupts off.
 pm_cannot_start:
     mov byte [exit_status], EXIT_CANNOT_START
     mov byte [rm_action], ACTION_EXIT
