@@ -16,7 +16,8 @@
 #   OUT (folder, ./dos-out), KEYS (QEMU key names, e.g. "ctrl-c a": each is
 #   pressed once the screen has been in mode 13h for about a second since
 #   the key before or since the last text screen; QEMU shows mode 13h as
-#   640 x 400, text as 720 x 400). Needs
+#   640 x 400, text as 720 x 400; "nmi" raises a non-maskable interrupt
+#   instead). Needs
 #   qemu-system-i386, mtools, dosfstools, fdisk, socat and imagemagick.
 set -euo pipefail
 [[ $# -ge 3 ]] || { sed -n '2,19p' "$0" >&2; exit 2; }
@@ -74,7 +75,9 @@ while kill -0 $qemu 2>/dev/null; do     # a screenshot each half second
   if [[ $size == "640 400" || $size == "320 200" ]]; then   # mode 13h, QEMU doubles it
     graphics_shots=$((graphics_shots + 1))
     if [[ $graphics_shots -eq 2 && ${#keys[@]} -gt 0 ]]; then
-      echo "sendkey ${keys[0]}" | socat -t2 - UNIX-CONNECT:"$mon" >/dev/null 2>&1 || true
+      command="sendkey ${keys[0]}"
+      [[ ${keys[0]} == nmi ]] && command=nmi
+      echo "$command" | socat -t2 - UNIX-CONNECT:"$mon" >/dev/null 2>&1 || true
       keys=("${keys[@]:1}")
       graphics_shots=0
     fi
