@@ -117,7 +117,7 @@ enter_vcpi:
     mov [program_physical], eax
     mov edx, [ext_end]
     sub edx, eax
-    mov dx, msg_too_little
+    mov dx, msg_too_small
     jbe cannot_start
     mov edx, [ext_end]
     sub edx, eax
