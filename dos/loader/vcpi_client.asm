@@ -66,6 +66,7 @@ enter_vcpi:
     jnz .server_failed
     mov [vcpi_entry], ebx
     mov word [vcpi_entry + 4], VCPI_SEL
+    mov [vcpi_table_used], di           ; the bytes of the table the server filled
     ; The physical addresses of the directory and the first table.
     mov ecx, [vcpi_directory]
     shr ecx, 12
@@ -84,6 +85,20 @@ enter_vcpi:
     mov es, [vcpi_directory_segment]
     or dl, PAGE_PRESENT_RW
     mov [es:0], edx
+    ; Page 0 unmapped, so that a null pointer faults, and its bytes seen at
+    ; FIRST_PAGE_ALIAS, where the server left that entry free.
+    cmp word [vcpi_table_used], (FIRST_PAGE_ALIAS >> 12) * 4
+    ja .page_0_kept
+    push es
+    mov ax, [vcpi_directory_segment]
+    add ax, 0x100
+    mov es, ax
+    mov eax, [es:0]
+    mov [es:(FIRST_PAGE_ALIAS >> 12) * 4], eax
+    mov dword [es:0], 0
+    mov dword [services.first_page], FIRST_PAGE_ALIAS
+    pop es
+.page_0_kept:
     ; The program's tables from the first 4 KB boundary of the block, then
     ; its pages; the directory maps itself at VCPI_SELF_MAP until they are filled.
     mov edi, [ext_base]
@@ -102,7 +117,7 @@ enter_vcpi:
     mov [program_physical], eax
     mov edx, [ext_end]
     sub edx, eax
-    mov dx, msg_too_little
+    mov dx, msg_too_small
     jbe cannot_start
     mov edx, [ext_end]
     sub edx, eax
@@ -283,6 +298,7 @@ vcpi_entry              dd 0        ; the server's protected-mode entry, far 32-
 vcpi_directory          dd 0        ; linear (= the real-mode segment * 16)
 vcpi_switch_address     dd 0        ; linear address of vcpi_switch
 vcpi_directory_segment  dw 0
+vcpi_table_used         dw 0
 vcpi_master_base        dw 8
 vcpi_slave_base         dw 0x70
 
