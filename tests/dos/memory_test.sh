@@ -3,7 +3,8 @@
 # little memory, with and without DOS's XMS driver: a mesh too large for the
 # memory is refused in one line that says what it needs and what there is,
 # a machine without room for the program itself likewise, each with exit
-# status 250; the stock blob runs in 2 MB. A20 is as it was before every
+# status 250; the stock blob runs in 2 MB, and the large mesh in the memory
+# scripts/dosbox-run gives it by itself ("auto"). A20 is as it was before every
 # run (A20STATE.COM's status: 1 if on). (DOS's shell makes a line's
 # redirection file before it tests the IF: each file is there, empty or not.)
 set -u
@@ -16,7 +17,8 @@ cases="2|true|large|^Not enough memory for blob\.x: it needs 1[0-9]\{3\} KB, the
 2|false|large|^Not enough memory for blob\.x: it needs 1[0-9]\{3\} KB, there are [0-9]\{3\} KB\.|250
 1|true|stock|^Not enough extended memory: this program needs [0-9]* KB above the first megabyte, there are 0 KB\.|250
 2|true|stock|^Protected mode: XMS|0
-2|false|stock|^Protected mode: raw|0"
+2|false|stock|^Protected mode: raw|0
+auto|true|large|^Protected mode: XMS|0"
 failures=0
 n=0
 while IFS='|' read -r memsize xms mesh output status; do
@@ -26,7 +28,9 @@ while IFS='|' read -r memsize xms mesh output status; do
   cp "$blobrec" "$work/c/BLOBREC.EXE"
   cp "$a20state" "$work/c/A20STATE.COM"
   if [ "$mesh" = stock ]; then cp "$root/blob.x" "$work/c/"; else cp "$work/$mesh.x" "$work/c/blob.x"; fi
-  if ! MEMSIZE=$memsize XMS=$xms "$root/scripts/dosbox-run" "$work/c" max 60 "A20STATE.COM
+  memory=(MEMSIZE="$memsize")
+  [ "$memsize" = auto ] && memory=()
+  if ! env "${memory[@]}" XMS=$xms "$root/scripts/dosbox-run" "$work/c" max 60 "A20STATE.COM
 IF ERRORLEVEL 1 ECHO A20 is on> A20B.TXT
 BLOBREC.EXE 2 > OUT.TXT
 IF ERRORLEVEL $status IF NOT ERRORLEVEL $((status + 1)) ECHO status $status> STATUS.ST
