@@ -136,6 +136,24 @@ dpmi_started:
     mov [dpmi_block_handle], esi
     mov byte [dpmi_block_taken], 1
     mov [ext_base], ebx
+    ; The guard page below the stack left uncommitted where the host can
+    ; (DPMI 1.0): a stack that overflows faults there. The image is checked
+    ; once it is in protected mode; a page outside the block is left alone.
+    mov ebx, [image + IMAGE_GUARD_OFS]
+    test ebx, 0xFFF
+    jnz .unguarded_stack
+    sub ebx, PROGRAM_BASE
+    jb .unguarded_stack
+    cmp ebx, [ext_bytes]
+    jae .unguarded_stack
+    push ds
+    pop es
+    mov edx, dpmi_page_attributes
+    mov ecx, 1
+    mov esi, [dpmi_block_handle]
+    mov ax, 0x0507
+    int 0x31
+.unguarded_stack:
     ; The descriptors.
     mov eax, [load_base]
     mov bx, [dpmi_code32]
@@ -510,6 +528,7 @@ dpmi_leave_pointer  dd dpmi_leave   ; far, 32-bit offset: the 16-bit way out
 dpmi_block_handle   dd 0
 dpmi_guard_handle   dd 0            ; program addresses 0 to PROGRAM_BASE, never committed
 dpmi_guard_taken    db 0
+dpmi_page_attributes dw 0           ; one page: uncommitted
 dpmi_hooked         dd 0            ; bit v: exception v is ours
 dpmi_host_handlers  times 18 dq 0   ; the host's: offset (dd), selector (dw)
 dpmi_code16         dw 0

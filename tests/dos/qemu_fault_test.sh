@@ -22,7 +22,8 @@ DIVIDE|d|Processor fault: vector 00h (division error) $address, error code 0000h
 NULL|n|Processor fault: vector 0Eh (page fault) $address, error code 0002h, page address 00000000h\." ;;
   dpmi|vcpi-dpmi) faults="PAGE||Processor fault: vector 0Eh (page fault) $address, error code 0006h\.
 DIVIDE|d|Processor fault: vector 00h (division error) $address, error code 0000h\.
-NULL|n|Processor fault: vector 0Eh (page fault) $address, error code 0006h\." ;;
+NULL|n|Processor fault: vector 0Eh (page fault) $address, error code 0006h\.
+STACK|s|Processor fault: vector 0Eh (page fault) $address, error code 0006h\." ;;
   *) echo "qemu_fault_test.sh: CONFIG is vcpi, dpmi or vcpi-dpmi" >&2; exit 2 ;;
 esac
 # key (QEMU's name) | a keystroke left for the shell afterwards
