@@ -2,9 +2,10 @@
 // first N presented frames (70 unless told) in FRAMES.DMP, then presses a
 // key, so the program shuts down normally. Its first line on standard
 // output says how the loader entered protected mode ("Protected mode: raw",
-// "XMS", "VCPI" or "DPMI"). Exit status 0, or 1 if the dump could not be
-// written, 2 for a bad command line, 250 when the mesh does not fit in the
-// memory there is.
+// "XMS", "VCPI" or "DPMI"). Exit status 0; 1 when the mesh reader wrote a
+// message (the frames are still kept, as blob-record does) or the dump could
+// not be written; 2 for a bad command line; 250 when the mesh does not fit
+// in the memory there is.
 
 #include <cstdint>
 #include <cstdio>
@@ -16,11 +17,11 @@
 #include "dos/pc_recording.h"
 #include "driver/demo.h"
 #include "driver/settings.h"
-#include "tools/frame_dump/frame_dump.h"
+#include "mesh/message.h"
+#include "recording/frame_dump.h"
+#include "recording/frame_quota.h"
 
 namespace {
-
-constexpr int64_t kDefaultFrames = 70;
 
 const char* entry_mode_name(dos::EntryMode mode) {
   switch (mode) {
@@ -39,7 +40,7 @@ int main() {
   std::fputs(entry_mode_name(static_cast<dos::EntryMode>(dos::loader_services->entry_mode)), stdout);
   std::fputs("\n", stdout);
   int64_t frames = 0;
-  if (!dos::frames_from_command_line(kDefaultFrames, frames)) {
+  if (!dos::frames_from_command_line(recording::kDefaultFrames, frames)) {
     std::fputs("usage: BLOBREC [N]   (N frames, 1 or more; 70 unless told)\n", stderr);
     return 2;
   }
@@ -53,5 +54,5 @@ int main() {
     std::fputs("BLOBREC: FRAMES.DMP could not be written in full\n", stderr);
     return 1;
   }
-  return 0;
+  return mesh::message_written() ? 1 : 0;
 }

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
-#include "driver/settings.h"
+#include "driver/depth_sort.h"
 #include "pc/jobs.h"
-#include "raster/face_rasterizer.h"
 
 namespace driver {
 
@@ -45,93 +42,6 @@ void select_visible_faces(const mesh::Mesh& mesh, FaceList& list) {
 
 namespace {
 
-// A depth as a sort key: ascending keys are compare_face_depth's order,
-// farthest first, -0 the same key as +0 and every NaN last with one key.
-uint32_t far_to_near_key(float depth) {
-  if (std::isnan(depth)) return UINT32_MAX;  // no number's key (that would be a NaN's bits)
-  if (depth == 0.0f) depth = 0.0f;           // -0 is +0
-  uint32_t bits;
-  std::memcpy(&bits, &depth, sizeof bits);
-  // Negative numbers flip all bits, positive ones the sign: unsigned order is
-  // then numeric order, which the last flip reverses.
-  const uint32_t ascending = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
-  return ~ascending;
-}
-
-// A list entry with its key: key in the high half, face index in the low.
-using KeyedFace = uint64_t;
-constexpr int kKeyShift = 32;
-constexpr int kDigitBits = 8;  // four passes of 256 counters, small enough to stay in the cache
-constexpr int kDigits = (32 + kDigitBits - 1) / kDigitBits;
-constexpr int kDigitValues = 1 << kDigitBits;
-constexpr int kStreams = 4;    // parts of the list counted and moved side by side
-
-// Room for the keyed list and its copy, sized once for the mesh's faces.
-// Grown once, never shrunk; released with the process.
-KeyedFace* sort_space = nullptr;
-size_t sort_space_entries = 0;
-
-}  // namespace
-
-void sort_far_to_near(FaceList& list) {
-  const int32_t n = list.count;
-  if (n < 2) return;
-  const size_t needed = 2 * size_t(std::max(n, mesh::the_mesh.face_count));
-  if (sort_space_entries < needed) {
-    auto* grown = static_cast<KeyedFace*>(std::realloc(sort_space, needed * sizeof(KeyedFace)));
-    if (grown == nullptr) {
-      stable_sort_in_place(list);  // no room for the radix sort
-      return;
-    }
-    sort_space = grown;
-    sort_space_entries = needed;
-  }
-  KeyedFace* from = sort_space;
-  KeyedFace* to = from + n;
-  for (int32_t i = 0; i < n; ++i) {
-    const uint32_t key = far_to_near_key(mesh::the_mesh.faces[list.faces[i]].depth);
-    from[i] = KeyedFace{key} << kKeyShift | uint32_t(list.faces[i]);
-  }
-
-  // A stable radix sort on the key, a digit at a time from the lowest: faces
-  // of equal depth keep their order in the list, as a stable sort leaves them.
-  // The list is taken as kStreams consecutive parts, each counted and moved
-  // with its own counters, side by side: neighbouring faces often share a
-  // digit, and one counter for all would make every step wait for the last.
-  const int32_t part = n / kStreams;  // the last part takes the remainder
-  for (int d = 0; d < kDigits; ++d) {
-    const int shift = kKeyShift + d * kDigitBits;
-    auto digit = [shift](KeyedFace entry) { return uint32_t(entry >> shift) & (kDigitValues - 1); };
-    uint32_t counts[kStreams][kDigitValues] = {};
-    for (int32_t i = 0; i < part; ++i) {
-      for (int s = 0; s < kStreams; ++s) ++counts[s][digit(from[s * part + i])];
-    }
-    for (int32_t i = kStreams * part; i < n; ++i) ++counts[kStreams - 1][digit(from[i])];
-    uint32_t first_digit_count = 0;
-    for (int s = 0; s < kStreams; ++s) first_digit_count += counts[s][digit(from[0])];
-    if (first_digit_count == uint32_t(n)) continue;  // one value: the pass would move nothing
-
-    // counts become the first slot of each digit value in each part; a
-    // value's entries from an earlier part go before those from a later one.
-    uint32_t slot = 0;
-    for (int v = 0; v < kDigitValues; ++v) {
-      for (int s = 0; s < kStreams; ++s) slot += std::exchange(counts[s][v], slot);
-    }
-    // Invariant: entries keep their order within a digit value.
-    for (int32_t i = 0; i < part; ++i) {
-      for (int s = 0; s < kStreams; ++s) {
-        const KeyedFace entry = from[s * part + i];
-        to[counts[s][digit(entry)]++] = entry;
-      }
-    }
-    for (int32_t i = kStreams * part; i < n; ++i) to[counts[kStreams - 1][digit(from[i])]++] = from[i];
-    std::swap(from, to);
-  }
-  for (int32_t i = 0; i < n; ++i) list.faces[i] = int32_t(uint32_t(from[i]));
-}
-
-namespace {
-
 // order_visible_faces cuts the range of keyed entries into kBucketsPerWorker
 // buckets per worker, at splitters sampled from the last frame.
 constexpr int kBucketsPerWorker = 2;
@@ -152,46 +62,6 @@ struct OrderSpace {
   int workers = 0;
 };
 OrderSpace order_space;
-
-int32_t part_start(int32_t count, int part, int parts) { return int32_t(int64_t(count) * part / parts); }
-
-// Sorts entries[0 ... n) by value, which for entries gathered in index order
-// is the stable order by key: a radix sort on the key's bytes that differ,
-// through `spare` (room for n), the face indices written to `out`.
-void sort_bucket(KeyedFace* entries, KeyedFace* spare, int32_t n, int32_t* out) {
-  constexpr int32_t kSmallBucket = 64;
-  if (n <= kSmallBucket) {
-    std::sort(entries, entries + n);
-    for (int32_t i = 0; i < n; ++i) out[i] = int32_t(uint32_t(entries[i]));
-    return;
-  }
-  uint32_t counts[kDigits][kDigitValues] = {};
-  for (int32_t i = 0; i < n; ++i) {
-    for (int d = 0; d < kDigits; ++d) ++counts[d][uint32_t(entries[i] >> (kKeyShift + d * kDigitBits)) & (kDigitValues - 1)];
-  }
-  int passes[kDigits];
-  int pass_count = 0;
-  for (int d = 0; d < kDigits; ++d) {
-    if (counts[d][uint32_t(entries[0] >> (kKeyShift + d * kDigitBits)) & (kDigitValues - 1)] != uint32_t(n)) {
-      passes[pass_count++] = d;
-    }
-  }
-  KeyedFace* from = entries;
-  KeyedFace* to = spare;
-  for (int k = 0; k < pass_count; ++k) {
-    const int d = passes[k];
-    const int shift = kKeyShift + d * kDigitBits;
-    uint32_t slot = 0;
-    for (int v = 0; v < kDigitValues; ++v) slot += std::exchange(counts[d][v], slot);
-    if (k == pass_count - 1) {
-      for (int32_t i = 0; i < n; ++i) out[counts[d][uint32_t(from[i] >> shift) & (kDigitValues - 1)]++] = int32_t(uint32_t(from[i]));
-      return;
-    }
-    for (int32_t i = 0; i < n; ++i) to[counts[d][uint32_t(from[i] >> shift) & (kDigitValues - 1)]++] = from[i];
-    std::swap(from, to);
-  }
-  for (int32_t i = 0; i < n; ++i) out[i] = int32_t(uint32_t(from[i]));  // one key throughout
-}
 
 }  // namespace
 
@@ -246,9 +116,10 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
   // power of two of them, the last ones above every entry.
   int search = 1;
   while (search < buckets) search *= 2;
-  auto bucket_for = [&space, search](KeyedFace entry) {
+  const KeyedFace* const splitters = space.splitters;
+  auto bucket_for = [splitters, search](KeyedFace entry) {
     int below = 0;
-    for (int step = search / 2; step > 0; step /= 2) below += space.splitters[below + step - 1] <= entry ? step : 0;
+    for (int step = search / 2; step > 0; step /= 2) below += splitters[below + step - 1] <= entry ? step : 0;
     return uint8_t(below);
   };
   auto count_buckets = [&](int part, const KeyedFace* entries, int32_t n) {
@@ -258,8 +129,8 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
     for (int32_t i = 0; i < n; ++i) ++counts[bucket_of[i] = bucket_for(entries[i])];
   };
   auto gather = [&](int part) {
-    const int32_t first = part_start(mesh.face_count, part, parts);
-    const int32_t last = part_start(mesh.face_count, part + 1, parts);
+    const int32_t first = jobs::part_start(mesh.face_count, part, parts);
+    const int32_t last = jobs::part_start(mesh.face_count, part + 1, parts);
     KeyedFace* out = gathered + first;
     int32_t kept = 0;
     for (int32_t i = first; i < last; ++i) {  // without a branch, as select_visible_faces
@@ -299,7 +170,7 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
   if (!have_splitters) {
     choose_splitters();
     auto count_part = [&](int part) {
-      count_buckets(part, gathered + part_start(mesh.face_count, part, parts), space.kept[part]);
+      count_buckets(part, gathered + jobs::part_start(mesh.face_count, part, parts), space.kept[part]);
     };
     jobs::run_jobs(parts, workers, count_part);
   }
@@ -314,7 +185,7 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
   }
   bucket_start[buckets] = int32_t(slot);
   auto scatter = [&](int part) {
-    const int32_t first = part_start(mesh.face_count, part, parts);
+    const int32_t first = jobs::part_start(mesh.face_count, part, parts);
     uint32_t* slots = space.counts + part * kMaxBuckets;
     const uint8_t* bucket_of = space.bucket_of + first;
     for (int32_t i = 0; i < space.kept[part]; ++i) by_bucket[slots[bucket_of[i]]++] = gathered[first + i];
@@ -324,79 +195,10 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
 
   // The gathered entries are spent: their room is each bucket's spare.
   auto sort_one = [&](int b) {
-    sort_bucket(by_bucket + bucket_start[b], gathered + bucket_start[b], bucket_start[b + 1] - bucket_start[b],
+    sort_keyed_faces(by_bucket + bucket_start[b], gathered + bucket_start[b], bucket_start[b + 1] - bucket_start[b],
                 list.faces + bucket_start[b]);
   };
   jobs::run_jobs(buckets, workers, sort_one);
-}
-
-void draw_in_order(const FaceList& list) {
-  const mesh::Mesh& m = mesh::the_mesh;
-  for (int32_t i = 0; i < list.count; ++i) {
-    if (i + 2 * kPrefetchDistance < list.count) __builtin_prefetch(&m.faces[list.faces[i + 2 * kPrefetchDistance]]);
-    if (i + kPrefetchDistance < list.count) {
-      // The fields draw_face reads, nx ... sy, may straddle two cache lines.
-      const mesh::Face& ahead = m.faces[list.faces[i + kPrefetchDistance]];
-      for (int corner = 0; corner < 3; ++corner) {
-        const mesh::Vertex& vertex = m.vertices[mesh::corner(ahead, corner)];
-        __builtin_prefetch(&vertex.nx);
-        __builtin_prefetch(&vertex.sy);
-      }
-    }
-    raster::draw_face(list.faces[i]);
-  }
-}
-
-namespace {
-
-bool nearer_later(int32_t a, int32_t b) { return compare_face_depth(&a, &b) < 0; }
-
-// Merges the sorted runs [first, middle) and [middle, last) in place,
-// stably: the longer run's middle entry finds its place in the other run,
-// one rotation brings the two cuts together, and each side is merged again.
-void merge_in_place(int32_t* first, int32_t* middle, int32_t* last) {
-  const ptrdiff_t left = middle - first, right = last - middle;
-  if (left == 0 || right == 0) return;
-  if (left + right == 2) {
-    if (nearer_later(*middle, *first)) std::swap(*first, *middle);
-    return;
-  }
-  int32_t* left_cut;
-  int32_t* right_cut;
-  if (left > right) {
-    left_cut = first + left / 2;
-    right_cut = std::lower_bound(middle, last, *left_cut, nearer_later);
-  } else {
-    right_cut = middle + right / 2;
-    left_cut = std::upper_bound(first, middle, *right_cut, nearer_later);
-  }
-  int32_t* joined = std::rotate(left_cut, middle, right_cut);
-  merge_in_place(first, left_cut, joined);
-  merge_in_place(joined, right_cut, last);
-}
-
-void merge_sort_in_place(int32_t* first, int32_t* last) {
-  constexpr ptrdiff_t kInsertionRun = 16;
-  if (last - first <= kInsertionRun) {
-    // Insertion sort: each entry moves left past the strictly later ones only.
-    for (int32_t* i = first + 1; i < last; ++i) {
-      const int32_t entry = *i;
-      int32_t* j = i;
-      for (; j > first && nearer_later(entry, j[-1]); --j) *j = j[-1];
-      *j = entry;
-    }
-    return;
-  }
-  int32_t* middle = first + (last - first) / 2;
-  merge_sort_in_place(first, middle);
-  merge_sort_in_place(middle, last);
-  merge_in_place(first, middle, last);
-}
-
-}  // namespace
-
-void stable_sort_in_place(FaceList& list) {
-  if (list.faces != nullptr) merge_sort_in_place(list.faces, list.faces + list.count);
 }
 
 }  // namespace driver
