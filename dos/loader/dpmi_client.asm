@@ -1,11 +1,13 @@
 ; The loader as the client of a DPMI host (int 2Fh AX=1687h): it enters
 ; protected mode through the host's switch entry as a 32-bit client, takes
-; one memory block from int 31h, at linear PROGRAM_BASE where the host
-; allows it (DPMI 1.0), and gives the program code and data selectors whose
-; base puts PROGRAM_BASE at the start of that block: 0 in the first case,
-; where the first megabyte is at its own addresses. Elsewhere the first
-; megabyte is reached at a fixed offset through the same selectors, by
-; wrap-around at 4 GB (services.low_memory). Real-mode
+; one memory block from int 31h, and gives the program code and data
+; selectors whose base puts PROGRAM_BASE at the start of that block. Where
+; the host allows it (DPMI 1.0) the block is at linear 2 * PROGRAM_BASE,
+; above 4 MB reserved and never committed for program addresses 0 to
+; PROGRAM_BASE (a null pointer faults); else at PROGRAM_BASE (base 0); else
+; where the host puts it. The first megabyte is reached at a fixed offset
+; through the same selectors (services.low_memory), by wrap-around at 4 GB
+; where the base is not 0. Real-mode
 ; interrupts go through int 31h AX=0300h; hardware interrupts are the
 ; host's to reflect; processor exceptions come to handlers set with int 31h
 ; AX=0203h, which end the program as a fault does; I/O ports are used as the
@@ -95,20 +97,29 @@ dpmi_started:
     cmp eax, edx
     jb .too_little
     mov [ext_bytes], eax
-    ; At PROGRAM_BASE if the host can (DPMI 1.0): the program's addresses
-    ; are then linear addresses.
-    mov ecx, eax
+    ; Where the host can (DPMI 1.0): program addresses 0 to PROGRAM_BASE
+    ; reserved at linear PROGRAM_BASE and never committed, so that a null
+    ; pointer faults, and the block right above them.
     mov ebx, PROGRAM_BASE
+    mov ecx, PROGRAM_BASE
+    xor edx, edx                        ; uncommitted
+    call dpmi_allocate_at
+    jc .unguarded
+    mov [dpmi_guard_handle], esi
+    mov byte [dpmi_guard_taken], 1
+    mov ebx, 2 * PROGRAM_BASE
+    mov ecx, [ext_bytes]
     mov edx, 1                          ; committed
-    mov ax, 0x0504                      ; -> EBX linear, ESI handle
-    int 0x31
-    jc .anywhere
-    cmp ebx, PROGRAM_BASE
-    je .placed
-    mov di, si                          ; elsewhere: not what was asked
-    shr esi, 16
-    mov ax, 0x0502
-    int 0x31
+    call dpmi_allocate_at
+    jnc .placed
+    call dpmi_free_guard
+.unguarded:
+    ; Else at PROGRAM_BASE: the program's addresses are then linear addresses.
+    mov ebx, PROGRAM_BASE
+    mov ecx, [ext_bytes]
+    mov edx, 1
+    call dpmi_allocate_at
+    jnc .placed
 .anywhere:
     mov eax, [ext_bytes]
     mov cx, ax
@@ -125,6 +136,24 @@ dpmi_started:
     mov [dpmi_block_handle], esi
     mov byte [dpmi_block_taken], 1
     mov [ext_base], ebx
+    ; The guard page below the stack left uncommitted where the host can
+    ; (DPMI 1.0): a stack that overflows faults there. The image is checked
+    ; once it is in protected mode; a page outside the block is left alone.
+    mov ebx, [image + IMAGE_GUARD_OFS]
+    test ebx, 0xFFF
+    jnz .unguarded_stack
+    sub ebx, PROGRAM_BASE
+    jb .unguarded_stack
+    cmp ebx, [ext_bytes]
+    jae .unguarded_stack
+    push ds
+    pop es
+    mov edx, dpmi_page_attributes
+    mov ecx, 1
+    mov esi, [dpmi_block_handle]
+    mov ax, 0x0507
+    int 0x31
+.unguarded_stack:
     ; The descriptors.
     mov eax, [load_base]
     mov bx, [dpmi_code32]
@@ -213,6 +242,37 @@ dpmi_cannot_start:
     mov byte [exit_status], EXIT_CANNOT_START
     jmp dpmi_leave
 
+; Allocates ECX bytes at linear EBX (DPMI 1.0), committed if EDX is 1.
+; Carry clear and ESI = the handle if the host put them there; else carry
+; set, and nothing is kept.
+dpmi_allocate_at:
+    push ebx
+    mov ax, 0x0504                      ; -> EBX linear, ESI handle
+    int 0x31
+    pop eax
+    jc .done
+    cmp ebx, eax
+    je .done                            ; carry clear
+    mov di, si                          ; elsewhere: not what was asked
+    shr esi, 16
+    mov ax, 0x0502
+    int 0x31
+    stc
+.done:
+    ret
+
+; Frees the reserved program addresses below PROGRAM_BASE, if taken.
+dpmi_free_guard:
+    cmp byte [dpmi_guard_taken], 0
+    je .done
+    mov di, [dpmi_guard_handle]
+    mov si, [dpmi_guard_handle + 2]
+    mov ax, 0x0502
+    int 0x31
+    mov byte [dpmi_guard_taken], 0
+.done:
+    ret
+
 ; Sets descriptor BX: base EAX, limit 4 GB, type DL (9Ah code, 92h data),
 ; 32-bit, at our privilege level. Carry set if the host refuses.
 dpmi_set_descriptor:
@@ -279,6 +339,7 @@ dpmi_leave:
     int 0x31
     mov byte [dpmi_block_taken], 0
 .freed:
+    call dpmi_free_guard
     mov ah, 0x4C
     mov al, [exit_status]
     int 0x21
@@ -465,6 +526,9 @@ dpmi_switch         dd 0            ; the host's switch entry, real mode
 dpmi_leave_pointer  dd dpmi_leave   ; far, 32-bit offset: the 16-bit way out
                     dw 0
 dpmi_block_handle   dd 0
+dpmi_guard_handle   dd 0            ; program addresses 0 to PROGRAM_BASE, never committed
+dpmi_guard_taken    db 0
+dpmi_page_attributes dw 0           ; one page: uncommitted
 dpmi_hooked         dd 0            ; bit v: exception v is ours
 dpmi_host_handlers  times 18 dq 0   ; the host's: offset (dd), selector (dw)
 dpmi_code16         dw 0

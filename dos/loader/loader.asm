@@ -49,7 +49,7 @@ start:
     mov word [rm_resume + 2], ax
     sti
     cld
-    call check_processor            ; from here on a 386 in real mode with an FPU
+    call check_processor            ; from here on a 386 with an FPU, in real or virtual-8086 mode
     movzx eax, word [load_segment]
     shl eax, 4
     mov [load_base], eax

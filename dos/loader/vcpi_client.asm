@@ -11,7 +11,8 @@ bits 16
 
 VCPI_SELF_MAP   equ 0xFFC00000      ; the page tables, while the directory maps itself
 
-; Returns if the virtual-8086 monitor offers VCPI; otherwise refuses.
+; Returns if the virtual-8086 monitor offers VCPI and an XMS driver is there
+; (the memory int 15h reports belongs to the server); otherwise refuses.
 find_vcpi_server:
     push es
     xor ax, ax
@@ -24,6 +25,11 @@ find_vcpi_server:
     int 0x67
     test ah, ah
     jnz .none
+    mov ax, 0x4300                      ; the memory comes from the XMS driver
+    int 0x2F
+    cmp al, 0x80
+    mov dx, msg_vcpi_needs_xms
+    jne cannot_start
     mov byte [services.entry_mode], MODE_VCPI
     ret
 .none:
@@ -33,9 +39,6 @@ find_vcpi_server:
 ; Builds the page directory and enters protected mode through the server;
 ; never returns.
 enter_vcpi:
-    cmp byte [xms_present], 0           ; int 15h memory belongs to the server here
-    mov dx, msg_vcpi_needs_xms
-    je cannot_start
     ; The directory and the first table: 8 KB on a 4 KB boundary, low memory.
     mov ah, 0x48
     mov bx, 0x300
