@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,9 +15,13 @@
 #include <time.h>
 #include <vector>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/threading.h>
+#else
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include "pc/jobs.h"
 #include "pc/thread_count.h"
@@ -27,6 +32,22 @@ namespace {
 
 // How long a helper keeps looking for the next call before it sleeps.
 constexpr auto kSpinTime = std::chrono::microseconds(60);
+
+// Sleeps while the int at `address` holds `old`; wakes one sleeper on it.
+inline void futex_wait(std::atomic<int>* address, int old) {
+#if defined(__EMSCRIPTEN__)
+  emscripten_futex_wait(address, old, INFINITY);
+#else
+  syscall(SYS_futex, address, FUTEX_WAIT_PRIVATE, old, nullptr, nullptr, 0);
+#endif
+}
+inline void futex_wake(std::atomic<int>* address) {
+#if defined(__EMSCRIPTEN__)
+  emscripten_futex_wake(address, 1);
+#else
+  syscall(SYS_futex, address, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+#endif
+}
 
 inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -61,7 +82,7 @@ struct alignas(64) Signal {
         sleeping.store(false, std::memory_order_relaxed);
         return now;
       }
-      syscall(SYS_futex, &value, FUTEX_WAIT_PRIVATE, old, nullptr, nullptr, 0);
+      futex_wait(&value, old);
       sleeping.store(false, std::memory_order_relaxed);
     }
   }
@@ -70,7 +91,7 @@ struct alignas(64) Signal {
   // (a sequentially consistent one).
   void wake() {
     if (sleeping.load(std::memory_order_seq_cst)) {
-      syscall(SYS_futex, &value, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+      futex_wake(&value);
     }
   }
 };
