@@ -146,7 +146,12 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
     return stockMeshFile;
   }
 
-  function messages() { return output.split('\n').map((line) => line.trim()).filter((line) => line !== '').join(' '); }
+  // What the program wrote, on one line, and what the page adds to it.
+  function messages() {
+    const said = output.split('\n').map((line) => line.trim()).filter((line) => line !== '');
+    if (Module['blobOutOfMemory']) said.push('The mesh needs more memory than the page can have.');
+    return said.join(' ');
+  }
 
   // While a run goes: which mesh, what the program wrote, how it ends.
   function showRunStatus() {
@@ -171,6 +176,7 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
         .then((hex) => { if (mesh === hashed) meshSha256 = hex; }, () => {});
     }
     output = '';
+    Module['blobOutOfMemory'] = false;
     shownSerial = -1;
     pictureOnly = false;
     state = 'running';
@@ -186,7 +192,7 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
       thisRun = Promise.reject(error);
     }
     run = thisRun;
-    requestAnimationFrame(animationFrame);
+    animate();
     return thisRun.then(() => {
       if (run !== thisRun) return;
       run = null;
@@ -254,7 +260,7 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
     holding = false;
     Module['_blob_hold'](0);
     showPlay();
-    requestAnimationFrame(animationFrame);
+    animate();
   }
   play.addEventListener('click', () => {
     if (state !== 'running') return;
@@ -269,7 +275,14 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
   // Each animation frame grants the program the time since the one before:
   // every retrace due since then runs, then the newest picture is drawn. A
   // held run gets no more animation frames once its first frame is shown.
+  // One animation frame is asked for at a time, whoever asks.
+  let animationAsked = false;
+  function animate() {
+    if (!animationAsked) requestAnimationFrame(animationFrame);
+    animationAsked = true;
+  }
   function animationFrame() {
+    animationAsked = false;
     if (state !== 'running') return;
     if (holding && Module['_blob_frames']() >= 1) {
       draw();
@@ -281,7 +294,7 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
       resume();
     }
     draw();
-    if (state === 'running' && !(holding && Module['_blob_frames']() >= 1)) requestAnimationFrame(animationFrame);
+    if (state === 'running' && !(holding && Module['_blob_frames']() >= 1)) animate();
   }
 
   function draw() {

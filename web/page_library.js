@@ -9,6 +9,20 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The heap's growth, as emscripten makes it.
+  $blobGrowHeap: LibraryManager.library.emscripten_resize_heap,
+  $blobGrowHeap__deps: LibraryManager.library.emscripten_resize_heap__deps,
+
+  // A heap that cannot grow (the mesh needs more memory than the page can
+  // have) is noted for the page, which says so: the reader itself only says
+  // "Invalid object!".
+  emscripten_resize_heap__deps: ['$blobGrowHeap'],
+  emscripten_resize_heap: function(requestedSize) {
+    if (blobGrowHeap(requestedSize)) return true;
+    Module['blobOutOfMemory'] = true;
+    return false;
+  },
+
   // The C library's reads, as emscripten makes them.
   $blobFileSystemRead: LibraryManager.library.fd_read,
   $blobFileSystemRead__deps: LibraryManager.library.fd_read__deps,

@@ -152,6 +152,7 @@ async function sameFrame(page, name, what) {
 const state = (page) => page.evaluate(() => ({ state: blob.state, frames: blob.frames, output: blob.output }));
 const statusOf = (page) => page.$eval('#status', (e) => e.textContent);
 const focused = (page) => page.evaluate(() => document.activeElement?.id ?? '');
+async function running(page, what) { check((await state(page)).state === 'running', `${what}: the program still runs`); }
 
 // The visible picture shows #screen: each of its whole-number blocks holds
 // the colour of its pixel of #screen.
@@ -368,18 +369,20 @@ await test('screenshot', async () => {
 await test('keyboard', async () => {
   const page = await open(`${runWeb}/`);
   await until(page, () => blob.state === 'running' && blob.frames >= 10, 20);
-  const running = async (what) => check((await state(page)).state === 'running', `${what}: the program still runs`);
   for (const [keys, want] of [[['Tab'], 'open'], [['Tab'], 'play'], [['Tab'], 'full-screen'], [['Shift', 'Tab'], 'play'],
                               [['Shift', 'Tab'], 'open'], [['Control', 'a'], 'open']]) {
     for (const key of keys) await page.keyboard.down(key);
     for (const key of [...keys].reverse()) await page.keyboard.up(key);
     check(await focused(page) === want, `${keys.join('+')}: the focus on #${want}`, `on #${await focused(page)}`);
-    await running(keys.join('+'));
+    await running(page, keys.join('+'));
   }
-  // Enter on "Open a .x file" opens the file chooser.
-  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), page.keyboard.press('Enter')]);
-  await chooser.cancel();
-  await running('Enter on "Open a .x file"');
+  // Enter on the open button opens the file chooser (once puppeteer has
+  // begun to catch it, which a key press can outrun).
+  const choosing = page.waitForFileChooser({ timeout: 10000 });
+  await sleep(200);
+  await page.keyboard.press('Enter');
+  await (await choosing).cancel();
+  await running(page, 'Enter on the open button');
   // Space on Pause holds the picture, and again lets it go on.
   await page.focus('#play');
   await page.keyboard.press(' ');
@@ -389,7 +392,7 @@ await test('keyboard', async () => {
         'Space on Pause holds the picture');
   await page.keyboard.press(' ');
   await until(page, (n) => blob.frames > n + 5, 5, held);
-  await running('Space on Pause and Play');
+  await running(page, 'Space on Pause and Play');
   if (await page.$eval('#full-screen', (e) => !e.hidden)) {
     await page.focus('#full-screen');
     await page.keyboard.press(' ');
@@ -398,7 +401,7 @@ await test('keyboard', async () => {
     await page.keyboard.press('Enter');
     await until(page, () => document.fullscreenElement === null, 3).catch(() => {});
     check(await page.evaluate(() => document.fullscreenElement === null), 'Enter on "Leave full screen" leaves it');
-    await running('Space and Enter on "Full screen"');
+    await running(page, 'Space and Enter on "Full screen"');
   }
   await page.evaluate(() => document.activeElement.blur());
   await page.keyboard.down(' ');
@@ -451,28 +454,31 @@ await test('reduced motion', async () => {
   await running(page, 'after Play');
   await page.close();
 });
-async function running(page, what) { check((await state(page)).state === 'running', `${what}: the program runs`); }
 
-// A 1 GB file of zeros (sparse) is read no further than the reader goes:
-// its message, with the JS heap and the wasm memory grown by less than 64 MB.
-await test('big file', async () => {
-  const zeros = path.join(arg.work, 'zeros.x');
-  fs.closeSync(fs.openSync(zeros, 'w'));
-  fs.truncateSync(zeros, 1 << 30);
+// Files of zeros (sparse) are read no further than the reader goes, past
+// 2 GB and 4 GB as below: the reader's message, with the JS heap and the
+// wasm memory grown by less than 64 MB.
+await test('big files', async () => {
   const page = await open(`${runWeb}/`);
   await until(page, () => blob.state === 'running' && blob.frames >= 10, 20);
   const heap = async () => (await page.metrics()).JSHeapUsedSize;
   const wasm = () => page.evaluate(() => HEAPU8.length);
-  const heapBefore = await heap(), wasmBefore = await wasm();
-  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
-  await chooser.accept([zeros]);
-  await until(page, () => blob.state === 'running' && blob.output === 'Invalid object!\n', 20);
-  const grown = { heap: (await heap()) - heapBefore, wasm: (await wasm()) - wasmBefore };
-  console.log(`1 GB of zeros: JS heap grew ${(grown.heap / 2 ** 20).toFixed(1)} MB, wasm memory ${(grown.wasm / 2 ** 20).toFixed(1)} MB`);
-  check(grown.heap < 64 * 2 ** 20 && grown.wasm < 64 * 2 ** 20, '1 GB of zeros: memory grows by less than 64 MB', JSON.stringify(grown));
-  check((await statusOf(page)).includes('zeros.x: Invalid object!'), '1 GB of zeros: the reader\'s message in the status');
+  for (const [name, size] of [['zeros-1GB.x', 2 ** 30], ['zeros-5GB.x', 5 * 2 ** 30]]) {
+    const zeros = path.join(arg.work, name);
+    fs.closeSync(fs.openSync(zeros, 'w'));
+    fs.truncateSync(zeros, size);
+    const heapBefore = await heap(), wasmBefore = await wasm();
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+    await chooser.accept([zeros]);
+    await until(page, (file) => blob.state === 'running' && blob.output === 'Invalid object!\n' &&
+                                document.getElementById('status').textContent.startsWith(file), 20, name);
+    const grown = { heap: (await heap()) - heapBefore, wasm: (await wasm()) - wasmBefore };
+    console.log(`${name}: JS heap grew ${(grown.heap / 2 ** 20).toFixed(1)} MB, wasm memory ${(grown.wasm / 2 ** 20).toFixed(1)} MB`);
+    check(grown.heap < 64 * 2 ** 20 && grown.wasm < 64 * 2 ** 20, `${name}: memory grows by less than 64 MB`, JSON.stringify(grown));
+    check((await statusOf(page)).includes(`${name}: Invalid object!`), `${name}: the reader's message in the status`);
+    fs.rmSync(zeros);
+  }
   await page.close();
-  fs.rmSync(zeros);
 });
 
 // The text screen holds 25 rows of 80 columns.
@@ -520,6 +526,17 @@ await test('failures', async () => {
           seen.enabled.length === 0, `${what}: one sentence, the buttons off`, JSON.stringify(seen));
     await page.close();
   }
+});
+
+// Without JavaScript the page says what it needs, and shows no button.
+await test('no JavaScript', async () => {
+  const page = await open(`${base}/stock/`, undefined, { before: (p) => p.setJavaScriptEnabled(false) });
+  const shown = [];
+  const walk = (node) => { shown.push(`${node.role}: ${node.name}`); (node.children ?? []).forEach(walk); };
+  walk(await page.accessibility.snapshot());
+  check(shown.some((line) => /turn JavaScript on/.test(line)) && !shown.some((line) => line.startsWith('button')),
+        'without JavaScript: the noscript sentence, no buttons', shown.join('\n  '));
+  await page.close();
 });
 
 // Each page carries its Content-Security-Policy (the console errors above
