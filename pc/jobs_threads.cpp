@@ -224,10 +224,20 @@ Pool& pool() {
 // while the calls fill less than kIdleShare of the time, worker_count()
 // answers 1, and the program runs on its own thread alone; once the
 // process then uses more than kBusyShare of a core, the helpers come back.
-// Unless BLOB_THREADS set the count.
+// Unless BLOB_THREADS set the count, or the process's processor time cannot
+// be read (the web page's threads): the judge could then not tell when to
+// bring the helpers back, and the program would stay alone.
 constexpr double kIdleShare = 0.10;
 constexpr double kBusyShare = 0.40;
 constexpr auto kWindow = std::chrono::milliseconds(100);
+
+bool process_time_known() {
+  static const bool known = [] {
+    timespec now{};
+    return clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) == 0;
+  }();
+  return known;
+}
 
 double process_seconds() {
   timespec now{};
@@ -270,7 +280,7 @@ Pacing pacing;
 }  // namespace
 
 int worker_count() {
-  if (count_given() || configured_threads() == 1) return configured_threads();
+  if (count_given() || configured_threads() == 1 || !process_time_known()) return configured_threads();
   pacing.judge();
   return pacing.alone() ? 1 : configured_threads();
 }
