@@ -48,13 +48,26 @@ const browser = await puppeteer.launch({
 
 console.log('| page | mesh | frames/s | pictures/s | animation frames/s | pictures per refresh | main thread busy |');
 console.log('|---|---|---:|---:|---:|---:|---:|');
-for (const [kind, base] of servers) for (const name of fs.readdirSync(arg.site).sort()) {
+// Each mesh on a fresh page; then, on the isolated page, the 1M blob opened
+// after the stock one has run for 2 s (the frame must come back to the
+// workers after a small mesh's).
+const runs = servers.flatMap(([kind, base]) => fs.readdirSync(arg.site).sort().map((name) => [kind, base, name, null]));
+runs.push(['isolated', servers[0][1], '1M after stock', path.join(arg.site, '1M', 'blob.x')]);
+for (const [kind, base, name, opened] of runs) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 768 });
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
-  await page.goto(`${base}/${name}/`);
+  await page.goto(`${base}/${opened ? 'stock' : name}/`);
   await page.waitForFunction(() => blob.state === 'running' && blob.frames >= 30, { timeout: 120000, polling: 100 });
+  if (opened) {
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+    await chooser.accept([opened]);
+    // The new run: its frame count starts again below the old one's.
+    await page.waitForFunction((n) => blob.state === 'running' && blob.frames >= 30 && blob.frames < n, { timeout: 120000, polling: 100 },
+                               await page.evaluate(() => blob.frames));
+  }
   const busy = async () => {
     const { metrics } = await cdp.send('Performance.getMetrics');
     return metrics.find((m) => m.name === 'TaskDuration').value;
