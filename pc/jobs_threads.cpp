@@ -48,6 +48,17 @@ double steady_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Whether the process's processor time can be read: not in the web page's
+// threads, where pacing could then not tell when to bring the helpers back
+// and the program would stay alone; there every frame uses the workers.
+bool process_time_known() {
+  static const bool known = [] {
+    timespec now{};
+    return clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) == 0;
+  }();
+  return known;
+}
+
 double process_seconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -59,7 +70,7 @@ Pacing pacing;
 }  // namespace
 
 int worker_count() {
-  if (count_given() || configured_threads() == 1) return configured_threads();
+  if (count_given() || configured_threads() == 1 || !process_time_known()) return configured_threads();
   pacing.judge(steady_seconds(), process_seconds());
   return pacing.alone() ? 1 : configured_threads();
 }

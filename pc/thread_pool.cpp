@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <system_error>
 
-#include <linux/futex.h>
 #include <pthread.h>
 #include <signal.h>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/threading.h>
+#else
+#include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 namespace jobs {
 
@@ -24,6 +30,22 @@ inline void relax() {
 }
 
 static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t), "the futex is the atomic's word");
+
+// Sleeps while the word at `address` holds `old`; wakes one sleeper on it.
+inline void futex_wait(std::atomic<std::uint32_t>* address, std::uint32_t old) {
+#if defined(__EMSCRIPTEN__)
+  emscripten_futex_wait(address, old, INFINITY);
+#else
+  syscall(SYS_futex, address, FUTEX_WAIT_PRIVATE, old, nullptr, nullptr, 0);
+#endif
+}
+inline void futex_wake(std::atomic<std::uint32_t>* address) {
+#if defined(__EMSCRIPTEN__)
+  emscripten_futex_wake(address, 1);
+#else
+  syscall(SYS_futex, address, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+#endif
+}
 
 // Blocks every signal on the calling thread while alive, so that threads
 // started meanwhile inherit the full mask.
@@ -63,7 +85,7 @@ std::uint32_t ThreadPool::Signal::wait_for_change(std::uint32_t old) {
       sleeping.store(false, std::memory_order_relaxed);
       return now;
     }
-    syscall(SYS_futex, &value, FUTEX_WAIT_PRIVATE, old, nullptr, nullptr, 0);
+    futex_wait(&value, old);
     sleeping.store(false, std::memory_order_relaxed);
   }
 }
@@ -71,7 +93,7 @@ std::uint32_t ThreadPool::Signal::wait_for_change(std::uint32_t old) {
 // Called after each (seq_cst) change of the value.
 void ThreadPool::Signal::wake() {
   if (sleeping.load(std::memory_order_seq_cst)) {
-    syscall(SYS_futex, &value, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    futex_wake(&value);
   }
 }
 

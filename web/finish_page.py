@@ -11,6 +11,7 @@ stock mesh, so that it fetches none."""
 
 import base64
 import hashlib
+import os
 import re
 import sys
 
@@ -27,7 +28,15 @@ def main():
     styles = [source_hash(s) for s in re.findall(r"<style>(.*?)</style>", page, re.S)]
     inline_scripts = [source_hash(s) for s in re.findall(r"<script(?![^>]*\bsrc=)[^>]*>(.*?)</script>", page, re.S)]
     if kind == "served":
-        scripts = ["'self'"]  # index.js, and import.js when a model needs it
+        # page_loader.js in place of the script tag: index.js, or the
+        # threaded index-threads.js where the page is cross-origin isolated.
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "page_loader.js"), encoding="utf-8") as file:
+            loader = "<script>\n" + file.read() + "</script>"
+        page, swapped = re.subn(r'<script[^>]*\bsrc="index(?:-threads)?\.js"[^>]*></script>', lambda _: loader, page, count=1)
+        if swapped != 1:
+            sys.exit(f"finish_page.py: {path} has no index.js or index-threads.js script tag")
+        inline_scripts = [source_hash(s) for s in re.findall(r"<script(?![^>]*\bsrc=)[^>]*>(.*?)</script>", page, re.S)]
+        scripts = inline_scripts + ["'self'"]  # index.js or index-threads.js, and import.js when a model needs it
         connect = "'self' data:"  # the wasm, blob.x, and the wasm inside import.js
     elif kind == "single-file":
         scripts = inline_scripts + ["'self'"]  # import.js beside the page

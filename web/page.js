@@ -11,7 +11,7 @@
 // mesh_sha256: the SHA-256 of the mesh the run reads, null until known and
 // for a mesh over 256 MB.
 
-var Module = {};
+var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kept
 
 (function () {
   'use strict';

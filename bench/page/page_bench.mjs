@@ -15,24 +15,29 @@ import { createRequire } from 'node:module';
 
 const { values: arg } = parseArgs({ options: {
   chromium: { type: 'string' }, site: { type: 'string' }, seconds: { type: 'string', default: '5' },
-  modules: { type: 'string' },
+  modules: { type: 'string' }, root: { type: 'string' },
 } });
 // puppeteer-core as the page's tests install it (--modules: their folder).
 const puppeteer = createRequire(path.join(arg.modules, 'package.json'))('puppeteer-core');
 const seconds = Number(arg.seconds);
 
-const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', arg.site],
-                     { stdio: ['ignore', 'pipe', 'ignore'] });
-process.on('exit', () => server.kill());
-const base = await new Promise((resolve, reject) => {
-  let text = '';
-  server.stdout.on('data', (data) => {
-    text += data;
-    const found = /port (\d+)/.exec(text);
-    if (found) resolve(`http://127.0.0.1:${found[1]}`);
+// The site twice: as scripts/run-web serves it (cross-origin isolated: the
+// threaded build) and as a plain server does (the single-threaded one).
+async function serve(args) {
+  const server = spawn('python3', ['-u', ...args], { stdio: ['ignore', 'pipe', 'ignore'] });
+  process.on('exit', () => server.kill());
+  return new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (data) => {
+      text += data;
+      const found = /port (\d+)/.exec(text);
+      if (found) resolve(`http://127.0.0.1:${found[1]}`);
+    });
+    setTimeout(() => reject(new Error('a server did not start in 30 s')), 30000);
   });
-  setTimeout(() => reject(new Error('the server did not start in 30 s')), 30000);
-});
+}
+const servers = [['isolated', await serve([path.join(arg.root, 'web/serve_page.py'), '0', arg.site])],
+                 ['one thread', await serve(['-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', arg.site])]];
 
 const browser = await puppeteer.launch({
   executablePath: arg.chromium, headless: true,
@@ -41,15 +46,28 @@ const browser = await puppeteer.launch({
          ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
 });
 
-console.log('| mesh | frames/s | pictures/s | animation frames/s | pictures per refresh | main thread busy |');
-console.log('|---|---:|---:|---:|---:|---:|');
-for (const name of fs.readdirSync(arg.site).sort()) {
+console.log('| page | mesh | frames/s | pictures/s | animation frames/s | pictures per refresh | main thread busy |');
+console.log('|---|---|---:|---:|---:|---:|---:|');
+// Each mesh on a fresh page; then, on the isolated page, the 1M blob opened
+// after the stock one has run for 2 s (the frame must come back to the
+// workers after a small mesh's).
+const runs = servers.flatMap(([kind, base]) => fs.readdirSync(arg.site).sort().map((name) => [kind, base, name, null]));
+runs.push(['isolated', servers[0][1], '1M after stock', path.join(arg.site, '1M', 'blob.x')]);
+for (const [kind, base, name, opened] of runs) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 768 });
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
-  await page.goto(`${base}/${name}/`);
+  await page.goto(`${base}/${opened ? 'stock' : name}/`);
   await page.waitForFunction(() => blob.state === 'running' && blob.frames >= 30, { timeout: 120000, polling: 100 });
+  if (opened) {
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+    await chooser.accept([opened]);
+    // The new run: its frame count starts again below the old one's.
+    await page.waitForFunction((n) => blob.state === 'running' && blob.frames >= 30 && blob.frames < n, { timeout: 120000, polling: 100 },
+                               await page.evaluate(() => blob.frames));
+  }
   const busy = async () => {
     const { metrics } = await cdp.send('Performance.getMetrics');
     return metrics.find((m) => m.name === 'TaskDuration').value;
@@ -72,7 +90,7 @@ for (const name of fs.readdirSync(arg.site).sort()) {
     return { frames: (blob.frames - f0) / wall, refreshes, pictures, wall };
   }, seconds);
   const busyShare = (await busy() - busy0) / seen.wall;
-  console.log(`| ${name} | ${seen.frames.toFixed(1)} | ${(seen.pictures / seen.wall).toFixed(1)} | ` +
+  console.log(`| ${kind} | ${name} | ${seen.frames.toFixed(1)} | ${(seen.pictures / seen.wall).toFixed(1)} | ` +
               `${(seen.refreshes / seen.wall).toFixed(1)} | ${(seen.pictures / seen.refreshes * 60).toFixed(1)} of 60 | ` +
               `${(100 * busyShare).toFixed(0)} % |`);
   await page.close();

@@ -2,7 +2,8 @@
 // model_import_test.sh): each is made into the mesh native blob-import
 // writes for the same file (the SHA-256 of the mesh the page's program
 // reads against that of blob-import's output), by the file button and by
-// a drop, on the served page and on blob.html from disk, and the model
+// a drop, on the served page (cross-origin isolated, with threads, and not)
+// and on blob.html from disk, and the model
 // turns; a broken model gets blob-import's one line and leaves the run
 // going as it was.
 
@@ -16,6 +17,7 @@ import puppeteer from 'puppeteer-core';
 
 const { values: arg } = parseArgs({ options: {
   chromium: { type: 'string' }, web: { type: 'string' }, work: { type: 'string' }, 'blob-import': { type: 'string' },
+  root: { type: 'string' },
 } });
 
 let passed = 0, failed = 0;
@@ -116,6 +118,21 @@ const served = await new Promise((resolve, reject) => {
   setTimeout(() => reject(new Error('the server did not start in 30 s')), 30000);
 });
 
+// The same folder as scripts/run-web serves it, cross-origin isolated.
+const isolatedServer = spawn('python3', ['-u', path.join(arg.root, 'web/serve_page.py'), '0', arg.web],
+                             { stdio: ['ignore', 'pipe', 'ignore'] });
+process.on('exit', () => isolatedServer.kill());
+const isolated = await new Promise((resolve, reject) => {
+  let text = '';
+  isolatedServer.stdout.on('data', (data) => {
+    text += data;
+    const found = /port (\d+)/.exec(text);
+    if (found) resolve(`http://127.0.0.1:${found[1]}/`);
+  });
+  isolatedServer.on('exit', () => reject(new Error('the isolating server did not start')));
+  setTimeout(() => reject(new Error('the isolating server did not start in 30 s')), 30000);
+});
+
 const browser = await puppeteer.launch({
   executablePath: arg.chromium,
   headless: true,
@@ -172,6 +189,7 @@ async function turning(page) {
 }
 
 for (const [where, url, wayNames] of [['served', served, Object.keys(ways)],
+                                      ['served cross-origin isolated', isolated, ['a drop']],
                                       ['blob.html from disk', `file://${path.join(arg.web, 'blob.html')}`, ['a drop']]]) {
   await test(`models, ${where}`, async () => {
     const page = await open(url);
@@ -179,17 +197,20 @@ for (const [where, url, wayNames] of [['served', served, Object.keys(ways)],
     for (const [name] of models) {
       for (const way of wayNames) {
         const what = `${where}: ${name} by ${way}`;
-        await ways[way](page, name, path.join(arg.work, 'native', name, name));
-        // Two models may make the same mesh: the status says which run it is.
+        // Dropped under another name, so that its run's status differs from
+        // the same model's opened before.
+        const shown = way === 'a drop' ? `dropped-${name}` : name;
+        const line = native[name].line.replace(` from ${name}`, ` from ${shown}`);
+        await ways[way](page, shown, path.join(arg.work, 'native', name, name));
         try {
           await until(page, (want) => blob.state === 'running' &&
-            document.getElementById('status').textContent.startsWith(want), 30, native[name].line);
+            document.getElementById('status').textContent.startsWith(want), 30, line);
         } catch {
-          check(false, `${what}: the status has blob-import's line`, `want ${native[name].line}, got ${await status(page)}`);
+          check(false, `${what}: the status has blob-import's line`, `want ${line}, got ${await status(page)}`);
           continue;
         }
-        await until(page, () => blob.mesh_sha256 !== null, 10);
-        check(await page.evaluate(() => blob.mesh_sha256) === native[name].sha, `${what}: the mesh is blob-import's`);
+        const sha = await (await until(page, () => blob.mesh_sha256, 10)).jsonValue();
+        check(sha === native[name].sha, `${what}: the mesh is blob-import's`, `${sha}, want ${native[name].sha}`);
         check(await turning(page), `${what}: the model turns`);
       }
     }

@@ -25,4 +25,4 @@ timeout 300 "$root/scripts/run-web" --build >/dev/null || { echo "FAIL: the web 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 timeout 200 node "$here/model_import_test.mjs" --chromium "$chromium" --web "$root/build/web" --work "$work" \
-  --blob-import "$blob_import"
+  --blob-import "$blob_import" --root "$root"
