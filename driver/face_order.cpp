@@ -330,20 +330,41 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
   jobs::run_jobs(buckets, workers, sort_one);
 }
 
+namespace {
+
+// The corners of the mesh's vertices, worked out once a frame before
+// drawing: room for every vertex, grown once, never shrunk; released with
+// the process.
+raster::RasterCorner* corner_space = nullptr;
+int32_t corner_space_entries = 0;
+
+}  // namespace
+
 void draw_in_order(const FaceList& list) {
   const mesh::Mesh& m = mesh::the_mesh;
+  if (list.count == 0) return;
+  if (corner_space_entries < m.vertex_count) {
+    auto* grown = static_cast<raster::RasterCorner*>(
+        std::realloc(corner_space, size_t(m.vertex_count) * sizeof(raster::RasterCorner)));
+    if (grown != nullptr) {
+      corner_space = grown;
+      corner_space_entries = m.vertex_count;
+    }
+  }
+  if (corner_space_entries < m.vertex_count) {
+    // No room for the corners: each face works out its own.
+    for (int32_t i = 0; i < list.count; ++i) raster::draw_face(list.faces[i]);
+    return;
+  }
+  const raster::RasterCorner* corners = corner_space;
+  raster::convert_corners(m.vertices, m.vertex_count, corner_space);
   for (int32_t i = 0; i < list.count; ++i) {
     if (i + 2 * kPrefetchDistance < list.count) __builtin_prefetch(&m.faces[list.faces[i + 2 * kPrefetchDistance]]);
     if (i + kPrefetchDistance < list.count) {
-      // The fields draw_face reads, nx ... sy, may straddle two cache lines.
       const mesh::Face& ahead = m.faces[list.faces[i + kPrefetchDistance]];
-      for (int corner = 0; corner < 3; ++corner) {
-        const mesh::Vertex& vertex = m.vertices[mesh::corner(ahead, corner)];
-        __builtin_prefetch(&vertex.nx);
-        __builtin_prefetch(&vertex.sy);
-      }
+      for (int corner = 0; corner < 3; ++corner) __builtin_prefetch(&corners[mesh::corner(ahead, corner)]);
     }
-    raster::draw_face(list.faces[i]);
+    raster::draw_face_with_corners(m.faces[list.faces[i]], corners);
   }
 }
 

@@ -45,9 +45,11 @@ bool reserve_order_space(int32_t face_count, int workers);
 // or no working space makes it call the two.
 void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers);
 
-// Draws the faces of `list` (of mesh::the_mesh) in order, prefetching the
-// memory that the faces ahead will read (the depth order jumps all over the
-// mesh, and large meshes do not fit in the cache).
+// Draws the faces of `list` (of mesh::the_mesh) in order, as draw_face draws
+// them: the corners of all vertices are worked out first, once (in room
+// grown once for the mesh; without it each face works out its own), and the
+// memory that the faces ahead will read is prefetched (the depth order
+// jumps all over the mesh, and large meshes do not fit in the cache).
 void draw_in_order(const FaceList& list);
 
 }  // namespace driver
