@@ -100,8 +100,10 @@ void sort_far_to_near(FaceList& list) {
   // digit, and one counter for all would make every step wait for the last.
   const int32_t part = n / kStreams;  // the last part takes the remainder
   for (int d = 0; d < kDigits; ++d) {
-    const int shift = kKeyShift + d * kDigitBits;
-    auto digit = [shift](KeyedFace entry) { return uint32_t(entry >> shift) & (kDigitValues - 1); };
+    // The key's high word shifted, rather than the entry by 32 or more: one
+    // 32-bit shift on a 32-bit processor.
+    const int shift = d * kDigitBits;
+    auto digit = [shift](KeyedFace entry) { return (uint32_t(entry >> kKeyShift) >> shift) & (kDigitValues - 1); };
     uint32_t counts[kStreams][kDigitValues] = {};
     for (int32_t i = 0; i < part; ++i) {
       for (int s = 0; s < kStreams; ++s) ++counts[s][digit(from[s * part + i])];

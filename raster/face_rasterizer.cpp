@@ -52,7 +52,21 @@ struct Crossing {
   int32_t x, u, v;
 };
 
-Crossing crossing_at(const RasterVertex& vertex) { return {vertex.x, vertex.u, vertex.v}; }
+// The same as a span starts or ends there: the column, and the map
+// coordinates as fixed-point values of whole numbers.
+template <typename Fixed>
+struct SpanEnd {
+  Fixed x, u, v;
+};
+
+template <typename Fixed>
+SpanEnd<Fixed> span_end_at(const RasterVertex& vertex) {
+  return {Fixed(vertex.x), to_fixed8(Fixed(vertex.u)), to_fixed8(Fixed(vertex.v))};
+}
+
+// The fixed-point value of the whole part: 256 * whole_part(value).
+template <typename Fixed>
+constexpr Fixed whole_fixed8(Fixed value) { return value & ~((Fixed{1} << kFixed8Shift) - 1); }
 
 // The walk down a slanted edge: the accumulators on the current row and
 // their steps per row.
@@ -64,6 +78,7 @@ struct EdgeWalk {
   Crossing crossing() const {
     return {int32_t(whole_part(x)), int32_t(whole_part(u)), int32_t(whole_part(v))};
   }
+  SpanEnd<Fixed> span_end() const { return {whole_part(x), whole_fixed8(u), whole_fixed8(v)}; }
   void step() {
     x += dx;
     u += du;
@@ -148,33 +163,33 @@ template <typename Fixed>
 // within 0 ... 255, and so then is every u between them. Always inlined: on
 // the short rows of small faces a call costs as much as the work.
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
-[[gnu::always_inline]] inline void fill_span(Fixed row, const Crossing& first, const Crossing& second,
+[[gnu::always_inline]] inline void fill_span(Fixed row, const SpanEnd<Fixed>& first, const SpanEnd<Fixed>& second,
                                              bool in_table) {
   const bool swapped = first.x > second.x;
-  const Crossing& start = swapped ? second : first;
-  const Crossing& end = swapped ? first : second;
+  const SpanEnd<Fixed>& start = swapped ? second : first;
+  const SpanEnd<Fixed>& end = swapped ? first : second;
   uint8_t* const row_start = display::FrameBuffer + row * display::kScreenWidth;
   // Columns start.x ... end.x - 1 are drawn; the right-hand crossing's is not,
   // but a span whose crossings share a column draws that column, in the first
   // crossing's colour.
-  const Fixed width = Fixed(end.x) - start.x;
+  const Fixed width = end.x - start.x;
   if (width <= 1) {
     // One pixel, at the first crossing's coordinates: no steps to work out.
     if (start.x >= 0 && start.x < display::kScreenWidth) {
-      row_start[start.x] = map_byte(to_fixed8(Fixed(start.u)), to_fixed8(Fixed(start.v)), in_table);
+      row_start[start.x] = map_byte(start.u, start.v, in_table);
     }
     return;
   }
-  const Fixed du = Arithmetic::divide(to_fixed8(Fixed(end.u)) - to_fixed8(Fixed(start.u)), width);
-  const Fixed dv = Arithmetic::divide(to_fixed8(Fixed(end.v)) - to_fixed8(Fixed(start.v)), width);
+  const Fixed du = Arithmetic::divide(end.u - start.u, width);
+  const Fixed dv = Arithmetic::divide(end.v - start.v, width);
 
   // Pixels off the left and right edges are dropped; the coordinates start
   // at their values on the first column on screen.
   const Fixed first_column = std::max<Fixed>(start.x, 0);
   const Fixed last_column = std::min<Fixed>(start.x + width - 1, display::kScreenWidth - 1);
   if (first_column > last_column) return;
-  Fixed u = to_fixed8(Fixed(start.u));
-  Fixed v = to_fixed8(Fixed(start.v));
+  Fixed u = start.u;
+  Fixed v = start.v;
   if (first_column != start.x) {
     u += (first_column - start.x) * du;
     v += (first_column - start.x) * dv;
@@ -222,7 +237,7 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
   EdgeWalk<Fixed> first = walk_at<Arithmetic>(first_top, first_bottom, first_row);
   EdgeWalk<Fixed> second = walk_at<Arithmetic>(second_top, second_bottom, first_row);
   for (Fixed row = first_row; row <= last_row; ++row) {
-    fill_span<Arithmetic>(row, first.crossing(), second.crossing(), in_table);
+    fill_span<Arithmetic>(row, first.span_end(), second.span_end(), in_table);
     first.step();
     second.step();
   }
@@ -239,13 +254,14 @@ void fill_horizontal_edge_row(const RasterVertex corner[3], int32_t top, int32_t
   const RasterVertex &a = corner[0], &c = corner[2];
   if (top == bottom) {
     // Three horizontal edges: the last traced, c-a, decides.
-    if (top >= rows.first) fill_span<Arithmetic>(Fixed(top), crossing_at(c), crossing_at(a), in_table);
+    if (top >= rows.first) fill_span<Arithmetic>(Fixed(top), span_end_at<Fixed>(c), span_end_at<Fixed>(a), in_table);
   } else if (top == middle) {
     // A flat top: the slanted edges start below it, so the horizontal edge
     // alone sets the row.
     const int h = c.y != top ? 0 : a.y != top ? 1 : 2;
     if (top >= rows.first) {
-      fill_span<Arithmetic>(Fixed(top), crossing_at(corner[h]), crossing_at(corner[(h + 1) % 3]), in_table);
+      fill_span<Arithmetic>(Fixed(top), span_end_at<Fixed>(corner[h]), span_end_at<Fixed>(corner[(h + 1) % 3]),
+                            in_table);
     }
   } else if (bottom <= rows.last) {
     // A flat bottom: both slanted edges end on it too, and the one traced
@@ -253,11 +269,11 @@ void fill_horizontal_edge_row(const RasterVertex corner[3], int32_t top, int32_t
     // come after it.
     const int h = c.y != bottom ? 0 : a.y != bottom ? 1 : 2;
     if (h == 2) {
-      fill_span<Arithmetic>(Fixed(bottom), crossing_at(c), crossing_at(a), in_table);
+      fill_span<Arithmetic>(Fixed(bottom), span_end_at<Fixed>(c), span_end_at<Fixed>(a), in_table);
     } else {
       const EdgeWalk<Fixed> c_a = c.y < a.y ? walk_at<Arithmetic>(c, a, Fixed(bottom))
                                             : walk_at<Arithmetic>(a, c, Fixed(bottom));
-      fill_span<Arithmetic>(Fixed(bottom), crossing_at(corner[h]), c_a.crossing(), in_table);
+      fill_span<Arithmetic>(Fixed(bottom), span_end_at<Fixed>(corner[h]), c_a.span_end(), in_table);
     }
   }
 }
