@@ -369,6 +369,30 @@ TEST_F(RasterTest, RandomTrianglesMatchThePlainWalk) {
   }
 }
 
+TEST_F(RasterTest, FacesEitherSideOfTheSmallCornerLimitsMatchThePlainWalk) {
+  // Corners within -1024 ... 1023 divide by reciprocals on 32-bit
+  // processors, others by the divider: faces with a corner on either side of
+  // the limits, on rows and columns and on map coordinates, the longest
+  // edges and spans the reciprocals take among them.
+  struct Case { At a, b, c; };
+  const Case cases[] = {
+      {{-1024.5f, 5}, {1023.9f, 190}, {300, 7}},    // edges of 2047 columns, spans of nearly as many
+      {{-1025.0f, 5}, {1023.9f, 190}, {300, 7}},
+      {{1024.0f, 5}, {-1024.0f, 190}, {10, 7}},
+      {{150, -1024.0f}, {40, 1023.5f}, {300, 100}},  // edges of 2047 rows
+      {{150, -1025.0f}, {40, 1023.5f}, {300, 100}},
+      {{20, 10, -1024, 1023}, {300, 150, 1023, -1024}, {40, 180, 0, 0}},  // map steps of 2047
+      {{20, 10, -1025, 1023}, {300, 150, 1023, -1024}, {40, 180, 0, 0}},
+      {{20, 10, 1024, 5}, {300, 150, -1024, 1024}, {40, 180, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    set_face({vertex_of(c.a), vertex_of(c.b), vertex_of(c.c)});
+    EXPECT_TRUE(same_as_reference("face at the small corner limits"));
+    EXPECT_NE(painted(), "");
+  }
+}
+
 TEST_F(RasterTest, CoordinatesBeyond32BitFixedPointMatchThePlainWalkIn64Bits) {
   // Columns and map coordinates whose 256-fold values, steps or accumulators
   // do not fit in 32 bits; each face has only a few rows on screen.
