@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace raster {
 
@@ -14,8 +15,8 @@ namespace raster {
 constexpr int32_t kSmallDivisorLimit = 2048;
 constexpr int32_t kSmallNumeratorLimit = kSmallDivisorLimit * 256;
 
-// reciprocal[d] = floor(2^31 / d) + 1 = (2^31 + e) / d with 1 <= e <= d.
-constexpr int kReciprocalShift = 31;
+// reciprocal[d] = floor(2^30 / d) + 1 = (2^30 + e) / d with 1 <= e <= d.
+constexpr int kReciprocalShift = 30;  // every entry below 2^31: a signed multiplier
 constexpr std::array<uint32_t, kSmallDivisorLimit> make_reciprocals() {
   std::array<uint32_t, kSmallDivisorLimit> table{};
   for (int32_t d = 1; d < kSmallDivisorLimit; ++d) table[d] = uint32_t((uint64_t{1} << kReciprocalShift) / d + 1);
@@ -25,14 +26,29 @@ inline constexpr std::array<uint32_t, kSmallDivisorLimit> kReciprocals = make_re
 
 // numerator / denominator truncated toward zero, for |numerator| <
 // kSmallNumeratorLimit and 0 < denominator < kSmallDivisorLimit.
-// n * reciprocal / 2^31 = n / d + n * e / (d * 2^31), and |n| * e < 2^31,
+// n * reciprocal / 2^30 = n / d + n * e / (d * 2^30), and |n| * e < 2^30,
 // so the product lies within 1 / d of n / d, on the side of n's sign, and
 // does not reach the next multiple of 1 / d: its floor is floor(n / d) for
 // n >= 0, and for n < 0 one below the truncation (a whole n / d included),
 // hence the + 1. tests/raster/small_division_test.cpp checks every pair.
 constexpr int32_t divide_small(int32_t numerator, int32_t denominator) {
+  const int32_t negative = int32_t(uint32_t(numerator) >> 31);
+#if defined(__i386__)
+  if (!std::is_constant_evaluated()) {
+    // The 64-bit product of one signed 32-bit multiplication (the compiler
+    // would widen both operands and multiply three times), shifted.
+    int32_t low, high;
+    asm("imull %[reciprocal]\n\t"
+        "shldl $2, %%eax, %%edx"
+        : "=a"(low), "=d"(high)
+        : "a"(numerator), [reciprocal] "rm"(kReciprocals[denominator])
+        : "cc");
+    (void)low;
+    return high + negative;
+  }
+#endif
   const int64_t product = int64_t{numerator} * int64_t{kReciprocals[denominator]};
-  return int32_t(product >> kReciprocalShift) + int32_t(uint32_t(numerator) >> 31);
+  return int32_t(product >> kReciprocalShift) + negative;
 }
 
 }  // namespace raster
