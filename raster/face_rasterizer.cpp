@@ -90,18 +90,32 @@ struct EdgeWalk {
 // `row` (top.y < row <= bottom.y): the accumulators start one step below the
 // top and take one step per row, so row top.y + k holds them after k steps.
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
-EdgeWalk<Fixed> walk_at(const RasterVertex& top, const RasterVertex& bottom, Fixed row) {
+[[gnu::always_inline]] inline EdgeWalk<Fixed> edge_steps(const RasterVertex& top, const RasterVertex& bottom) {
   // Steps per row, divisions truncating toward zero.
   const Fixed rows = Fixed(bottom.y) - top.y;
   EdgeWalk<Fixed> walk;
   walk.dx = Arithmetic::divide(to_fixed8(Fixed(bottom.x) - top.x), rows);
   walk.du = Arithmetic::divide(to_fixed8(Fixed(bottom.u) - top.u), rows);
   walk.dv = Arithmetic::divide(to_fixed8(Fixed(bottom.v) - top.v), rows);
-  const Fixed steps = row - top.y;  // <= rows, so the products stay within the edge
-  walk.x = to_fixed8(Fixed(top.x)) + steps * walk.dx;
-  walk.u = to_fixed8(Fixed(top.u)) + steps * walk.du;
-  walk.v = to_fixed8(Fixed(top.v)) + steps * walk.dv;
+  walk.x = to_fixed8(Fixed(top.x));
+  walk.u = to_fixed8(Fixed(top.u));
+  walk.v = to_fixed8(Fixed(top.v));
   return walk;
+}
+
+// `steps` (edge_steps of an edge whose top is on row top_y) on `row`.
+template <typename Fixed>
+[[gnu::always_inline]] inline EdgeWalk<Fixed> walk_on_row(EdgeWalk<Fixed> steps, int32_t top_y, Fixed row) {
+  const Fixed k = row - top_y;  // <= the edge's rows, so the products stay within the edge
+  steps.x += k * steps.dx;
+  steps.u += k * steps.du;
+  steps.v += k * steps.dv;
+  return steps;
+}
+
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::always_inline]] inline EdgeWalk<Fixed> walk_at(const RasterVertex& top, const RasterVertex& bottom, Fixed row) {
+  return walk_on_row(edge_steps<Arithmetic>(top, bottom), top.y, row);
 }
 
 // Records a crossing on `row` (0 <= row < kScreenHeight): the row's first if
@@ -214,28 +228,38 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
   }
 }
 
+// The walk on `row` of the edge from corner k to corner `end`, from its upper
+// end to its lower end (k is the upper end if k_is_top); long_edge and
+// long_end as for fill_by_corner.
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::always_inline]] inline EdgeWalk<Fixed> walk_of_edge(const RasterVertex corner[3], int k, int end,
+                                                          bool k_is_top, Fixed row,
+                                                          const EdgeWalk<Fixed>* long_edge, int long_end) {
+  const RasterVertex& top = k_is_top ? corner[k] : corner[end];
+  const RasterVertex& bottom = k_is_top ? corner[end] : corner[k];
+  if (long_edge != nullptr && end == long_end) return walk_on_row(*long_edge, top.y, row);
+  return walk_at<Arithmetic>(top, bottom, row);
+}
+
 // Fills rows first_row ... last_row that lie in `rows`, each crossed by the
 // two edges of corner `k`, which lies above them all (`k_is_top`) or below
-// them all.
+// them all. `long_edge`: null, or the edge_steps of the edge from the face's
+// top corner to its bottom corner, one of k's edges, whose other end is
+// corner `long_end`.
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
 [[gnu::always_inline]] inline void fill_by_corner(const RasterVertex corner[3], int k, bool k_is_top,
                                                   Fixed first_row, Fixed last_row, RowRange rows,
-                                                  bool in_table) {
+                                                  bool in_table, const EdgeWalk<Fixed>* long_edge,
+                                                  int long_end) {
   first_row = std::max<Fixed>(first_row, rows.first);
   last_row = std::min<Fixed>(last_row, rows.last);
   if (first_row > last_row) return;
   // The other ends of its edges in the order they are traced (a-b, b-c,
   // c-a): a's edges are a-b and c-a, b's a-b and b-c, c's b-c and c-a.
-  const RasterVertex& apex = corner[k];
-  const RasterVertex& first_end = corner[k == 1 ? 0 : 1];
-  const RasterVertex& second_end = corner[k == 2 ? 0 : 2];
-  // Each edge from its upper end to its lower end.
-  const RasterVertex& first_top = k_is_top ? apex : first_end;
-  const RasterVertex& first_bottom = k_is_top ? first_end : apex;
-  const RasterVertex& second_top = k_is_top ? apex : second_end;
-  const RasterVertex& second_bottom = k_is_top ? second_end : apex;
-  EdgeWalk<Fixed> first = walk_at<Arithmetic>(first_top, first_bottom, first_row);
-  EdgeWalk<Fixed> second = walk_at<Arithmetic>(second_top, second_bottom, first_row);
+  const int first_end = k == 1 ? 0 : 1;
+  const int second_end = k == 2 ? 0 : 2;
+  EdgeWalk<Fixed> first = walk_of_edge<Arithmetic>(corner, k, first_end, k_is_top, first_row, long_edge, long_end);
+  EdgeWalk<Fixed> second = walk_of_edge<Arithmetic>(corner, k, second_end, k_is_top, first_row, long_edge, long_end);
   for (Fixed row = first_row; row <= last_row; ++row) {
     fill_span<Arithmetic>(row, first.span_end(), second.span_end(), in_table);
     first.step();
@@ -290,14 +314,25 @@ void fill_face(const RasterVertex corner[3], int32_t top, int32_t middle, int32_
   // of the bottom corner's below it. The walks give them row by row instead;
   // a horizontal edge's row is set apart.
   auto corner_on_row = [&](int32_t row) { return a.y == row ? 0 : b.y == row ? 1 : 2; };
+  if (top < middle && middle < bottom) {
+    // Both halves: the edge from the top corner to the bottom one crosses
+    // them all, and its steps are worked out once.
+    const int top_corner = corner_on_row(top), bottom_corner = corner_on_row(bottom);
+    const EdgeWalk<Fixed> long_edge = edge_steps<Arithmetic>(corner[top_corner], corner[bottom_corner]);
+    fill_by_corner<Arithmetic>(corner, top_corner, true, Fixed(top) + 1, Fixed(middle), rows, in_table,
+                               &long_edge, bottom_corner);
+    fill_by_corner<Arithmetic>(corner, bottom_corner, false, Fixed(middle) + 1, Fixed(bottom), rows, in_table,
+                               &long_edge, top_corner);
+    return;
+  }
   if (top < middle) {
-    // Down to the middle row, or to the one above it when that is a flat bottom.
-    fill_by_corner<Arithmetic>(corner, corner_on_row(top), true, Fixed(top) + 1,
-                               middle == bottom ? Fixed(middle) - 1 : Fixed(middle), rows, in_table);
+    // Down to the row above the flat bottom.
+    fill_by_corner<Arithmetic>(corner, corner_on_row(top), true, Fixed(top) + 1, Fixed(middle) - 1, rows,
+                               in_table, static_cast<const EdgeWalk<Fixed>*>(nullptr), 0);
   }
   if (middle < bottom) {
     fill_by_corner<Arithmetic>(corner, corner_on_row(bottom), false, Fixed(middle) + 1, Fixed(bottom), rows,
-                               in_table);
+                               in_table, static_cast<const EdgeWalk<Fixed>*>(nullptr), 0);
   }
   if (top == middle || middle == bottom) {
     fill_horizontal_edge_row<Arithmetic>(corner, top, middle, bottom, rows, in_table);
