@@ -17,4 +17,15 @@ bool magnitude_below(Real value, Real limit) {
   return (bits & ~(Bits{1} << (8 * sizeof(Bits) - 1))) < limit_bits;
 }
 
+// The same for the value stored at `value`, read as bits from memory: no
+// trip through the FPU.
+template <typename Real, typename Bits>
+bool magnitude_below_at(const Real* value, Real limit) {
+  static_assert(sizeof(Real) == sizeof(Bits));
+  Bits bits, limit_bits;
+  std::memcpy(&bits, value, sizeof bits);
+  std::memcpy(&limit_bits, &limit, sizeof limit_bits);
+  return (bits & ~(Bits{1} << (8 * sizeof(Bits) - 1))) < limit_bits;
+}
+
 }  // namespace raster

@@ -38,7 +38,27 @@ void truncate_all(const double* values, int32_t* out, int count) {
 #endif
 }
 
-bool within(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+// Whether every one of the four values lies in low ... low + 2^bits - 1: as
+// unsigned offsets from low, their bits together stay below 2^bits.
+template <int kBits>
+bool all_within(int32_t low, int32_t a, int32_t b, int32_t c, int32_t d) {
+  const uint32_t offsets = (uint32_t(a) - uint32_t(low)) | (uint32_t(b) - uint32_t(low)) |
+                           (uint32_t(c) - uint32_t(low)) | (uint32_t(d) - uint32_t(low));
+  return offsets < (uint32_t{1} << kBits);
+}
+static_assert(kSmallCornerMax - kSmallCornerMin + 1 == 1 << 11, "the small range is 2^11 values");
+
+// The flags of a drawable corner.
+uint32_t corner_flags(int32_t x, int32_t y, int32_t u, int32_t v) {
+  uint32_t flags = kCornerDrawable;
+  if (all_within<11>(kSmallCornerMin, x, y, u, v)) {
+    flags |= kCornerSmall | kCornerNarrow;
+  } else if (fits_narrow_fixed8(x, y, u, v)) {
+    flags |= kCornerNarrow;
+  }
+  if (uint32_t(u) < uint32_t(kMapSide)) flags |= kCornerUInTable;
+  return flags;
+}
 
 // The corners of vertex_at(0) ... vertex_at(count - 1), a batch at a time.
 template <typename VertexAt>
@@ -51,35 +71,21 @@ void convert(VertexAt vertex_at, int32_t count, RasterCorner* out) {
     for (int i = 0; i < n; ++i) {
       const mesh::Vertex& vertex = vertex_at(first + i);
       // Double precision: in single some components just below a boundary give another whole number.
-      const double u = double(vertex.nx) * kMapScale + kMapOffset;
-      const double v = double(vertex.ny) * kMapScale + kMapOffset;
-      drawable[i] = magnitude_below<float, uint32_t>(vertex.sx, kScreenLimit) &&
-                    magnitude_below<float, uint32_t>(vertex.sy, kScreenLimit) &&
-                    magnitude_below<double, uint64_t>(u, kMapLimit) &&
-                    magnitude_below<double, uint64_t>(v, kMapLimit);
-      if (drawable[i]) {
-        values[i][0] = vertex.sx;
-        values[i][1] = vertex.sy;
-        values[i][2] = u;
-        values[i][3] = v;
-      } else {
-        values[i][0] = values[i][1] = values[i][2] = values[i][3] = 0.0;
-      }
+      double* value = values[i];
+      value[0] = vertex.sx;
+      value[1] = vertex.sy;
+      value[2] = double(vertex.nx) * kMapScale + kMapOffset;
+      value[3] = double(vertex.ny) * kMapScale + kMapOffset;
+      drawable[i] = magnitude_below_at<float, uint32_t>(&vertex.sx, kScreenLimit) &&
+                    magnitude_below_at<float, uint32_t>(&vertex.sy, kScreenLimit) &&
+                    magnitude_below_at<double, uint64_t>(&value[2], kMapLimit) &&
+                    magnitude_below_at<double, uint64_t>(&value[3], kMapLimit);
+      if (!drawable[i]) value[0] = value[1] = value[2] = value[3] = 0.0;
     }
     truncate_all(&values[0][0], &whole[0][0], 4 * n);
     for (int i = 0; i < n; ++i) {
       const int32_t x = whole[i][0], y = whole[i][1], u = whole[i][2], v = whole[i][3];
-      uint32_t flags = 0;
-      if (drawable[i]) {
-        flags = kCornerDrawable;
-        if (fits_narrow_fixed8(x, y, u, v)) flags |= kCornerNarrow;
-        if (within(x, kSmallCornerMin, kSmallCornerMax) && within(y, kSmallCornerMin, kSmallCornerMax) &&
-            within(u, kSmallCornerMin, kSmallCornerMax) && within(v, kSmallCornerMin, kSmallCornerMax)) {
-          flags |= kCornerSmall;
-        }
-        if (within(u, 0, kMapSide - 1)) flags |= kCornerUInTable;
-      }
-      out[first + i] = RasterCorner{x, y, u, v, flags};
+      out[first + i] = RasterCorner{x, y, u, v, drawable[i] ? corner_flags(x, y, u, v) : 0u};
     }
   }
 }
