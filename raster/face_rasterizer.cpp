@@ -28,17 +28,25 @@ using RasterVertex = RasterCorner;
 // `divide` its division truncating toward zero. Fixed8 for any face; on
 // 32-bit processors a 32-bit type for faces that fit it (see fixed8.h), with
 // the small divisors of small faces (raster_corner.h) by multiplication.
+// kOnScreenInTable: only for faces whose corners all lie on screen columns
+// with u in the table row, so that no span needs clipping or lookup checks.
 struct WideArithmetic {
   using Fixed = Fixed8;
+  static constexpr bool kOnScreenInTable = false;
   static Fixed divide(Fixed numerator, Fixed denominator) { return raster::divide(numerator, denominator); }
 };
 struct NarrowArithmetic {
   using Fixed = NarrowFixed8;
+  static constexpr bool kOnScreenInTable = false;
   static Fixed divide(Fixed numerator, Fixed denominator) { return numerator / denominator; }
 };
 struct SmallArithmetic {
   using Fixed = NarrowFixed8;
+  static constexpr bool kOnScreenInTable = false;
   static Fixed divide(Fixed numerator, Fixed denominator) { return divide_small(numerator, denominator); }
+};
+struct SmallOnScreenArithmetic : SmallArithmetic {
+  static constexpr bool kOnScreenInTable = true;
 };
 
 // The rows a face is drawn on: first ... last, within the screen.
@@ -179,6 +187,7 @@ template <typename Fixed>
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
 [[gnu::always_inline]] inline void fill_span(Fixed row, const SpanEnd<Fixed>& first, const SpanEnd<Fixed>& second,
                                              bool in_table) {
+  in_table = in_table || Arithmetic::kOnScreenInTable;
   const bool swapped = first.x > second.x;
   const SpanEnd<Fixed>& start = swapped ? second : first;
   const SpanEnd<Fixed>& end = swapped ? first : second;
@@ -189,7 +198,7 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
   const Fixed width = end.x - start.x;
   if (width <= 1) {
     // One pixel, at the first crossing's coordinates: no steps to work out.
-    if (start.x >= 0 && start.x < display::kScreenWidth) {
+    if (Arithmetic::kOnScreenInTable || (start.x >= 0 && start.x < display::kScreenWidth)) {
       row_start[start.x] = map_byte(start.u, start.v, in_table);
     }
     return;
@@ -199,17 +208,21 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
 
   // Pixels off the left and right edges are dropped; the coordinates start
   // at their values on the first column on screen.
-  const Fixed first_column = std::max<Fixed>(start.x, 0);
-  const Fixed last_column = std::min<Fixed>(start.x + width - 1, display::kScreenWidth - 1);
-  if (first_column > last_column) return;
   Fixed u = start.u;
   Fixed v = start.v;
-  if (first_column != start.x) {
-    u += (first_column - start.x) * du;
-    v += (first_column - start.x) * dv;
+  uint8_t* out = row_start + start.x;
+  uint8_t* out_end = out + width;
+  if constexpr (!Arithmetic::kOnScreenInTable) {
+    const Fixed first_column = std::max<Fixed>(start.x, 0);
+    const Fixed last_column = std::min<Fixed>(start.x + width - 1, display::kScreenWidth - 1);
+    if (first_column > last_column) return;
+    if (first_column != start.x) {
+      u += (first_column - start.x) * du;
+      v += (first_column - start.x) * dv;
+    }
+    out = row_start + first_column;
+    out_end = row_start + last_column + 1;
   }
-  uint8_t* out = row_start + first_column;
-  uint8_t* const out_end = row_start + last_column + 1;
 
   if (in_table) {
     // Invariant: index = 256 * (v mod 256) + u with 0 <= u < 256, inside the table.
@@ -356,7 +369,11 @@ void fill_face(const RasterVertex corner[3], int32_t top, int32_t middle, int32_
   if constexpr (kNarrowFixed8Path) {
     // Small corners: every divisor and numerator within divide_small's range.
     if (flags & kCornerSmall) {
-      fill_face<SmallArithmetic>(corner, top, middle, bottom, rows, in_table);
+      if ((flags & (kCornerOnScreen | kCornerUInTable)) == (kCornerOnScreen | kCornerUInTable)) {
+        fill_face<SmallOnScreenArithmetic>(corner, top, middle, bottom, rows, true);
+      } else {
+        fill_face<SmallArithmetic>(corner, top, middle, bottom, rows, in_table);
+      }
       return;
     }
     if (flags & kCornerNarrow) {

@@ -1,5 +1,6 @@
 #include "raster/raster_corner.h"
 
+#include "display/frame_buffer.h"
 #include "raster/fixed8.h"
 #include "raster/magnitude_below.h"
 #include "raster/settings.h"
@@ -57,6 +58,7 @@ uint32_t corner_flags(int32_t x, int32_t y, int32_t u, int32_t v) {
     flags |= kCornerNarrow;
   }
   if (uint32_t(u) < uint32_t(kMapSide)) flags |= kCornerUInTable;
+  if (uint32_t(x) < uint32_t(display::kScreenWidth)) flags |= kCornerOnScreen;
   return flags;
 }
 

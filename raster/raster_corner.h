@@ -15,6 +15,7 @@ enum CornerFlags : uint32_t {
   kCornerNarrow = 2,    // every coordinate within +-kNarrowFixed8Limit (fixed8.h)
   kCornerSmall = 4,     // every coordinate within kSmallCornerMin ... kSmallCornerMax
   kCornerUInTable = 8,  // 0 <= u < 256: the lookups stay on the table row
+  kCornerOnScreen = 16, // 0 <= x < 320: a screen column
 };
 
 // A small corner's coordinates: the differences between two of them, and

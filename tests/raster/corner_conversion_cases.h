@@ -31,6 +31,7 @@ inline raster::RasterCorner plain_corner(const mesh::Vertex& vertex) {
   if (narrow(x) && narrow(y) && narrow(iu) && narrow(iv)) flags |= raster::kCornerNarrow;
   if (small(x) && small(y) && small(iu) && small(iv)) flags |= raster::kCornerSmall;
   if (iu >= 0 && iu <= 255) flags |= raster::kCornerUInTable;
+  if (x >= 0 && x <= 319) flags |= raster::kCornerOnScreen;
   return raster::RasterCorner{x, y, iu, iv, flags};
 }
 

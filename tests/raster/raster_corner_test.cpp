@@ -22,12 +22,17 @@ TEST(RasterCorner, FlagsAtTheLimits) {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   const float below_2_31 = std::nextafter(2147483648.0f, 0.0f);
   using raster::kCornerDrawable, raster::kCornerNarrow, raster::kCornerSmall, raster::kCornerUInTable;
+  constexpr uint32_t kSmallOnScreen = kCornerDrawable | kCornerNarrow | kCornerSmall | raster::kCornerOnScreen;
   const Case cases[] = {
       // nx, ny 0: map coordinates (127, 127).
-      {10.5f, -0.5f, 0, 0, {10, 0, 127, 127, kCornerDrawable | kCornerNarrow | kCornerSmall | kCornerUInTable}},
+      {10.5f, -0.5f, 0, 0, {10, 0, 127, 127, kSmallOnScreen | kCornerUInTable}},
+      {319.9f, 0, 0, 0, {319, 0, 127, 127, kSmallOnScreen | kCornerUInTable}},
+      {320.0f, 0, 0, 0, {320, 0, 127, 127, kCornerDrawable | kCornerNarrow | kCornerSmall | kCornerUInTable}},
+      {-0.9f, 0, 0, 0, {0, 0, 127, 127, kSmallOnScreen | kCornerUInTable}},
+      {-1.0f, 0, 0, 0, {-1, 0, 127, 127, kCornerDrawable | kCornerNarrow | kCornerSmall | kCornerUInTable}},
       {-1024.9f, 1023.9f, 0, 0, {-1024, 1023, 127, 127, kCornerDrawable | kCornerNarrow | kCornerSmall | kCornerUInTable}},
       {1024.0f, 5, 0, 0, {1024, 5, 127, 127, kCornerDrawable | kCornerNarrow | kCornerUInTable}},
-      {5, -1025.0f, 0, 0, {5, -1025, 127, 127, kCornerDrawable | kCornerNarrow | kCornerUInTable}},
+      {5, -1025.0f, 0, 0, {5, -1025, 127, 127, kCornerDrawable | kCornerNarrow | kCornerUInTable | raster::kCornerOnScreen}},
       {2097151.0f, 0, 0, 0, {2097151, 0, 127, 127, kCornerDrawable | kCornerNarrow | kCornerUInTable}},
       {2097152.0f, 0, 0, 0, {2097152, 0, 127, 127, kCornerDrawable | kCornerUInTable}},
       {below_2_31, -below_2_31, 0, 0, {2147483520, -2147483520, 127, 127, kCornerDrawable | kCornerUInTable}},
@@ -35,9 +40,9 @@ TEST(RasterCorner, FlagsAtTheLimits) {
       {kNaN, 0, 0, 0, {0, 0, 0, 0, 0}},
       {0, 0, kNaN, 0, {0, 0, 0, 0, 0}},
       // u = trunc(nx * 130 + 127): -1 is off the table row, 256 too.
-      {0, 0, -1.0f, 1.0f, {0, 0, -3, 257, kCornerDrawable | kCornerNarrow | kCornerSmall}},
-      {0, 0, 128.5f / 130.0f, 0, {0, 0, 255, 127, kCornerDrawable | kCornerNarrow | kCornerSmall | kCornerUInTable}},
-      {0, 0, 129.5f / 130.0f, 0, {0, 0, 256, 127, kCornerDrawable | kCornerNarrow | kCornerSmall}},
+      {0, 0, -1.0f, 1.0f, {0, 0, -3, 257, kSmallOnScreen}},
+      {0, 0, 128.5f / 130.0f, 0, {0, 0, 255, 127, kSmallOnScreen | kCornerUInTable}},
+      {0, 0, 129.5f / 130.0f, 0, {0, 0, 256, 127, kSmallOnScreen}},
   };
   for (const Case& c : cases) {
     mesh::Vertex vertex{};
