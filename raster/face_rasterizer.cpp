@@ -362,7 +362,10 @@ void fill_face(const RasterVertex corner[3], int32_t top, int32_t middle, int32_
   // wholly above, below, left or right of the screen.
   const int32_t top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
   if (bottom < rows.first || top > rows.last) return;
-  if (std::max({a.x, b.x, c.x}) < 0 || std::min({a.x, b.x, c.x}) >= display::kScreenWidth) return;
+  if (!(flags & kCornerOnScreen) &&
+      (std::max({a.x, b.x, c.x}) < 0 || std::min({a.x, b.x, c.x}) >= display::kScreenWidth)) {
+    return;
+  }
   const int32_t middle = std::max(std::min(a.y, b.y), std::min(std::max(a.y, b.y), c.y));
   // Every u drawn lies between the corners' (see EdgeWalk and fill_span).
   const bool in_table = (flags & kCornerUInTable) != 0;
