@@ -62,9 +62,9 @@ uint32_t corner_flags(int32_t x, int32_t y, int32_t u, int32_t v) {
   return flags;
 }
 
-// The corners of vertex_at(0) ... vertex_at(count - 1), a batch at a time.
-template <typename VertexAt>
-void convert(VertexAt vertex_at, int32_t count, RasterCorner* out) {
+// corner_at(i) = the corner of vertex_at(i) for i < count, a batch at a time.
+template <typename VertexAt, typename CornerAt>
+void convert(VertexAt vertex_at, int32_t count, CornerAt corner_at) {
   for (int32_t first = 0; first < count; first += kBatch) {
     const int n = count - first < kBatch ? int(count - first) : kBatch;
     double values[kBatch][4];
@@ -87,7 +87,7 @@ void convert(VertexAt vertex_at, int32_t count, RasterCorner* out) {
     truncate_all(&values[0][0], &whole[0][0], 4 * n);
     for (int i = 0; i < n; ++i) {
       const int32_t x = whole[i][0], y = whole[i][1], u = whole[i][2], v = whole[i][3];
-      out[first + i] = RasterCorner{x, y, u, v, drawable[i] ? corner_flags(x, y, u, v) : 0u};
+      corner_at(first + i) = RasterCorner{x, y, u, v, drawable[i] ? corner_flags(x, y, u, v) : 0u};
     }
   }
 }
@@ -95,12 +95,19 @@ void convert(VertexAt vertex_at, int32_t count, RasterCorner* out) {
 }  // namespace
 
 void convert_corners(const mesh::Vertex* vertices, int32_t count, RasterCorner* out) {
-  convert([vertices](int32_t i) -> const mesh::Vertex& { return vertices[i]; }, count, out);
+  convert([vertices](int32_t i) -> const mesh::Vertex& { return vertices[i]; }, count,
+          [out](int32_t i) -> RasterCorner& { return out[i]; });
+}
+
+void convert_corners(const mesh::Vertex* vertices, const int32_t* indices, int32_t count, RasterCorner* corners) {
+  convert([vertices, indices](int32_t i) -> const mesh::Vertex& { return vertices[indices[i]]; }, count,
+          [corners, indices](int32_t i) -> RasterCorner& { return corners[indices[i]]; });
 }
 
 void convert_corners(const mesh::Vertex& a, const mesh::Vertex& b, const mesh::Vertex& c, RasterCorner out[3]) {
   const mesh::Vertex* corners[3] = {&a, &b, &c};
-  convert([&corners](int32_t i) -> const mesh::Vertex& { return *corners[i]; }, 3, out);
+  convert([&corners](int32_t i) -> const mesh::Vertex& { return *corners[i]; }, 3,
+          [out](int32_t i) -> RasterCorner& { return out[i]; });
 }
 
 }  // namespace raster

@@ -33,6 +33,9 @@ struct RasterCorner {
 // out[i] = the corner of vertices[i], for i < count.
 void convert_corners(const mesh::Vertex* vertices, int32_t count, RasterCorner* out);
 
+// corners[indices[i]] = the corner of vertices[indices[i]], for i < count.
+void convert_corners(const mesh::Vertex* vertices, const int32_t* indices, int32_t count, RasterCorner* corners);
+
 // The corners of three vertices, as convert_corners gives them.
 void convert_corners(const mesh::Vertex& a, const mesh::Vertex& b, const mesh::Vertex& c, RasterCorner out[3]);
 
