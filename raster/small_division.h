@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <type_traits>
 
 namespace raster {
 
@@ -16,13 +15,13 @@ constexpr int32_t kSmallDivisorLimit = 2048;
 constexpr int32_t kSmallNumeratorLimit = kSmallDivisorLimit * 256;
 
 // reciprocal[d] = floor(2^30 / d) + 1 = (2^30 + e) / d with 1 <= e <= d.
-constexpr int kReciprocalShift = 30;  // every entry below 2^31: a signed multiplier
-constexpr std::array<uint32_t, kSmallDivisorLimit> make_reciprocals() {
-  std::array<uint32_t, kSmallDivisorLimit> table{};
-  for (int32_t d = 1; d < kSmallDivisorLimit; ++d) table[d] = uint32_t((uint64_t{1} << kReciprocalShift) / d + 1);
+constexpr int kReciprocalShift = 30;  // every entry below 2^31: a signed 32-bit number
+constexpr std::array<int32_t, kSmallDivisorLimit> make_reciprocals() {
+  std::array<int32_t, kSmallDivisorLimit> table{};
+  for (int32_t d = 1; d < kSmallDivisorLimit; ++d) table[d] = int32_t((int64_t{1} << kReciprocalShift) / d + 1);
   return table;
 }
-inline constexpr std::array<uint32_t, kSmallDivisorLimit> kReciprocals = make_reciprocals();
+inline constexpr std::array<int32_t, kSmallDivisorLimit> kReciprocals = make_reciprocals();
 
 // numerator / denominator truncated toward zero, for |numerator| <
 // kSmallNumeratorLimit and 0 < denominator < kSmallDivisorLimit.
@@ -32,23 +31,10 @@ inline constexpr std::array<uint32_t, kSmallDivisorLimit> kReciprocals = make_re
 // n >= 0, and for n < 0 one below the truncation (a whole n / d included),
 // hence the + 1. tests/raster/small_division_test.cpp checks every pair.
 constexpr int32_t divide_small(int32_t numerator, int32_t denominator) {
-  const int32_t negative = int32_t(uint32_t(numerator) >> 31);
-#if defined(__i386__)
-  if (!std::is_constant_evaluated()) {
-    // The 64-bit product of one signed 32-bit multiplication (the compiler
-    // would widen both operands and multiply three times), shifted.
-    int32_t low, high;
-    asm("imull %[reciprocal]\n\t"
-        "shldl $2, %%eax, %%edx"
-        : "=a"(low), "=d"(high)
-        : "a"(numerator), [reciprocal] "rm"(kReciprocals[denominator])
-        : "cc");
-    (void)low;
-    return high + negative;
-  }
-#endif
+  // Both factors signed 32-bit numbers: one 32-bit multiplication with a
+  // 64-bit product on a 32-bit processor.
   const int64_t product = int64_t{numerator} * int64_t{kReciprocals[denominator]};
-  return int32_t(product >> kReciprocalShift) + negative;
+  return int32_t(product >> kReciprocalShift) + int32_t(uint32_t(numerator) >> 31);
 }
 
 }  // namespace raster
