@@ -47,14 +47,17 @@ namespace {
 
 // A depth as a sort key: ascending keys are compare_face_depth's order,
 // farthest first, -0 the same key as +0 and every NaN last with one key.
-uint32_t far_to_near_key(float depth) {
-  if (std::isnan(depth)) return UINT32_MAX;  // no number's key (that would be a NaN's bits)
-  if (depth == 0.0f) depth = 0.0f;           // -0 is +0
+uint32_t far_to_near_key(const float& depth) {
+  // From the bits in memory, integer operations only (no float compare).
   uint32_t bits;
   std::memcpy(&bits, &depth, sizeof bits);
+  constexpr uint32_t kSign = 0x80000000u, kInfinityBits = 0x7F800000u;
+  const uint32_t magnitude = bits & ~kSign;
+  if (magnitude > kInfinityBits) return UINT32_MAX;  // NaN: no number's key (that would be a NaN's bits)
+  if (magnitude == 0) bits = 0;                      // -0 is +0
   // Negative numbers flip all bits, positive ones the sign: unsigned order is
   // then numeric order, which the last flip reverses.
-  const uint32_t ascending = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+  const uint32_t ascending = (bits & kSign) ? ~bits : bits | kSign;
   return ~ascending;
 }
 
