@@ -13,11 +13,16 @@ namespace {
 // load a truncating control word and load the old one back.
 constexpr int kBatch = 32;
 
-// out[i] = trunc(values[i]) for i < count; every value below 2^31 in magnitude.
-void truncate_all(const double* values, int32_t* out, int count) {
 #if defined(__i386__) && !defined(__SSE2__)
-  // The x87: one switch to rounding toward zero for the whole batch. Only
-  // these fistp round in it, so no other arithmetic sees the mode.
+// The x87 truncates any value: one beyond 32 bits, an infinity or a NaN
+// becomes the "integer indefinite" INT32_MIN (the invalid-operation
+// exception is masked), which no value within the limits gives.
+constexpr bool kTruncatesAnyValue = true;
+
+// out[i] = trunc(values[i]) for i < count (count > 0), with one switch to
+// rounding toward zero for the whole batch. Only these fistp round in it,
+// so no other arithmetic sees the mode.
+void truncate_all(const double* values, int32_t* out, int count) {
   uint16_t saved;
   asm volatile("fnstcw %0" : "=m"(saved));
   const uint16_t toward_zero = saved | 0x0C00;  // rounding control bits 10-11 = 11b
@@ -34,10 +39,17 @@ void truncate_all(const double* values, int32_t* out, int count) {
       : [values] "+r"(values), [out] "+r"(out), [count] "+r"(count)
       : [toward_zero] "m"(toward_zero), [saved] "m"(saved)
       : "memory", "cc");
-#else
-  for (int i = 0; i < count; ++i) out[i] = int32_t(values[i]);
-#endif
 }
+#else
+// Elsewhere a conversion beyond 32 bits is undefined: the values are
+// tested first.
+constexpr bool kTruncatesAnyValue = false;
+
+// out[i] = trunc(values[i]) for i < count; every value below 2^31 in magnitude.
+void truncate_all(const double* values, int32_t* out, int count) {
+  for (int i = 0; i < count; ++i) out[i] = int32_t(values[i]);
+}
+#endif
 
 // Whether every one of the four values lies in low ... low + 2^bits - 1: as
 // unsigned offsets from low, their bits together stay below 2^bits.
@@ -78,16 +90,26 @@ void convert(VertexAt vertex_at, int32_t count, CornerAt corner_at) {
       value[1] = vertex.sy;
       value[2] = double(vertex.nx) * kMapScale + kMapOffset;
       value[3] = double(vertex.ny) * kMapScale + kMapOffset;
-      drawable[i] = magnitude_below_at<float, uint32_t>(&vertex.sx, kScreenLimit) &&
-                    magnitude_below_at<float, uint32_t>(&vertex.sy, kScreenLimit) &&
-                    magnitude_below_at<double, uint64_t>(&value[2], kMapLimit) &&
-                    magnitude_below_at<double, uint64_t>(&value[3], kMapLimit);
-      if (!drawable[i]) value[0] = value[1] = value[2] = value[3] = 0.0;
+      if constexpr (!kTruncatesAnyValue) {
+        drawable[i] = magnitude_below_at<float, uint32_t>(&vertex.sx, kScreenLimit) &&
+                      magnitude_below_at<float, uint32_t>(&vertex.sy, kScreenLimit) &&
+                      magnitude_below_at<double, uint64_t>(&value[2], kMapLimit) &&
+                      magnitude_below_at<double, uint64_t>(&value[3], kMapLimit);
+        if (!drawable[i]) value[0] = value[1] = value[2] = value[3] = 0.0;
+      }
     }
     truncate_all(&values[0][0], &whole[0][0], 4 * n);
     for (int i = 0; i < n; ++i) {
       const int32_t x = whole[i][0], y = whole[i][1], u = whole[i][2], v = whole[i][3];
-      corner_at(first + i) = RasterCorner{x, y, u, v, drawable[i] ? corner_flags(x, y, u, v) : 0u};
+      if constexpr (kTruncatesAnyValue) {
+        // |value| < limit exactly when |trunc(value)| < limit (the limits
+        // are whole numbers); beyond 2^31 the truncation is INT32_MIN.
+        constexpr uint32_t kMapBound = uint32_t(kMapLimit);
+        drawable[i] = x != INT32_MIN && y != INT32_MIN && uint32_t(u) + (kMapBound - 1) < 2 * kMapBound - 1 &&
+                      uint32_t(v) + (kMapBound - 1) < 2 * kMapBound - 1;
+      }
+      corner_at(first + i) = drawable[i] ? RasterCorner{x, y, u, v, corner_flags(x, y, u, v)}
+                                         : RasterCorner{0, 0, 0, 0, 0};
     }
   }
 }
