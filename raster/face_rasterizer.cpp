@@ -242,28 +242,22 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
 }
 
 // The walk on `row` of the edge from corner k to corner `end`, from its upper
-// end to its lower end (k is the upper end if k_is_top); long_edge and
-// long_end as for fill_by_corner.
+// end to its lower end (k is the upper end if k_is_top).
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
 [[gnu::always_inline]] inline EdgeWalk<Fixed> walk_of_edge(const RasterVertex corner[3], int k, int end,
-                                                          bool k_is_top, Fixed row,
-                                                          const EdgeWalk<Fixed>* long_edge, int long_end) {
+                                                          bool k_is_top, Fixed row) {
   const RasterVertex& top = k_is_top ? corner[k] : corner[end];
   const RasterVertex& bottom = k_is_top ? corner[end] : corner[k];
-  if (long_edge != nullptr && end == long_end) return walk_on_row(*long_edge, top.y, row);
   return walk_at<Arithmetic>(top, bottom, row);
 }
 
 // Fills rows first_row ... last_row that lie in `rows`, each crossed by the
 // two edges of corner `k`, which lies above them all (`k_is_top`) or below
-// them all. `long_edge`: null, or the edge_steps of the edge from the face's
-// top corner to its bottom corner, one of k's edges, whose other end is
-// corner `long_end`.
+// them all.
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
 [[gnu::always_inline]] inline void fill_by_corner(const RasterVertex corner[3], int k, bool k_is_top,
                                                   Fixed first_row, Fixed last_row, RowRange rows,
-                                                  bool in_table, const EdgeWalk<Fixed>* long_edge,
-                                                  int long_end) {
+                                                  bool in_table) {
   first_row = std::max<Fixed>(first_row, rows.first);
   last_row = std::min<Fixed>(last_row, rows.last);
   if (first_row > last_row) return;
@@ -271,12 +265,50 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
   // c-a): a's edges are a-b and c-a, b's a-b and b-c, c's b-c and c-a.
   const int first_end = k == 1 ? 0 : 1;
   const int second_end = k == 2 ? 0 : 2;
-  EdgeWalk<Fixed> first = walk_of_edge<Arithmetic>(corner, k, first_end, k_is_top, first_row, long_edge, long_end);
-  EdgeWalk<Fixed> second = walk_of_edge<Arithmetic>(corner, k, second_end, k_is_top, first_row, long_edge, long_end);
+  EdgeWalk<Fixed> first = walk_of_edge<Arithmetic>(corner, k, first_end, k_is_top, first_row);
+  EdgeWalk<Fixed> second = walk_of_edge<Arithmetic>(corner, k, second_end, k_is_top, first_row);
   for (Fixed row = first_row; row <= last_row; ++row) {
     fill_span<Arithmetic>(row, first.span_end(), second.span_end(), in_table);
     first.step();
     second.step();
+  }
+}
+
+// The rows first_row ... last_row, each crossed by the long edge (the walk
+// `long_walk` on the first row) and the short one, first the long edge's
+// crossing if kLongFirst.
+template <typename Arithmetic, bool kLongFirst, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::always_inline]] inline void fill_half_rows(Fixed first_row, Fixed last_row, EdgeWalk<Fixed> long_walk,
+                                                  EdgeWalk<Fixed> short_walk, bool in_table) {
+  for (Fixed row = first_row; row <= last_row; ++row) {
+    if constexpr (kLongFirst) {
+      fill_span<Arithmetic>(row, long_walk.span_end(), short_walk.span_end(), in_table);
+    } else {
+      fill_span<Arithmetic>(row, short_walk.span_end(), long_walk.span_end(), in_table);
+    }
+    long_walk.step();
+    short_walk.step();
+  }
+}
+
+// Fills rows first_row ... last_row that lie in `rows`, each crossed by the
+// long edge (edge_steps `long_edge`, its top on row long_top) and by the edge
+// from short_top down to short_bottom; the long edge's crossing first if
+// `long_first`.
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::always_inline]] inline void fill_half(Fixed first_row, Fixed last_row, RowRange rows,
+                                             const EdgeWalk<Fixed>& long_edge, int32_t long_top,
+                                             const RasterVertex& short_top, const RasterVertex& short_bottom,
+                                             bool long_first, bool in_table) {
+  first_row = std::max<Fixed>(first_row, rows.first);
+  last_row = std::min<Fixed>(last_row, rows.last);
+  if (first_row > last_row) return;
+  const EdgeWalk<Fixed> long_walk = walk_on_row(long_edge, long_top, first_row);
+  const EdgeWalk<Fixed> short_walk = walk_at<Arithmetic>(short_top, short_bottom, first_row);
+  if (long_first) {
+    fill_half_rows<Arithmetic, true>(first_row, last_row, long_walk, short_walk, in_table);
+  } else {
+    fill_half_rows<Arithmetic, false>(first_row, last_row, long_walk, short_walk, in_table);
   }
 }
 
@@ -328,24 +360,30 @@ void fill_face(const RasterVertex corner[3], int32_t top, int32_t middle, int32_
   // a horizontal edge's row is set apart.
   auto corner_on_row = [&](int32_t row) { return a.y == row ? 0 : b.y == row ? 1 : 2; };
   if (top < middle && middle < bottom) {
-    // Both halves: the edge from the top corner to the bottom one crosses
-    // them all, and its steps are worked out once.
-    const int top_corner = corner_on_row(top), bottom_corner = corner_on_row(bottom);
-    const EdgeWalk<Fixed> long_edge = edge_steps<Arithmetic>(corner[top_corner], corner[bottom_corner]);
-    fill_by_corner<Arithmetic>(corner, top_corner, true, Fixed(top) + 1, Fixed(middle), rows, in_table,
-                               &long_edge, bottom_corner);
-    fill_by_corner<Arithmetic>(corner, bottom_corner, false, Fixed(middle) + 1, Fixed(bottom), rows, in_table,
-                               &long_edge, top_corner);
+    // Both halves: the long edge, from the top corner t to the bottom one,
+    // crosses them all, and its steps are worked out once; the upper half's
+    // other edge is t's to the middle corner m, the lower half's m's to the
+    // bottom corner. In each half the edge traced first gives the first
+    // crossing: edges a-b, b-c, c-a are numbered 0, 1, 2, and the edge
+    // between corners i and j has number kEdgeOfCornerSum[i + j].
+    constexpr int kEdgeOfCornerSum[4] = {-1, 0, 2, 1};
+    const int t = corner_on_row(top), bt = corner_on_row(bottom), m = 3 - t - bt;
+    const int long_number = kEdgeOfCornerSum[t + bt];
+    const EdgeWalk<Fixed> long_edge = edge_steps<Arithmetic>(corner[t], corner[bt]);
+    fill_half<Arithmetic>(Fixed(top) + 1, Fixed(middle), rows, long_edge, top, corner[t], corner[m],
+                          long_number < kEdgeOfCornerSum[t + m], in_table);
+    fill_half<Arithmetic>(Fixed(middle) + 1, Fixed(bottom), rows, long_edge, top, corner[m], corner[bt],
+                          long_number < kEdgeOfCornerSum[m + bt], in_table);
     return;
   }
   if (top < middle) {
     // Down to the row above the flat bottom.
     fill_by_corner<Arithmetic>(corner, corner_on_row(top), true, Fixed(top) + 1, Fixed(middle) - 1, rows,
-                               in_table, static_cast<const EdgeWalk<Fixed>*>(nullptr), 0);
+                               in_table);
   }
   if (middle < bottom) {
     fill_by_corner<Arithmetic>(corner, corner_on_row(bottom), false, Fixed(middle) + 1, Fixed(bottom), rows,
-                               in_table, static_cast<const EdgeWalk<Fixed>*>(nullptr), 0);
+                               in_table);
   }
   if (top == middle || middle == bottom) {
     fill_horizontal_edge_row<Arithmetic>(corner, top, middle, bottom, rows, in_table);
