@@ -67,7 +67,13 @@ constexpr int kKeyShift = 32;
 constexpr int kDigitBits = 8;  // four passes of 256 counters, small enough to stay in the cache
 constexpr int kDigits = (32 + kDigitBits - 1) / kDigitBits;
 constexpr int kDigitValues = 1 << kDigitBits;
-constexpr int kStreams = 4;    // parts of the list counted and moved side by side
+// Parts of the list counted and moved side by side, for the processors that
+// overlap independent work; a 32-bit x86 has too few registers for them.
+#if UINTPTR_MAX == UINT32_MAX
+constexpr int kStreams = 1;
+#else
+constexpr int kStreams = 4;
+#endif
 
 // Room for the keyed list and its copy, sized once for the mesh's faces.
 // Grown once, never shrunk; released with the process.
