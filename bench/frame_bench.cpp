@@ -17,6 +17,7 @@
 #include "bench/benchmarks.h"
 #include "display/vga_display.h"
 #include "driver/band_drawing.h"
+#include "driver/depth_sort.h"
 #include "driver/demo.h"
 #include "driver/face_order.h"
 #include "driver/settings.h"
@@ -47,7 +48,7 @@ class FrameLoop {
   explicit FrameLoop(const BenchMesh& source) : list_storage_(source.faces.size()) {
     install(source);
     const int32_t faces = int32_t(source.faces.size());
-    if (!driver::reserve_order_space(faces, jobs::worker_count()) ||
+    if (!driver::reserve_sort_space(faces) || !driver::reserve_order_space(faces, jobs::worker_count()) ||
         !driver::reserve_band_space(faces, jobs::worker_count())) {
       std::fprintf(stderr, "blob_bench: no room for the workers' space\n");
       std::exit(1);
@@ -150,12 +151,12 @@ void frame(benchmark::State& state, int triangles) {
   FrameLoop loop(source);
   const double pixels = mean_pixels_per_frame(source, loop.list);
   const int workers = int(state.range(0));
+  driver::VisibleFaceList = loop.list;  // the frame loop's own list
   for (auto _ : state) {
-    turn(workers);
-    choose_and_order(loop.list, workers);
-    draw(loop.list, workers);
+    driver::draw_frame(workers);
     show();
   }
+  driver::VisibleFaceList = driver::FaceList{};
   state.counters["fps"] = per_second();
   state.counters["per_face"] = time_per(double(source.faces.size()));
   state.counters["pixels"] = pixels;

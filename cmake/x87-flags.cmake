@@ -3,7 +3,7 @@
 # -frounding-math keeps float(double(f) + d) a double add rounded to float,
 # which the optimiser would otherwise turn into a float add that the x87
 # holds in extended precision. The precision control is set to 53 bits at
-# start-up (dos/runtime/start.cpp, tools/frame_dump/x87_precision.cpp).
+# start-up (pc/x87_control.h: dos/runtime/start.cpp, tools/frame_dump/blob_dump.cpp).
 set(BLOB_X87_FLAGS "-m32 -march=i486 -mfpmath=387 -mno-sse -mno-mmx -frounding-math -ffp-contract=off")
 # The code generation BLOB.EXE has, which the x87 cross-check shares so that
 # it runs the same machine code: no operating system below, so no

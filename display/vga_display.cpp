@@ -39,11 +39,4 @@ void wait_vertical_retrace() {
   }
 }
 
-bool key_pressed() {
-  pc::Registers regs;
-  regs.ax = pc::make_word(pc::kCheckInputStatus, 0);
-  pc::interrupt(pc::kDosVector, regs);
-  return pc::low_byte(regs.ax) == pc::kCharacterWaiting;
-}
-
 }  // namespace display

@@ -1,6 +1,5 @@
 #pragma once
-// The VGA in mode 13h: mode switching, showing a frame, retrace pacing and
-// the key test.
+// The VGA in mode 13h: mode switching, showing a frame, retrace pacing.
 
 #include <cstdint>
 
@@ -18,8 +17,5 @@ void present_frame();
 
 // Returns at the start of the next vertical retrace.
 void wait_vertical_retrace();
-
-// True while a keystroke is waiting on the console; never waits, never reads it.
-bool key_pressed();
 
 }  // namespace display

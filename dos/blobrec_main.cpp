@@ -1,7 +1,8 @@
 // BLOBREC.EXE [N]: runs the demo exactly as BLOB.EXE does and keeps the
 // first N presented frames (70 unless told) in FRAMES.DMP, then presses a
-// key, so the program shuts down normally. Exit status 0, or 1 if the dump
-// could not be written, 2 for a bad command line.
+// key, so the program shuts down normally. Exit status 0; 1 when the mesh
+// reader wrote a message (the frames are still kept, as blob-record does)
+// or the dump could not be written; 2 for a bad command line.
 
 #include <cstdint>
 #include <cstdio>
@@ -9,15 +10,13 @@
 #include "dos/command_line.h"
 #include "dos/pc_recording.h"
 #include "driver/demo.h"
-#include "tools/frame_dump/frame_dump.h"
-
-namespace {
-constexpr int64_t kDefaultFrames = 70;
-}  // namespace
+#include "mesh/message.h"
+#include "recording/frame_dump.h"
+#include "recording/frame_quota.h"
 
 int main() {
   int64_t frames = 0;
-  if (!dos::frames_from_command_line(kDefaultFrames, frames)) {
+  if (!dos::frames_from_command_line(recording::kDefaultFrames, frames)) {
     std::fputs("usage: BLOBREC [N]   (N frames, 1 or more; 70 unless told)\n", stderr);
     return 2;
   }
@@ -30,5 +29,5 @@ int main() {
     std::fputs("BLOBREC: FRAMES.DMP could not be written in full\n", stderr);
     return 1;
   }
-  return 0;
+  return mesh::message_written() ? 1 : 0;
 }

@@ -10,7 +10,8 @@
 #include "dos/real_mode.h"
 #include "dos/runtime/files.h"
 #include "pc/pc_interface.h"
-#include "tools/frame_dump/frame_dump.h"
+#include "recording/frame_dump.h"
+#include "recording/frame_quota.h"
 
 namespace dos {
 namespace {
@@ -21,8 +22,7 @@ constexpr uint16_t kSpaceKeystroke = 0x3920;
 
 struct Recording {
   int handle = -1;
-  int64_t frames_wanted = 0;
-  int64_t frames = 0;
+  recording::FrameQuota quota{0};
   bool failed = false;
   bool done = false;  // all frames kept, or writing failed: the key is pressed
   int mode = pc::kTextMode;
@@ -30,7 +30,7 @@ struct Recording {
   bool in_retrace = true;  // a retrace already in progress is not a start
 };
 
-Recording recording;
+Recording run;  // the one recording
 uint8_t record[frame_dump::kRecordBytes];
 
 void press_key() {
@@ -47,7 +47,7 @@ uint32_t bios_ticks() {
 }
 
 void keep_screen() {
-  if (recording.handle < 0) return;
+  if (run.handle < 0) return;
   const uint8_t* screen = pc::linear_address(pc::kVgaWindowAddress);
   for (int i = 0; i < frame_dump::kPixelBytes; ++i) record[i] = screen[i];
   uint8_t* dac = record + frame_dump::kPixelBytes;
@@ -56,26 +56,26 @@ void keep_screen() {
     for (int c = 0; c < 3; ++c) dac[3 * entry + c] = in_byte(pc::kDacDataPort);
   }
   size_t written = 0;
-  if (!write_handle(recording.handle, record, sizeof record, written) || written != sizeof record) {
-    recording.failed = true;
+  if (!write_handle(run.handle, record, sizeof record, written) || written != sizeof record) {
+    run.failed = true;
   }
 }
 
 }  // namespace
 
 bool start_recording(const char* file_name, int64_t frames) {
-  recording = Recording{};
-  recording.frames_wanted = frames;
-  return file_name == nullptr || create_handle(file_name, recording.handle);
+  run = Recording{};
+  run.quota = recording::FrameQuota(frames);
+  return file_name == nullptr || create_handle(file_name, run.handle);
 }
 
 bool finish_recording() {
-  const bool closed = recording.handle < 0 || close_handle(recording.handle);
-  recording.handle = -1;
-  return closed && !recording.failed && recording.frames == recording.frames_wanted;
+  const bool closed = run.handle < 0 || close_handle(run.handle);
+  run.handle = -1;
+  return closed && !run.failed && run.quota.reached();
 }
 
-uint32_t recorded_ticks() { return recording.last_tick - recording.first_tick; }
+uint32_t recorded_ticks() { return run.last_tick - run.first_tick; }
 
 }  // namespace dos
 
@@ -84,13 +84,12 @@ namespace pc {
 uint8_t inp(uint16_t port) {
   const uint8_t value = dos::in_byte(port);
   if (port == kInputStatus1Port) {
-    dos::Recording& r = dos::recording;
+    dos::Recording& r = dos::run;
     const bool in_retrace = (value & kVerticalRetraceBit) != 0;
-    if (in_retrace && !r.in_retrace && r.mode == kGraphicsMode && !r.done) {
+    if (in_retrace && !r.in_retrace && !r.done && r.quota.count(r.mode)) {
       dos::keep_screen();
-      (r.frames == 0 ? r.first_tick : r.last_tick) = dos::bios_ticks();
-      ++r.frames;
-      if (r.frames == r.frames_wanted || r.failed) {
+      (r.quota.counted() == 1 ? r.first_tick : r.last_tick) = dos::bios_ticks();
+      if (r.quota.reached() || r.failed) {
         r.done = true;
         dos::press_key();
       }
@@ -104,7 +103,7 @@ void outp(uint16_t port, uint8_t value) { dos::out_byte(port, value); }
 
 void interrupt(uint8_t vector, Registers& regs) {
   if (vector == kVideoBiosVector && high_byte(regs.ax) == kSetVideoMode) {
-    dos::recording.mode = low_byte(regs.ax);
+    dos::run.mode = low_byte(regs.ax);
   }
   dos::real_mode_interrupt(vector, regs);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // BLOBREC.EXE's recording: the frames the program presents, kept in a frame
-// dump (tools/frame_dump/frame_dump.h), and the keystroke after the last.
+// dump (recording/frame_dump.h), and the keystroke after the last.
 
 #include <cstdint>
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "display/frame_buffer.h"
+#include "driver/face_drawing.h"
 #include "driver/settings.h"
 #include "pc/jobs.h"
 #include "raster/face_rasterizer.h"
@@ -85,24 +86,9 @@ void balanced_layout(int bands, int parts) {
   set_layout(first_row, bands);
 }
 
-int32_t part_start(int32_t count, int part, int parts) { return int32_t(int64_t(count) * part / parts); }
-
-// Draws rows first_row ... last_row of `count` faces in order, asking early
-// for the memory of the faces ahead as draw_in_order does.
+// Draws rows first_row ... last_row of `count` faces in order.
 void draw_rows(const int32_t* faces, int32_t count, int first_row, int last_row) {
-  const mesh::Mesh& m = mesh::the_mesh;
-  for (int32_t i = 0; i < count; ++i) {
-    if (i + 2 * kPrefetchDistance < count) __builtin_prefetch(&m.faces[faces[i + 2 * kPrefetchDistance]]);
-    if (i + kPrefetchDistance < count) {
-      const mesh::Face& ahead = m.faces[faces[i + kPrefetchDistance]];
-      for (int corner = 0; corner < 3; ++corner) {
-        const mesh::Vertex& vertex = m.vertices[mesh::corner(ahead, corner)];
-        __builtin_prefetch(&vertex.nx);
-        __builtin_prefetch(&vertex.sy);
-      }
-    }
-    raster::draw_face_rows(faces[i], first_row, last_row);
-  }
+  draw_prefetching(faces, count, [=](int32_t face) { raster::draw_face_rows(face, first_row, last_row); });
 }
 
 }  // namespace
@@ -154,7 +140,7 @@ void draw_in_bands(const FaceList& list, int bands, int workers) {
     uint32_t* row_ends = space.row_ends + part * 2 * kRows;
     std::fill(counts, counts + bands, 0u);
     std::fill(row_ends, row_ends + 2 * kRows, 0u);
-    const int32_t first = part_start(n, part, parts), last = part_start(n, part + 1, parts);
+    const int32_t first = jobs::part_start(n, part, parts), last = jobs::part_start(n, part + 1, parts);
     for (int32_t i = first; i < last; ++i) {
       // The faces come in depth order, from all over the mesh: ask early.
       if (i + kPrefetchDistance < last) __builtin_prefetch(&space.spans[list.faces[i + kPrefetchDistance]]);
@@ -192,7 +178,7 @@ void draw_in_bands(const FaceList& list, int bands, int workers) {
   if (slot <= space.capacity) {
     auto fill = [&](int part) {
       uint32_t* slots = space.counts + part * kMaxBands;
-      for (int32_t i = part_start(n, part, parts); i < part_start(n, part + 1, parts); ++i) {
+      for (int32_t i = jobs::part_start(n, part, parts); i < jobs::part_start(n, part + 1, parts); ++i) {
         const uint8_t* range = space.ranges + 2 * i;
         for (int b = range[0]; b <= range[1]; ++b) space.entries[slots[b]++] = list.faces[i];
       }

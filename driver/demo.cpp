@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "display/frame_buffer.h"
+#include "display/key_test.h"
 #include "display/palette.h"
 #include "display/vga_display.h"
 #include "driver/band_drawing.h"
+#include "driver/depth_sort.h"
 #include "driver/face_order.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
@@ -40,6 +42,7 @@ void run_demo(const char* mesh_file_name) {
       ? static_cast<int32_t*>(std::malloc(sizeof(int32_t) * mesh::the_mesh.face_count))
       : nullptr;
   VisibleFaceList.count = 0;
+  reserve_sort_space(mesh::the_mesh.face_count);  // without it the sort works in place
   // The frame's workers, and their space set aside now; one worker when it
   // cannot be had.
   int workers = std::clamp(mesh::the_mesh.face_count / kFacesPerWorker, 1, jobs::worker_count());

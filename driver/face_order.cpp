@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
-#include "driver/settings.h"
+#include "driver/depth_sort.h"
 #include "pc/jobs.h"
-#include "raster/face_rasterizer.h"
 
 namespace driver {
 
@@ -45,104 +42,6 @@ void select_visible_faces(const mesh::Mesh& mesh, FaceList& list) {
 
 namespace {
 
-// A depth as a sort key: ascending keys are compare_face_depth's order,
-// farthest first, -0 the same key as +0 and every NaN last with one key.
-uint32_t far_to_near_key(const float& depth) {
-  // From the bits in memory, integer operations only (no float compare).
-  uint32_t bits;
-  std::memcpy(&bits, &depth, sizeof bits);
-  constexpr uint32_t kSign = 0x80000000u, kInfinityBits = 0x7F800000u;
-  const uint32_t magnitude = bits & ~kSign;
-  if (magnitude > kInfinityBits) return UINT32_MAX;  // NaN: no number's key (that would be a NaN's bits)
-  if (magnitude == 0) bits = 0;                      // -0 is +0
-  // Negative numbers flip all bits, positive ones the sign: unsigned order is
-  // then numeric order, which the last flip reverses.
-  const uint32_t ascending = (bits & kSign) ? ~bits : bits | kSign;
-  return ~ascending;
-}
-
-// A list entry with its key: key in the high half, face index in the low.
-using KeyedFace = uint64_t;
-constexpr int kKeyShift = 32;
-constexpr int kDigitBits = 8;  // four passes of 256 counters, small enough to stay in the cache
-constexpr int kDigits = (32 + kDigitBits - 1) / kDigitBits;
-constexpr int kDigitValues = 1 << kDigitBits;
-// Parts of the list counted and moved side by side, for the processors that
-// overlap independent work; a 32-bit x86 has too few registers for them.
-#if UINTPTR_MAX == UINT32_MAX
-constexpr int kStreams = 1;
-#else
-constexpr int kStreams = 4;
-#endif
-
-// Room for the keyed list and its copy, sized once for the mesh's faces.
-// Grown once, never shrunk; released with the process.
-KeyedFace* sort_space = nullptr;
-size_t sort_space_entries = 0;
-
-}  // namespace
-
-void sort_far_to_near(FaceList& list) {
-  const int32_t n = list.count;
-  if (n < 2) return;
-  const size_t needed = 2 * size_t(std::max(n, mesh::the_mesh.face_count));
-  if (sort_space_entries < needed) {
-    auto* grown = static_cast<KeyedFace*>(std::realloc(sort_space, needed * sizeof(KeyedFace)));
-    if (grown == nullptr) {
-      stable_sort_in_place(list);  // no room for the radix sort
-      return;
-    }
-    sort_space = grown;
-    sort_space_entries = needed;
-  }
-  KeyedFace* from = sort_space;
-  KeyedFace* to = from + n;
-  for (int32_t i = 0; i < n; ++i) {
-    const uint32_t key = far_to_near_key(mesh::the_mesh.faces[list.faces[i]].depth);
-    from[i] = KeyedFace{key} << kKeyShift | uint32_t(list.faces[i]);
-  }
-
-  // A stable radix sort on the key, a digit at a time from the lowest: faces
-  // of equal depth keep their order in the list, as a stable sort leaves them.
-  // The list is taken as kStreams consecutive parts, each counted and moved
-  // with its own counters, side by side: neighbouring faces often share a
-  // digit, and one counter for all would make every step wait for the last.
-  const int32_t part = n / kStreams;  // the last part takes the remainder
-  for (int d = 0; d < kDigits; ++d) {
-    // The key's high word shifted, rather than the entry by 32 or more: one
-    // 32-bit shift on a 32-bit processor.
-    const int shift = d * kDigitBits;
-    auto digit = [shift](KeyedFace entry) { return (uint32_t(entry >> kKeyShift) >> shift) & (kDigitValues - 1); };
-    uint32_t counts[kStreams][kDigitValues] = {};
-    for (int32_t i = 0; i < part; ++i) {
-      for (int s = 0; s < kStreams; ++s) ++counts[s][digit(from[s * part + i])];
-    }
-    for (int32_t i = kStreams * part; i < n; ++i) ++counts[kStreams - 1][digit(from[i])];
-    uint32_t first_digit_count = 0;
-    for (int s = 0; s < kStreams; ++s) first_digit_count += counts[s][digit(from[0])];
-    if (first_digit_count == uint32_t(n)) continue;  // one value: the pass would move nothing
-
-    // counts become the first slot of each digit value in each part; a
-    // value's entries from an earlier part go before those from a later one.
-    uint32_t slot = 0;
-    for (int v = 0; v < kDigitValues; ++v) {
-      for (int s = 0; s < kStreams; ++s) slot += std::exchange(counts[s][v], slot);
-    }
-    // Invariant: entries keep their order within a digit value.
-    for (int32_t i = 0; i < part; ++i) {
-      for (int s = 0; s < kStreams; ++s) {
-        const KeyedFace entry = from[s * part + i];
-        to[counts[s][digit(entry)]++] = entry;
-      }
-    }
-    for (int32_t i = kStreams * part; i < n; ++i) to[counts[kStreams - 1][digit(from[i])]++] = from[i];
-    std::swap(from, to);
-  }
-  for (int32_t i = 0; i < n; ++i) list.faces[i] = int32_t(uint32_t(from[i]));
-}
-
-namespace {
-
 // order_visible_faces cuts the range of keyed entries into kBucketsPerWorker
 // buckets per worker, at splitters sampled from the last frame.
 constexpr int kBucketsPerWorker = 2;
@@ -163,46 +62,6 @@ struct OrderSpace {
   int workers = 0;
 };
 OrderSpace order_space;
-
-int32_t part_start(int32_t count, int part, int parts) { return int32_t(int64_t(count) * part / parts); }
-
-// Sorts entries[0 ... n) by value, which for entries gathered in index order
-// is the stable order by key: a radix sort on the key's bytes that differ,
-// through `spare` (room for n), the face indices written to `out`.
-void sort_bucket(KeyedFace* entries, KeyedFace* spare, int32_t n, int32_t* out) {
-  constexpr int32_t kSmallBucket = 64;
-  if (n <= kSmallBucket) {
-    std::sort(entries, entries + n);
-    for (int32_t i = 0; i < n; ++i) out[i] = int32_t(uint32_t(entries[i]));
-    return;
-  }
-  uint32_t counts[kDigits][kDigitValues] = {};
-  for (int32_t i = 0; i < n; ++i) {
-    for (int d = 0; d < kDigits; ++d) ++counts[d][uint32_t(entries[i] >> (kKeyShift + d * kDigitBits)) & (kDigitValues - 1)];
-  }
-  int passes[kDigits];
-  int pass_count = 0;
-  for (int d = 0; d < kDigits; ++d) {
-    if (counts[d][uint32_t(entries[0] >> (kKeyShift + d * kDigitBits)) & (kDigitValues - 1)] != uint32_t(n)) {
-      passes[pass_count++] = d;
-    }
-  }
-  KeyedFace* from = entries;
-  KeyedFace* to = spare;
-  for (int k = 0; k < pass_count; ++k) {
-    const int d = passes[k];
-    const int shift = kKeyShift + d * kDigitBits;
-    uint32_t slot = 0;
-    for (int v = 0; v < kDigitValues; ++v) slot += std::exchange(counts[d][v], slot);
-    if (k == pass_count - 1) {
-      for (int32_t i = 0; i < n; ++i) out[counts[d][uint32_t(from[i] >> shift) & (kDigitValues - 1)]++] = int32_t(uint32_t(from[i]));
-      return;
-    }
-    for (int32_t i = 0; i < n; ++i) to[counts[d][uint32_t(from[i] >> shift) & (kDigitValues - 1)]++] = from[i];
-    std::swap(from, to);
-  }
-  for (int32_t i = 0; i < n; ++i) out[i] = int32_t(uint32_t(from[i]));  // one key throughout
-}
 
 }  // namespace
 
@@ -269,8 +128,8 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
     for (int32_t i = 0; i < n; ++i) ++counts[bucket_of[i] = bucket_for(entries[i])];
   };
   auto gather = [&](int part) {
-    const int32_t first = part_start(mesh.face_count, part, parts);
-    const int32_t last = part_start(mesh.face_count, part + 1, parts);
+    const int32_t first = jobs::part_start(mesh.face_count, part, parts);
+    const int32_t last = jobs::part_start(mesh.face_count, part + 1, parts);
     KeyedFace* out = gathered + first;
     int32_t kept = 0;
     for (int32_t i = first; i < last; ++i) {  // without a branch, as select_visible_faces
@@ -310,7 +169,7 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
   if (!have_splitters) {
     choose_splitters();
     auto count_part = [&](int part) {
-      count_buckets(part, gathered + part_start(mesh.face_count, part, parts), space.kept[part]);
+      count_buckets(part, gathered + jobs::part_start(mesh.face_count, part, parts), space.kept[part]);
     };
     jobs::run_jobs(parts, workers, count_part);
   }
@@ -325,7 +184,7 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
   }
   bucket_start[buckets] = int32_t(slot);
   auto scatter = [&](int part) {
-    const int32_t first = part_start(mesh.face_count, part, parts);
+    const int32_t first = jobs::part_start(mesh.face_count, part, parts);
     uint32_t* slots = space.counts + part * kMaxBuckets;
     const uint8_t* bucket_of = space.bucket_of + first;
     for (int32_t i = 0; i < space.kept[part]; ++i) by_bucket[slots[bucket_of[i]]++] = gathered[first + i];
@@ -335,137 +194,10 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
 
   // The gathered entries are spent: their room is each bucket's spare.
   auto sort_one = [&](int b) {
-    sort_bucket(by_bucket + bucket_start[b], gathered + bucket_start[b], bucket_start[b + 1] - bucket_start[b],
+    sort_keyed_faces(by_bucket + bucket_start[b], gathered + bucket_start[b], bucket_start[b + 1] - bucket_start[b],
                 list.faces + bucket_start[b]);
   };
   jobs::run_jobs(buckets, workers, sort_one);
-}
-
-namespace {
-
-// The corners of the vertices that the frame's faces use, worked out once a
-// frame before drawing; the room for them, for every vertex, grown once,
-// never shrunk and released with the process: the corners, the indices of
-// the vertices to convert, and per vertex the last frame that took it.
-struct CornerSpace {
-  raster::RasterCorner* corners = nullptr;
-  int32_t* indices = nullptr;
-  uint32_t* taken = nullptr;
-  int32_t vertices = 0;
-  uint32_t frame = 0;
-};
-CornerSpace corner_space;
-
-// Room for `vertices` vertices; false if it cannot be had.
-bool reserve_corner_space(int32_t vertices) {
-  CornerSpace& space = corner_space;
-  if (space.vertices >= vertices) return true;
-  const size_t n = size_t(vertices);
-  auto* corners = static_cast<raster::RasterCorner*>(std::realloc(space.corners, n * sizeof(raster::RasterCorner)));
-  if (corners != nullptr) space.corners = corners;
-  auto* indices = static_cast<int32_t*>(std::realloc(space.indices, n * sizeof(int32_t)));
-  if (indices != nullptr) space.indices = indices;
-  auto* taken = static_cast<uint32_t*>(std::realloc(space.taken, n * sizeof(uint32_t)));
-  if (taken != nullptr) space.taken = taken;
-  if (corners == nullptr || indices == nullptr || taken == nullptr) return false;
-  // No vertex taken yet: the frames count up from 1.
-  std::fill(space.taken, space.taken + n, 0u);
-  space.frame = 0;
-  space.vertices = vertices;
-  return true;
-}
-
-}  // namespace
-
-void draw_in_order(const FaceList& list) {
-  const mesh::Mesh& m = mesh::the_mesh;
-  if (list.count == 0) return;
-  if (!reserve_corner_space(m.vertex_count)) {
-    // No room for the corners: each face works out its own.
-    for (int32_t i = 0; i < list.count; ++i) raster::draw_face(list.faces[i]);
-    return;
-  }
-  CornerSpace& space = corner_space;
-  if (++space.frame == 0) {
-    // The count wrapped: forget every vertex's frame.
-    std::fill(space.taken, space.taken + space.vertices, 0u);
-    space.frame = 1;
-  }
-  // Only the vertices of the faces drawn (about half of a closed mesh's),
-  // each once.
-  int32_t taken = 0;
-  for (int32_t i = 0; i < list.count; ++i) {
-    const mesh::Face& face = m.faces[list.faces[i]];
-    for (int corner = 0; corner < 3; ++corner) {
-      const int32_t vertex = mesh::corner(face, corner);
-      if (space.taken[vertex] != space.frame) {
-        space.taken[vertex] = space.frame;
-        space.indices[taken++] = vertex;
-      }
-    }
-  }
-  raster::convert_corners(m.vertices, space.indices, taken, space.corners);
-  const raster::RasterCorner* corners = space.corners;
-  for (int32_t i = 0; i < list.count; ++i) {
-    if (i + 2 * kPrefetchDistance < list.count) __builtin_prefetch(&m.faces[list.faces[i + 2 * kPrefetchDistance]]);
-    if (i + kPrefetchDistance < list.count) {
-      const mesh::Face& ahead = m.faces[list.faces[i + kPrefetchDistance]];
-      for (int corner = 0; corner < 3; ++corner) __builtin_prefetch(&corners[mesh::corner(ahead, corner)]);
-    }
-    raster::draw_face_with_corners(m.faces[list.faces[i]], corners);
-  }
-}
-
-namespace {
-
-bool nearer_later(int32_t a, int32_t b) { return compare_face_depth(&a, &b) < 0; }
-
-// Merges the sorted runs [first, middle) and [middle, last) in place,
-// stably: the longer run's middle entry finds its place in the other run,
-// one rotation brings the two cuts together, and each side is merged again.
-void merge_in_place(int32_t* first, int32_t* middle, int32_t* last) {
-  const ptrdiff_t left = middle - first, right = last - middle;
-  if (left == 0 || right == 0) return;
-  if (left + right == 2) {
-    if (nearer_later(*middle, *first)) std::swap(*first, *middle);
-    return;
-  }
-  int32_t* left_cut;
-  int32_t* right_cut;
-  if (left > right) {
-    left_cut = first + left / 2;
-    right_cut = std::lower_bound(middle, last, *left_cut, nearer_later);
-  } else {
-    right_cut = middle + right / 2;
-    left_cut = std::upper_bound(first, middle, *right_cut, nearer_later);
-  }
-  int32_t* joined = std::rotate(left_cut, middle, right_cut);
-  merge_in_place(first, left_cut, joined);
-  merge_in_place(joined, right_cut, last);
-}
-
-void merge_sort_in_place(int32_t* first, int32_t* last) {
-  constexpr ptrdiff_t kInsertionRun = 16;
-  if (last - first <= kInsertionRun) {
-    // Insertion sort: each entry moves left past the strictly later ones only.
-    for (int32_t* i = first + 1; i < last; ++i) {
-      const int32_t entry = *i;
-      int32_t* j = i;
-      for (; j > first && nearer_later(entry, j[-1]); --j) *j = j[-1];
-      *j = entry;
-    }
-    return;
-  }
-  int32_t* middle = first + (last - first) / 2;
-  merge_sort_in_place(first, middle);
-  merge_sort_in_place(middle, last);
-  merge_in_place(first, middle, last);
-}
-
-}  // namespace
-
-void stable_sort_in_place(FaceList& list) {
-  if (list.faces != nullptr) merge_sort_in_place(list.faces, list.faces + list.count);
 }
 
 }  // namespace driver

@@ -1,5 +1,8 @@
 #pragma once
-// Each frame's choice of the faces to draw and their painter's order.
+// Each frame's choice of the faces to draw and their painter's order: the
+// visible faces, and their order far to near on one or several threads (the
+// sorts themselves are in driver/depth_sort.h, the drawing in
+// driver/face_drawing.h).
 
 #include <cstdint>
 
@@ -24,32 +27,15 @@ int compare_face_depth(const void* a, const void* b);
 // list.faces holds at least mesh.face_count entries.
 void select_visible_faces(const mesh::Mesh& mesh, FaceList& list);
 
-// Sorts `list` (faces of mesh::the_mesh) in compare_face_depth's order,
-// farthest first; faces of equal depth keep their order in the list. Its
-// working space is allocated once, on the first call, for every face; when
-// it cannot be had, stable_sort_in_place gives the same order.
-void sort_far_to_near(FaceList& list);
-
-// The same order as sort_far_to_near without any working space: a merge
-// sort whose merges rotate in place, O(n log^2 n).
-void stable_sort_in_place(FaceList& list);
-
 // Sets aside the working space of order_visible_faces for meshes of up to
 // `face_count` faces and up to `workers` workers, once, at start-up; false if
 // it cannot be had (order_visible_faces then runs on one thread).
 bool reserve_order_space(int32_t face_count, int workers);
 
-// select_visible_faces and then sort_far_to_near, spread over `workers`
+// select_visible_faces and then sort_far_to_near (driver/depth_sort.h), spread over `workers`
 // threads of pc/jobs.h: the same list for any number of workers. The faces'
 // depths are read from `mesh`, which must be mesh::the_mesh when one worker
 // or no working space makes it call the two.
 void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers);
-
-// Draws the faces of `list` (of mesh::the_mesh) in order, as draw_face draws
-// them: the corners of all vertices are worked out first, once (in room
-// grown once for the mesh; without it each face works out its own), and the
-// memory that the faces ahead will read is prefetched (the depth order
-// jumps all over the mesh, and large meshes do not fit in the cache).
-void draw_in_order(const FaceList& list);
 
 }  // namespace driver

@@ -6,8 +6,16 @@
 namespace geometry {
 namespace {
 
-// Minimax polynomials on [-pi/4, pi/4], from the freely distributable fdlibm
-// kernels: sin x = x + x^3 (S1 + x^2 (S2 + ...)), cos x = 1 - x^2/2 + x^4 (C1 + ...).
+// Minimax polynomials on [-pi/4, pi/4], from fdlibm's kernels:
+// sin x = x + x^3 (S1 + x^2 (S2 + ...)), cos x = 1 - x^2/2 + x^4 (C1 + ...).
+// The coefficients and the split of pi/2 below carry fdlibm's notice:
+//
+//   Copyright (C) 1993 by Sun Microsystems, Inc. All rights reserved.
+//
+//   Developed at SunSoft, a Sun Microsystems, Inc. business.
+//   Permission to use, copy, modify, and distribute this
+//   software is freely granted, provided that this notice
+//   is preserved.
 constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
                  S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
                  S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;

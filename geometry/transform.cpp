@@ -100,11 +100,6 @@ void update_faces(mesh::Mesh& mesh, int32_t first, int32_t last, FaceSpan* spans
   }
 }
 
-// Start of part `part` of `parts` equal parts of `count` things.
-int32_t part_start(int32_t count, int part, int parts) {
-  return int32_t(int64_t(count) * part / parts);
-}
-
 }  // namespace
 
 void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c,
@@ -118,12 +113,12 @@ void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_
   // Every vertex and every face on its own: each worker takes a range, the
   // faces once all vertices are done.
   auto vertices = [&](int part) {
-    turn_vertices(mesh, rot, distance, scale, part_start(mesh.vertex_count, part, workers),
-                  part_start(mesh.vertex_count, part + 1, workers));
+    turn_vertices(mesh, rot, distance, scale, jobs::part_start(mesh.vertex_count, part, workers),
+                  jobs::part_start(mesh.vertex_count, part + 1, workers));
   };
   jobs::run_jobs(workers, workers, vertices);
   auto faces = [&](int part) {
-    update_faces(mesh, part_start(mesh.face_count, part, workers), part_start(mesh.face_count, part + 1, workers),
+    update_faces(mesh, jobs::part_start(mesh.face_count, part, workers), jobs::part_start(mesh.face_count, part + 1, workers),
                  spans);
   };
   jobs::run_jobs(workers, workers, faces);

@@ -1,23 +1,38 @@
-// `blob [FILE]`: boots the stand-in PC on the best front end here and runs
-// the demo on it, as DOS would run the program, on FILE or else on blob.x in
-// the current folder.
+// `blob [--front-end window|terminal|headless] [FILE]`: boots the stand-in
+// PC on a front end (the best one here unless told) and runs the demo on it,
+// as DOS would run the program, on FILE or else on blob.x in the current
+// folder. Exit status 0; 1 when the mesh reader wrote a message (the demo
+// still runs, on what it could read) or the front end asked for cannot be
+// had; 2 for a bad command line.
 
 #include <getopt.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "driver/demo.h"
 #include "host/choose_front_end.h"
+#include "host/stock_mesh_hint.h"
 #include "machine/machine.h"
+#include "mesh/message.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: blob [FILE]\n"
+    "usage: blob [--front-end window|terminal|headless] [FILE]\n"
     "Shows the mesh in FILE (blob.x in this folder if none is named) turning, in a\n"
     "window, in the terminal or without a picture. Any key ends it.\n"
-    "  -h, --help   show this and exit\n"
-    "  --version    show the version and exit\n";
+    "  --front-end NAME  show it in a window, in the terminal (half blocks) or\n"
+    "                    not at all (headless: standard input is the keyboard);\n"
+    "                    BLOB_FRONT_END=NAME does the same; the best one here\n"
+    "                    unless told\n"
+    "  -h, --help        show this and exit\n"
+    "  --version         show the version and exit\n"
+    "Exit status 0; 1 when the mesh could not be read (its message is on\n"
+    "standard output) or the front end asked for cannot be had; 2 for a bad\n"
+    "command line.\n";
 
 int usage_error(const char* what, const char* word) {
   std::fprintf(stderr, "blob: %s%s%s%s\n%s", what, word ? " '" : "", word ? word : "", word ? "'" : "",
@@ -25,15 +40,26 @@ int usage_error(const char* what, const char* word) {
   return 2;
 }
 
+// Hands each of the reader's messages to the front end as it is written.
+void tell_front_end(const char* messages, void* front_end) {
+  static_cast<machine::FrontEnd*>(front_end)->program_message(messages);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum { kVersion = 256 };
+  enum { kVersion = 256, kFrontEnd };
   static const option kOptions[] = {
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersion},
+      {"front-end", required_argument, nullptr, kFrontEnd},
       {nullptr, 0, nullptr, 0},
   };
+  host::FrontEndChoice choice = host::FrontEndChoice::kBest;
+  const char* asked = std::getenv("BLOB_FRONT_END");
+  if (asked != nullptr && *asked != '\0' && !host::front_end_choice(asked, choice)) {
+    return usage_error("BLOB_FRONT_END names no front end:", asked);
+  }
   opterr = 0;
   for (int c; (c = getopt_long(argc, argv, "+:h", kOptions, nullptr)) != -1;) {
     switch (c) {
@@ -43,6 +69,11 @@ int main(int argc, char** argv) {
       case kVersion:
         std::puts("blob " BLOB_VERSION);
         return 0;
+      case kFrontEnd:
+        if (!host::front_end_choice(optarg, choice)) return usage_error("--front-end names no front end:", optarg);
+        break;
+      case ':':
+        return usage_error("option needs a value:", argv[optind - 1]);
       default:
         return usage_error("unknown option", argv[optind - 1]);
     }
@@ -52,8 +83,15 @@ int main(int argc, char** argv) {
   if (mesh_file != nullptr && *mesh_file == '\0') return usage_error("empty file name", nullptr);
 
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // every message is on screen as written
-  auto front_end = host::choose_front_end();
-  return front_end->run([&] {
+  std::string failure;
+  auto front_end = host::choose_front_end(choice, failure);
+  if (front_end == nullptr) {
+    std::fprintf(stderr, "blob: %s\n", failure.c_str());
+    return 1;
+  }
+  if (mesh_file == nullptr) front_end = host::with_stock_mesh_hint(std::move(front_end));
+  mesh::observe_messages(tell_front_end, front_end.get());
+  const int status = front_end->run([&] {
     machine::power_on(*front_end, machine::Clock::real_time);
     if (mesh_file != nullptr) {
       driver::run_demo(mesh_file);
@@ -62,4 +100,6 @@ int main(int argc, char** argv) {
     }
     machine::power_off();
   });
+  mesh::observe_messages(nullptr, nullptr);
+  return status == 0 && mesh::message_written() ? 1 : status;
 }

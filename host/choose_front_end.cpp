@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 
 #include "host/headless_front_end.h"
 #include "host/terminal_front_end.h"
@@ -33,9 +33,7 @@ std::string one_line(std::string reason) {
   return reason;
 }
 
-}  // namespace
-
-std::unique_ptr<machine::FrontEnd> choose_front_end() {
+std::unique_ptr<machine::FrontEnd> best_front_end() {
   std::string window_failure;
 #if BLOB_HAVE_WINDOW
   if (display_named()) {
@@ -50,14 +48,12 @@ std::unique_ptr<machine::FrontEnd> choose_front_end() {
     front_end = std::make_unique<HeadlessFrontEnd>();
     instead = "without a picture";
   }
-#if BLOB_HAVE_WINDOW
   if (!window_failure.empty()) {
     std::string reason = one_line(window_failure);
     if (!terminal_refusal.empty()) reason += "; " + one_line(terminal_refusal) + " for a picture";
     std::fprintf(stderr, "blob: cannot open a window (%s); running %s\n", reason.c_str(), instead);
     return front_end;
   }
-#endif
   if (!terminal_refusal.empty()) {
     std::fprintf(stderr, "blob: %s for a picture; running %s\n", one_line(terminal_refusal).c_str(), instead);
     return front_end;
@@ -66,6 +62,50 @@ std::unique_ptr<machine::FrontEnd> choose_front_end() {
   // its end that is at once over, else it waits for a byte or a signal.
   if (front_end_is_headless) std::fprintf(stderr, "blob: no display and no terminal; running %s\n", instead);
   return front_end;
+}
+
+}  // namespace
+
+bool front_end_choice(const char* name, FrontEndChoice& choice) {
+  const struct {
+    const char* name;
+    FrontEndChoice choice;
+  } kNames[] = {{"window", FrontEndChoice::kWindow},
+                {"terminal", FrontEndChoice::kTerminal},
+                {"headless", FrontEndChoice::kHeadless}};
+  for (const auto& known : kNames) {
+    if (name != nullptr && std::strcmp(name, known.name) == 0) {
+      choice = known.choice;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::unique_ptr<machine::FrontEnd> choose_front_end(FrontEndChoice choice, std::string& failure) {
+  switch (choice) {
+    case FrontEndChoice::kBest:
+      return best_front_end();
+    case FrontEndChoice::kWindow: {
+#if BLOB_HAVE_WINDOW
+      std::string reason;
+      if (auto window = WindowFrontEnd::open(reason)) return window;
+      failure = "cannot open a window (" + one_line(reason) + ")";
+#else
+      failure = "cannot open a window (built without SDL2; Debian: libsdl2-dev)";
+#endif
+      return nullptr;
+    }
+    case FrontEndChoice::kTerminal: {
+      std::string refusal;
+      if (auto terminal = TerminalFrontEnd::open_controlling_terminal(refusal)) return terminal;
+      failure = refusal.empty() ? "no terminal to draw on" : one_line(refusal) + " for a picture";
+      return nullptr;
+    }
+    case FrontEndChoice::kHeadless:
+      return std::make_unique<HeadlessFrontEnd>();
+  }
+  return nullptr;
 }
 
 }  // namespace host

@@ -32,6 +32,12 @@ struct Pen {
       append_number(out, nearest_palette_entry(c));
       return;
     }
+    if (depth == TerminalColours::k16 || depth == TerminalColours::k8) {
+      // 30-37 and 40-47 the basic colours, 90-97 and 100-107 their bright forms.
+      const int number = terminal_colour_number(c, depth);
+      append_number(out, (number < 8 ? (front ? 30 : 40) : (front ? 90 : 100)) + number % 8);
+      return;
+    }
     out += front ? "38;2;" : "48;2;";
     append_number(out, c.red);
     out += ';';
@@ -98,10 +104,11 @@ void append_cell_changes(const CellGrid* shown, const CellGrid& next, int origin
   }
 }
 
-void snap_to_palette(CellGrid& grid) {
+void snap_to_palette(CellGrid& grid, TerminalColours colours) {
+  if (colours == TerminalColours::kTrueColour) return;
   for (HalfBlockCell& cell : grid.cells) {
-    cell.top = palette_entry_colour(nearest_palette_entry(cell.top));
-    cell.bottom = palette_entry_colour(nearest_palette_entry(cell.bottom));
+    cell.top = terminal_colour(terminal_colour_number(cell.top, colours), colours);
+    cell.bottom = terminal_colour(terminal_colour_number(cell.bottom, colours), colours);
   }
 }
 

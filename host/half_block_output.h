@@ -15,15 +15,16 @@ namespace host {
 // else to the cell), the colours that differ from the last ones this call
 // set, and a space in the background colour where both dots agree, else an
 // upper or a lower half block, whichever needs fewer new colours. `shown` null means
-// nothing known is on the terminal: every cell is written. With
-// TerminalColours::k256 every colour must be a palette entry's (see
-// palette_entry_colour), and is sent as that entry.
+// nothing known is on the terminal: every cell is written. With a depth other
+// than truecolour every colour must be one the terminal shows at that depth
+// (see snap_to_palette), and is sent as its number.
 // Precondition: `shown`, when given, has the size of `next`.
 void append_cell_changes(const CellGrid* shown, const CellGrid& next, int origin_row,
                          int origin_column, std::string& out,
                          TerminalColours colours = TerminalColours::kTrueColour);
 
-// Replaces every colour in `grid` by its nearest palette entry's colour.
-void snap_to_palette(CellGrid& grid);
+// Replaces every colour in `grid` by the nearest one the terminal shows at
+// `colours` (none changes in truecolour).
+void snap_to_palette(CellGrid& grid, TerminalColours colours = TerminalColours::k256);
 
 }  // namespace host

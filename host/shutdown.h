@@ -44,6 +44,10 @@ void run_shutdown_steps();
 // they are not lost), so the thread can change what a step gives back
 // without a handler seeing it half done. Signals the thread raises by its
 // own act (SIGPIPE, SIGXFSZ, SIGSYS, SIGTRAP) still come through.
+// This holds them off the whole process only because no other thread takes
+// them: the jobs' helper threads start with every signal blocked
+// (pc/thread_pool.h), and the window's thread that runs the program holds
+// them off with this class for its whole life.
 class ShutdownSignalsHeldOff {
  public:
   ShutdownSignalsHeldOff();

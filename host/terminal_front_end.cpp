@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <utility>
 
 #include "host/half_block_output.h"
@@ -35,9 +36,9 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open_controlling_terminal(st
   }
   const char* term = std::getenv("TERM");
   const TerminalCapabilities capabilities = terminal_capabilities(term, std::getenv("COLORTERM"));
-  if (!capabilities.places_cursor) {
+  if (!capabilities.no_picture.empty()) {
     close(fd);
-    refusal = std::string("TERM=") + term + " cannot place the cursor";
+    refusal = capabilities.no_picture;
     return nullptr;
   }
   return std::make_unique<TerminalFrontEnd>(fd, capabilities.colours);
@@ -85,11 +86,15 @@ void TerminalFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool 
   if (now < next_frame_ && !redraw_all_) return;
 
   if (redraw_all_) output_ = "\x1b[0m\x1b[2J";
+  if (redraw_all_ && !message_.empty() && rows_ > 1) {
+    output_.append("\x1b[").append(std::to_string(rows_)).append(";1H");
+    output_.append(message_, 0, std::min<size_t>(columns_, message_.size()));
+  }
   if (too_small_) {
     if (redraw_all_) output_.append("\x1b[1;1H").append(kTooSmall, std::min<size_t>(columns_, sizeof kTooSmall - 1));
   } else {
     sampler_.sample(image, next_);
-    if (colours_ == TerminalColours::k256) snap_to_palette(next_);
+    snap_to_palette(next_, colours_);
     append_cell_changes(redraw_all_ ? nullptr : &shown_, next_, origin_row_, origin_column_, output_, colours_);
     std::swap(shown_, next_);
   }
@@ -99,9 +104,24 @@ void TerminalFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool 
   flush_output();
 }
 
+void TerminalFrontEnd::program_message(const char* text) {
+  // One line of plain text: whatever would move the cursor or start an
+  // escape sequence becomes a space, trailing spaces go.
+  std::string line(text != nullptr ? text : "");
+  for (char& c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  line.erase(line.find_last_not_of(' ') + 1);
+  if (line == message_) return;
+  message_ = std::move(line);
+  columns_ = rows_ = 0;  // fit the picture again at the next retrace
+}
+
 void TerminalFrontEnd::fit_to(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
+  if (!message_.empty() && rows > 1) --rows;  // the bottom row is the message's
   // A cell is about twice as tall as wide and holds two dots, one above the
   // other: the terminal is columns x 2 rows square dots.
   const PictureRect picture = fit_picture(columns, 2 * rows);

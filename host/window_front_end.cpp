@@ -4,15 +4,19 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <thread>
 
 #if BLOB_HAVE_X11
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
@@ -50,6 +54,19 @@ int starting_scale() {
   return std::clamp(scale, 1, kLargestStartScale);
 }
 
+// Whether the Wayland display `name` has its socket: the path itself when
+// absolute, else in XDG_RUNTIME_DIR, where the Wayland library looks.
+bool wayland_socket_exists(const char* name) {
+  std::string path = name;
+  if (path.front() != '/') {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime != '/') return false;
+    path = std::string(runtime) + "/" + path;
+  }
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
 // Starts SDL's video on a display a person sees: the one SDL_VIDEODRIVER
 // names, else X11 where DISPLAY is set, else Wayland where WAYLAND_DISPLAY
 // is. Left to itself SDL would fall back to an invisible offscreen driver.
@@ -64,6 +81,11 @@ bool start_video(std::string& error) {
   for (const auto& [variable, driver] : {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
     const char* display = std::getenv(variable);
     if (display == nullptr || *display == '\0') continue;
+    if (std::strcmp(driver, "wayland") == 0 && !wayland_socket_exists(display)) {
+      // The Wayland library would print its own line about it first.
+      error = std::string("the display ") + display + " could not be opened";
+      continue;
+    }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     // SDL says only that the driver is not available: here that means no
@@ -144,6 +166,27 @@ int on_display_lost(Display*) {
     run_shutdown_steps();
   }
   _exit(1);
+}
+
+// Whether the window's X display runs without a window manager. Full screen
+// is the window manager's to give (SDL asks it for it); without one the
+// window keeps its size while SDL draws for the screen's.
+bool without_window_manager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return true;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                     &format, &count, &after, &data);
+  const bool present = got == Success && data != nullptr && count == 1;
+  if (data != nullptr) XFree(data);
+  return !present;
 }
 
 void report_lost_display() {
@@ -266,6 +309,10 @@ int WindowFrontEnd::run(const std::function<void()>& program) {
       handle(event, redraw);
       while (SDL_PollEvent(&event)) handle(event, redraw);
     }
+    if (title_changed_.exchange(false)) {
+      std::lock_guard<std::mutex> lock(title_lock_);
+      SDL_SetWindowTitle(window_, title_.c_str());
+    }
     wake_pending_ = false;  // before taking, so a frame put after this wakes us again
     const bool out_of_sight = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
     out_of_sight_ = out_of_sight;
@@ -287,6 +334,21 @@ void WindowFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool ch
   if (!out_of_sight_) wake();
 }
 
+void WindowFrontEnd::program_message(const char* text) {
+  std::string line = "blob: ";
+  for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    line += byte < 0x20 || byte == 0x7F ? ' ' : *c;
+  }
+  line.erase(line.find_last_not_of(' ') + 1);
+  {
+    std::lock_guard<std::mutex> lock(title_lock_);
+    title_ = std::move(line);
+  }
+  title_changed_ = true;
+  wake();
+}
+
 void WindowFrontEnd::wake() {
   if (wake_pending_.exchange(true)) return;
   SDL_Event event{};
@@ -303,8 +365,7 @@ void WindowFrontEnd::handle(const SDL_Event& event, bool& redraw) {
     case SDL_KEYDOWN:
       if (toggles_full_screen(event.key.keysym)) {
         if (event.key.repeat == 0) {
-          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          toggle_full_screen();
           redraw = true;
         }
       } else if (puts_keystroke(event.key.keysym.scancode)) {
@@ -322,6 +383,33 @@ void WindowFrontEnd::handle(const SDL_Event& event, bool& redraw) {
     default:
       break;
   }
+}
+
+void WindowFrontEnd::toggle_full_screen() {
+  if (covering_screen_) {
+    // Back to where and how large it was.
+    covering_screen_ = false;
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    return;
+  }
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+#if BLOB_HAVE_X11
+  SDL_Rect screen{};
+  if (!full && without_window_manager(window_) &&
+      SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+    // No window manager to ask: the window itself covers the screen.
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    covering_screen_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    return;
+  }
+#endif
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void WindowFrontEnd::upload(const Picture& picture) {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "machine/front_end.h"
@@ -38,12 +39,16 @@ class WindowFrontEnd : public machine::FrontEnd {
   int run(const std::function<void()>& program) override;
   // Keeps a copy of the picture for the main thread; never waits for it.
   void vertical_retrace(const machine::ScreenImage& image, bool changed) override;
+  // Puts `text` (the reader's messages) in the window's title, on one line:
+  // "blob: Unable to open scan.x".
+  void program_message(const char* text) override;
   // True from the first keystroke or close on: nothing in the window reads it.
   bool keystroke_waiting() override { return keystroke_; }
 
  private:
   WindowFrontEnd() = default;
   void handle(const SDL_Event& event, bool& redraw);
+  void toggle_full_screen();
   void draw(const Picture& picture, bool whole);
   void paint(const Picture& picture, bool whole);
   void upload(const Picture& picture);
@@ -62,6 +67,14 @@ class WindowFrontEnd : public machine::FrontEnd {
   bool picture_on_surface_ = false;
   SharpPainter painter_;
   int last_mode_ = -1;  // the program's thread's
+  bool covering_screen_ = false;  // full screen without a window manager
+  struct {
+    int x, y, w, h;
+  } windowed_{};  // where the window was before
+
+  std::mutex title_lock_;
+  std::string title_;  // the next title, from the program's thread
+  std::atomic<bool> title_changed_{false};
 
   LatestFrame latest_;
   std::atomic<bool> keystroke_{false};

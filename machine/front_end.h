@@ -35,6 +35,11 @@ class FrontEnd {
     return 0;
   }
 
+  // What the program has written on standard output so far (the mesh
+  // reader's messages), for a front end that shows it beside the picture.
+  // Called by whoever runs the program, on the program's thread.
+  virtual void program_message(const char* text) { (void)text; }
+
   // The program set video mode `mode` (pc::kGraphicsMode or pc::kTextMode).
   virtual void mode_changed(int mode) { (void)mode; }
 

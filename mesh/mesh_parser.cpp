@@ -170,6 +170,7 @@ const char* read_mesh(Mesh& mesh, TextStream& stream) {
 
 void load_mesh_from_bytes(Mesh& mesh, const unsigned char* data, size_t size) {
   release_mesh(mesh);
+  forget_messages();
   TextStream stream = open_text_stream(data, size);
   if (const char* message = read_mesh(mesh, stream)) write_message(message);
 }

@@ -48,6 +48,7 @@ void write_unable_to_open(const char* file_name) {
 
 void load_mesh(Mesh& mesh, const char* file_name) {
   release_mesh(mesh);
+  forget_messages();
   FileSource source{file_name != nullptr ? std::fopen(file_name, "rb") : nullptr, 0, false};
   if (source.file == nullptr) {
     write_unable_to_open(file_name);

@@ -6,6 +6,9 @@
 //
 //   worker_count   threads available to run jobs, the caller's included
 //   run_jobs       job(i) for every i in [0, count), returns when all are done
+//   part_start     where part i of a count cut into parts begins
+
+#include <cstdint>
 
 namespace jobs {
 
@@ -23,6 +26,12 @@ using JobFunction = void (*)(void* context, int index);
 // calls take indices as they become free, so jobs of uneven size even out.
 // Called from one thread at a time; a job must not call run_jobs.
 void run_jobs(int count, int workers, JobFunction job, void* context);
+
+// The first of the items [0, count) that part `part` of `parts` nearly
+// equal parts takes; part `parts` starts at count.
+constexpr int32_t part_start(int32_t count, int part, int parts) {
+  return int32_t(int64_t(count) * part / parts);
+}
 
 // The same for any callable taking the index.
 template <class Job>

@@ -10,7 +10,7 @@
 #include "host/picture_fit.h"
 #include "host/sharp_scaling.h"
 #include "machine/machine.h"
-#include "tools/record/settings.h"
+#include "recording/frame_quota.h"
 #include "web/page_front_end.h"
 #include "web/settings.h"
 
@@ -29,7 +29,7 @@ EMSCRIPTEN_KEEPALIVE void blob_run(int frames) {
   const machine::Clock clock = frames <= 0 ? machine::Clock::real_time : machine::Clock::virtual_time;
   // In real time the person's key ends the run; its frames are counted as
   // blob-record counts them, up to blob-record's limit.
-  front_end.emplace(clock, frames <= 0 ? record::kMaxFrames : frames);
+  front_end.emplace(clock, frames <= 0 ? recording::kMaxFrames : frames);
   machine::power_on(*front_end, clock);
   driver::run_demo();
   machine::power_off();

@@ -33,7 +33,7 @@ void PageFrontEnd::mode_changed(int mode) {
 }
 
 void PageFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool changed) {
-  if (quota_.count(image) && (changed || quota_.counted() == 1)) {
+  if (quota_.count(image.mode) && (changed || quota_.counted() == 1)) {
     std::memcpy(pixels_, image.pixels, sizeof pixels_);
     std::memcpy(palette_, image.palette, sizeof palette_);
     ++serial_;

@@ -12,7 +12,7 @@
 
 #include "machine/clock.h"
 #include "machine/front_end.h"
-#include "tools/record/frame_quota.h"
+#include "recording/frame_quota.h"
 #include "web/page_clock.h"
 
 namespace web {
@@ -48,7 +48,7 @@ class PageFrontEnd : public machine::FrontEnd {
 
  private:
   machine::Clock clock_kind_;
-  record::FrameQuota quota_;
+  recording::FrameQuota quota_;
   PageClock clock_;
   bool key_ = false;
   bool waiting_ = false;     // the program is suspended in sleep_until

@@ -8,6 +8,7 @@
 #include "dos/real_mode.h"
 #include "dos/runtime/files.h"
 #include "dos/runtime/heap.h"
+#include "pc/x87_control.h"
 
 extern "C" {
 extern char __bss_start[], __bss_end[], __image_end[], __memory_end[], __stack_top[];
@@ -25,10 +26,6 @@ struct ImageHeader {
   uint32_t magic, entry, image_end, memory_end;
 };
 constexpr uint32_t kImageMagic = 0x424F4C42;  // "BLOB"
-
-// Round to nearest, all exceptions masked, 53-bit significands: the x87
-// then rounds every result as a double would be.
-constexpr uint16_t kX87ControlWord = 0x027F;
 
 }  // namespace
 
@@ -52,8 +49,8 @@ _start:
 void dos_start(const dos::LoaderServices* services) {
   for (char* p = __bss_start; p != __bss_end; ++p) *p = 0;
   dos::loader_services = services;
-  const uint16_t control = kX87ControlWord;
-  asm volatile("fninit\n\tfldcw %0" : : "m"(control));
+  asm volatile("fninit");
+  pc::set_x87_control_word();
   dos::start_heap(reinterpret_cast<uint8_t*>(__memory_end),
                   reinterpret_cast<uint8_t*>(services->memory_end));
   for (void (**constructor)() = __init_array_start; constructor != __init_array_end; ++constructor) {

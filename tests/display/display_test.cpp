@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/key_test.h"
 #include "display/vga_display.h"
 #include "machine/memory.h"
 #include "machine/vga_status.h"

@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/c"
 cp "$blobtime" "$work/c/BLOBTIME.EXE"
 cp "$dostime" "$work/c/DOSTIME.COM"
-cp "$root/blob.x" "$work/c/"
+cp "$root/tests/stock/blob.x" "$work/c/"
 "$root/scripts/dosbox-run" "$work/c" "fixed 20000" 180 "DOSTIME.COM > TIMES.TXT
 BLOBTIME.EXE 300 >> TIMES.TXT
 DOSTIME.COM >> TIMES.TXT" || exit 1

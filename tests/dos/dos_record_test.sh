@@ -3,7 +3,7 @@
 # or "missing" for a folder without blob.x), scripts/dos-record and
 # blob-record with --frames FRAMES --png and --gif must write the same
 # files, byte for byte, and the same standard output, and both end with
-# status 0. A case that differs keeps its folder (the DOS frames in dos/,
+# status 0, or 1 where the mesh reader wrote a message. A case that differs keeps its folder (the DOS frames in dos/,
 # blob-record's in host/) and names it.
 set -u
 root=$1 blob_record=$2 frames=$3
@@ -21,8 +21,10 @@ for mesh in "$@"; do
   (cd "$case_dir" && "$root/scripts/dos-record" --frames "$frames" --png dos --gif dos.gif >dos.out 2>dos.err)
   dos_status=$?
   problem=
-  if [ $host_status -ne 0 ] || [ $dos_status -ne 0 ]; then
-    problem="exit status $dos_status on DOS, $host_status here: $(tail -2 "$case_dir/dos.err")"
+  expected_status=0
+  [ -s "$case_dir/host.out" ] && expected_status=1
+  if [ $host_status -ne $expected_status ] || [ $dos_status -ne $expected_status ]; then
+    problem="exit status $dos_status on DOS, $host_status here, not $expected_status: $(tail -2 "$case_dir/dos.err")"
   elif ! cmp -s "$case_dir/host.out" "$case_dir/dos.out"; then
     problem="standard output differs: '$(cat "$case_dir/dos.out")' on DOS, '$(cat "$case_dir/host.out")' here"
   elif ! diff -r "$case_dir/host" "$case_dir/dos" >/dev/null; then

@@ -15,7 +15,7 @@ work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 mkdir "$work/c"
 cp "$blobrec" "$work/c/BLOBREC.EXE"
-cp "$root/blob.x" "$work/c/"
+cp "$root/tests/stock/blob.x" "$work/c/"
 display=:$(( 90 + RANDOM % 400 ))
 Xvfb $display -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "driver/depth_sort.h"
+#include "driver/face_drawing.h"
 #include "driver/face_order.h"
 #include "raster/face_rasterizer.h"
 #include "display/frame_buffer.h"
@@ -77,6 +79,7 @@ TEST(DepthOrder, SortsFarthestFirstWithNaNAtTheEnd) {
   FaceMesh mesh(faces);
   std::vector<int32_t> order = {0, 1, 2, 3, 4, 5, 6, 7};
   driver::FaceList list{order.data(), 8};
+  ASSERT_TRUE(driver::reserve_sort_space(8));
   driver::sort_far_to_near(list);
   EXPECT_EQ(std::vector<int32_t>(order.begin(), order.begin() + 6), (std::vector<int32_t>{6, 2, 5, 0, 3, 7}));
   EXPECT_TRUE(std::isnan(faces[order[6]].depth) && std::isnan(faces[order[7]].depth));
@@ -106,6 +109,7 @@ TEST(DepthOrder, BothSortsMatchAStableSortWithTheComparator) {
     });
     std::vector<int32_t> in_place = order;
     driver::FaceList list{order.data(), int32_t(order.size())};
+    ASSERT_TRUE(driver::reserve_sort_space(n));
     driver::sort_far_to_near(list);
     EXPECT_EQ(order, expected) << n << " faces";
     // The fallback when the sort's working space cannot be had.

@@ -12,6 +12,8 @@
 #include "display/frame_buffer.h"
 #include "driver/band_drawing.h"
 #include "driver/demo.h"
+#include "driver/depth_sort.h"
+#include "driver/face_drawing.h"
 #include "driver/face_order.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
@@ -41,6 +43,7 @@ TEST(ParallelOrder, GivesSortFarToNearsOrderForTiesZerosNaNsAndInfinities) {
   const float facings[] = {1.0f, -1.0f, 0.0f, -0.0f, kNaN, 1e-30f};
   const int all = jobs::worker_count();
   ASSERT_TRUE(driver::reserve_order_space(60000, std::max(all, 7)));
+  ASSERT_TRUE(driver::reserve_sort_space(60000));
   for (int n : {0, 1, 2, 3, 7, 100, 5003, 60000}) {
     std::vector<mesh::Face> faces(n);
     std::vector<int32_t> expected_storage(n), storage(n);
@@ -142,6 +145,7 @@ std::vector<Setting> settings() {
 void reserve_for(int32_t face_count) {
   ASSERT_TRUE(driver::reserve_order_space(face_count, std::max(jobs::worker_count(), 3)));
   ASSERT_TRUE(driver::reserve_band_space(face_count, std::max(jobs::worker_count(), 3)));
+  ASSERT_TRUE(driver::reserve_sort_space(face_count));
 }
 
 class LoadedMesh {

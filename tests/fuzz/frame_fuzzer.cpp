@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "driver/depth_sort.h"
 #include "driver/face_order.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::check_mesh_invariants(mesh::the_mesh, size);
   std::vector<int32_t> storage(size_t(mesh::the_mesh.face_count));
   driver::FaceList list{storage.data(), 0};
+  driver::reserve_sort_space(mesh::the_mesh.face_count);
   for (int frame = 0; frame < kFrames; ++frame) run_frame(list);
   if (std::memcmp(built_map, raster::ReflectionMap, sizeof built_map) != 0)
     fuzz::fail("reflection map changed while drawing");

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/depth_sort.h"
 #include "driver/face_order.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
@@ -108,6 +109,7 @@ class HostileFrame : public ::testing::Test {
                                text.size());
     storage_.assign(size_t(mesh::the_mesh.face_count), 0);
     list_ = driver::FaceList{storage_.data(), 0};
+    ASSERT_TRUE(driver::reserve_sort_space(mesh::the_mesh.face_count));
   }
 
   // One frame of the loop; with `compare`, the frame must equal the plain

@@ -122,6 +122,27 @@ TEST(HalfBlockOutput, The256ColourPaletteSendsEntries) {
   EXPECT_EQ(out, "\x1b[1;1H\x1b[38;5;231;48;5;21m\xE2\x96\x80\x1b[38;5;232;48;5;67m\xE2\x96\x80");
 }
 
+// 8 and 16 colours: 30-37 and 40-47, the bright forms 90-97 and 100-107,
+// each colour first snapped to the nearest the terminal has.
+TEST(HalfBlockOutput, BasicColoursSendTheirNumbers) {
+  struct Case {
+    host::TerminalColours colours;
+    const char* out;
+  };
+  const Case cases[] = {
+      {host::TerminalColours::k8, "\x1b[1;1H\x1b[37;44m\xE2\x96\x80\x1b[30;45m\xE2\x96\x80"},
+      {host::TerminalColours::k16, "\x1b[1;1H\x1b[97;44m\xE2\x96\x80\x1b[30;104m\xE2\x96\x80"},
+  };
+  for (const Case& c : cases) {
+    CellGrid next = grid_of(2, 1, {kWhite, Rgb{0, 0, 200}});
+    next.cells[1] = {Rgb{10, 10, 10}, Rgb{120, 100, 255}};
+    host::snap_to_palette(next, c.colours);
+    std::string out;
+    host::append_cell_changes(nullptr, next, 0, 0, out, c.colours);
+    EXPECT_EQ(out, c.out);
+  }
+}
+
 TEST(HalfBlockOutput, SnapsEachColourToTheNearestPaletteEntry) {
   struct Case {
     Rgb colour;
@@ -129,7 +150,8 @@ TEST(HalfBlockOutput, SnapsEachColourToTheNearestPaletteEntry) {
   };
   const Case cases[] = {
       {{0, 0, 0}, 16},       {{255, 255, 255}, 231}, {{0, 0, 255}, 21},   {{255, 0, 0}, 196},
-      {{200, 0, 0}, 160},    {{0, 100, 0}, 22},      {{48, 0, 0}, 233},  // a dark grey is nearer       {{128, 128, 128}, 244}, {{100, 100, 100}, 241},
+      {{200, 0, 0}, 160},    {{0, 100, 0}, 22},      {{48, 0, 0}, 233},  // a dark grey is nearer
+      {{128, 128, 128}, 244}, {{100, 100, 100}, 241},
       {{238, 238, 238}, 255}, {{95, 135, 175}, 67},
   };
   for (const Case& c : cases) {

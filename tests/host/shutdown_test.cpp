@@ -207,6 +207,7 @@ std::string read_available(int fd) {
 TEST(ShutdownStop, GivesBackBeforeTheStopAndTakesAgainOnceContinued) {
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
+  // One thread in this process at the fork: the child may register a step.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

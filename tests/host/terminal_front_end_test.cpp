@@ -182,6 +182,44 @@ TEST(TerminalFrontEnd, DrawsHalfBlocksOnTheAlternateScreenOnlyInGraphicsMode) {
   EXPECT_EQ(pty.received(), "");
 }
 
+// The reader's message is on the bottom row, on one line, and the picture
+// fits in the rows above it: it is never drawn over the message.
+TEST(TerminalFrontEnd, TheProgramsMessageIsOnTheBottomRowUnderThePicture) {
+  struct Case {
+    bool before_the_picture;  // written before graphics mode, as the reader does
+    const char* message;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {true, "Unable to open scan.x\n", "Unable to open scan.x"},
+      {false, "Invalid object!\n", "Invalid object!"},
+      {true, "Unable to open a\x1b[2Jb\x07.x\n", "Unable to open a [2Jb .x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Pty pty(100, 30);
+    ASSERT_TRUE(pty.ok());
+    Screen screen;
+    host::TerminalFrontEnd front_end(pty.open_slave());
+    if (c.before_the_picture) front_end.program_message(c.message);
+    front_end.mode_changed(0x13);
+    front_end.vertical_retrace(screen.image(), true);
+    if (!c.before_the_picture) {
+      pty.received();
+      front_end.program_message(c.message);
+      front_end.vertical_retrace(screen.image(), false);
+    }
+    const std::string drawn = pty.received();
+    EXPECT_TRUE(contains(drawn, "\x1b[30;1H" + std::string(c.shown) + "\x1b[")) << drawn.substr(0, 200);
+    EXPECT_EQ(count(drawn, "\x1b[30;"), 1u) << "nothing of the picture on the message's row";
+    EXPECT_FALSE(contains(drawn, "a\x1b") || contains(drawn, "\x07")) << "control characters sent";
+    // 100 x 29 cells are 100 x 58 dots: a picture of 77 x 58 dots from
+    // column 12, on rows 1 to 29.
+    EXPECT_TRUE(contains(drawn, "\x1b[1;12H"));
+    EXPECT_TRUE(contains(drawn, "\x1b[29;12H"));
+  }
+}
+
 TEST(TerminalFrontEnd, SeesTheKeystrokeWithoutReadingIt) {
   Pty pty;
   ASSERT_TRUE(pty.ok());
@@ -364,7 +402,8 @@ TEST(TerminalFrontEnd, AfterManyChangesAndSkippedFramesTheTerminalShowsTheLastPi
 
 // Runs `body` in a child process with its own process group (so a stop is
 // not refused) and returns its wait status once it ends; `while_stopped`
-// runs while the child is stopped, after which it is continued.
+// runs while the child is stopped, after which it is continued. The test's
+// process must have one thread at the fork: the child runs library code.
 template <typename Body, typename WhileStopped>
 int run_in_child(Body body, WhileStopped while_stopped) {
   const pid_t child = fork();

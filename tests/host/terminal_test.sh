@@ -81,12 +81,15 @@ key_case() {
 }
 check_case "a key ends it, the shell reads it, the picture stays off standard output" key key_case
 
-# 2. The loader's message goes to the log while the (black) picture is up.
+# 2. The loader's message goes to the log while the (black) picture is up,
+#    and the exit status says the mesh could not be read.
 start message 100 40 "$work/missing" '"$BLOB" > log; echo "status:$?"'
 message_case() {
   wait_for 20 in_picture_screen message || { echo "no picture screen"; return 1; }
+  wait_for 20 eval '[[ $(pane_text message | tail -1) == "Unable to open blob.x" ]]' ||
+    { echo "the message is not on the bottom row"; return 1; }
   tm send-keys -t message q
-  wait_for 20 pane_shows message "status:0" || return 1
+  wait_for 20 pane_shows message "status:1" || return 1
   [[ $(cat "$work/missing/log") == "Unable to open blob.x" ]] || { echo "log: $(cat "$work/missing/log")"; return 1; }
 }
 check_case "messages go to the log" message message_case
@@ -196,22 +199,35 @@ small_case() {
 check_case "a terminal too small says so" small small_case
 
 # 6b. What the terminal says it can do: the 256-colour palette where its
-#     entry has 256 colours, truecolour where COLORTERM says so, and no
-#     picture (one line, then as without a terminal: a line typed on it is
-#     the key) where it cannot place the cursor.
+#     entry has 256 colours, truecolour where COLORTERM says so, the eight
+#     basic colours where it has eight, and no picture (one line, then as
+#     without a terminal, its keys taken one by one: a key ends it, unechoed,
+#     and is left for the shell) where it cannot place the cursor or has no
+#     colours.
 start palette 100 40 "$work/stock" 'env -u COLORTERM TERM=xterm-256color "$BLOB"; echo "status:$?"'
 start truecolour 100 40 "$work/stock" 'COLORTERM=truecolor TERM=xterm-256color "$BLOB"; echo "status:$?"'
-start dumb 100 40 "$work/stock" 'TERM=dumb "$BLOB" 2> err.dumb; echo "status:$?"'
+start eight 100 40 "$work/stock" 'env -u COLORTERM TERM=xterm "$BLOB"; echo "status:$?"'
+start dumb 100 40 "$work/stock" 'stty -a > before.dumb; TERM=dumb "$BLOB" 2> err.dumb; echo "status:$?"; stty -a > after.dumb
+read -t 20 -n 1 k; echo "got:$k"'
+start vt100 100 40 "$work/stock" 'env -u COLORTERM TERM=vt100 "$BLOB" 2> err.vt100; echo "status:$?"'
 colours_of() { tm capture-pane -p -e -t "$1"; }
 palette_picture() {
   local screen
   screen=$(colours_of palette)
   [[ $screen == *$'\e[38;5;'* && $screen == *"▀"* && $screen != *$'\e[38;2;'* && $screen != *$'\e[48;2;'* ]]
 }
+# tmux shows the basic colours as 30-37 and 40-47; the blob is blue, violet
+# and white on black.
+eight_colour_picture() {
+  local screen
+  screen=$(colours_of eight)
+  [[ $screen == *"▀"* && $screen == *$'\e['*'44m'* && $screen != *$'\e[38;5;'* && $screen != *$'\e[38;2;'* ]]
+}
 capabilities_case() {
   wait_for 20 palette_picture || { echo "no picture in palette colours"; colours_of palette | head -c 300 | od -c | head; return 1; }
   wait_for 20 has_picture truecolour || { echo "no truecolour picture with COLORTERM=truecolor"; return 1; }
-  for session in palette truecolour; do
+  wait_for 20 eight_colour_picture || { echo "no picture in eight colours"; colours_of eight | head -c 300 | od -c | head; return 1; }
+  for session in palette truecolour eight; do
     tm send-keys -t "$session" x
     wait_for 20 pane_shows "$session" "status:0" || { echo "$session: a key did not end it"; return 1; }
   done
@@ -220,25 +236,40 @@ capabilities_case() {
     { echo "TERM=dumb said:"; cat "$work/stock/err.dumb"; return 1; }
   on_users_screen dumb || { echo "TERM=dumb: took the screen"; return 1; }
   [[ $(colours_of dumb) != *$'\e['* ]] || { echo "TERM=dumb: escapes on the screen"; return 1; }
-  tm send-keys -t dumb x Enter
-  wait_for 20 pane_shows dumb "status:0" || { echo "TERM=dumb: a line did not end it"; return 1; }
+  sleep 0.3
+  tm send-keys -t dumb x
+  wait_for 20 pane_shows dumb "got:x" || { echo "TERM=dumb: a key did not end it, or the shell did not get it"; return 1; }
+  pane_shows dumb "status:0" || return 1
+  ! pane_text dumb | grep -qx 'x' || { echo "TERM=dumb: the key was echoed"; return 1; }
+  wait_for 20 test -s "$work/stock/after.dumb" || return 1
+  diff "$work/stock/before.dumb" "$work/stock/after.dumb" || { echo "TERM=dumb: the terminal's mode was not given back"; return 1; }
+  wait_for 20 test -s "$work/stock/err.vt100" || { echo "TERM=vt100: no notice"; return 1; }
+  [[ $(cat "$work/stock/err.vt100") == "blob: TERM=vt100 has no colours for a picture; running without a picture" ]] ||
+    { echo "TERM=vt100 said:"; cat "$work/stock/err.vt100"; return 1; }
+  tm send-keys -t vt100 x
+  wait_for 20 pane_shows vt100 "status:0" || { echo "TERM=vt100: a key did not end it"; return 1; }
 }
 check_case "the terminal's colours and cursor addressing are respected" dumb capabilities_case
 
-# 7. A display that cannot be opened: one line on standard error, then the
-#    terminal.
+# 7. A display that cannot be opened, X or Wayland: one line on standard
+#    error, blob's own, then the terminal.
 if [[ $with_window == with-window ]]; then
   # In a sanitizer build: D-Bus, which SDL starts, keeps an allocation.
   printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-  start nodisplay 100 40 "$work/stock" "DISPLAY=:65000 LSAN_OPTIONS=suppressions=$work/lsan.supp:print_suppressions=0 \"\$BLOB\" 2> err; echo \"status:\$?\""
-  nodisplay_case() {
-    wait_for 20 has_picture nodisplay || return 1
-    tm send-keys -t nodisplay x
-    wait_for 20 pane_shows nodisplay "status:0" || return 1
-    [[ $(wc -l <"$work/stock/err") == 1 ]] || { echo "standard error:"; cat "$work/stock/err"; return 1; }
-    grep -q '^blob: cannot open a window (.*); running in the terminal$' "$work/stock/err" || { cat "$work/stock/err"; return 1; }
-  }
-  check_case "no display: a one-line notice, then the terminal" nodisplay nodisplay_case
+  n=0
+  for display in DISPLAY=:65000 WAYLAND_DISPLAY=bogus-display; do
+    n=$((n + 1))
+    start "nodisplay$n" 100 40 "$work/stock" "$display LSAN_OPTIONS=suppressions=$work/lsan.supp:print_suppressions=0 \"\$BLOB\" 2> err.nodisplay$n; echo \"status:\$?\""
+    nodisplay_case() {
+      local session=$1 err=$work/stock/err.$1
+      wait_for 20 has_picture "$session" || return 1
+      tm send-keys -t "$session" x
+      wait_for 20 pane_shows "$session" "status:0" || return 1
+      [[ $(wc -l <"$err") == 1 ]] || { echo "standard error:"; cat "$err"; return 1; }
+      grep -q '^blob: cannot open a window (.*); running in the terminal$' "$err" || { cat "$err"; return 1; }
+    }
+    check_case "no display ($display): a one-line notice, then the terminal" "nodisplay$n" nodisplay_case "nodisplay$n"
+  done
 fi
 
 # 8. No display and no terminal (a new session, no controlling terminal):

@@ -89,6 +89,13 @@ lit_area() {
   import -window root "$work/shot.png"
   convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -trim -format '%w %h %X %Y' info: 2>/dev/null
 }
+window_geometry() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$WIDTH $HEIGHT $X $Y"
+}
+window_geometry_is() { [[ $(window_geometry) == "$*" ]]; }
+
 # lit_is W H X Y: the lit area is that, give or take a pixel.
 lit_is() {
   local got
@@ -129,6 +136,14 @@ tube_case() {
   wait_for 20 lit_is 667 500 166 0 || { echo "wide window, lit: $(lit_area)"; return 1; }
   xdotool windowsize "$window" 600 800
   wait_for 20 lit_is 600 450 0 175 || { echo "tall window, lit: $(lit_area)"; return 1; }
+  # Full screen and back with no window manager (Xvfb has none): the window
+  # itself covers the 1280 x 1024 screen, then returns to its place and size.
+  xdotool windowfocus --sync "$window" key alt+Return
+  wait_for 20 window_geometry_is 1280 1024 0 0 || { echo "full screen: $(window_geometry)"; return 1; }
+  wait_for 20 lit_is 1280 960 0 32 || { echo "full screen, lit: $(lit_area)"; return 1; }
+  xdotool windowfocus --sync "$window" key alt+Return
+  wait_for 20 window_geometry_is 600 800 "$X" "$Y" || { echo "back from full screen: $(window_geometry)"; return 1; }
+  wait_for 20 lit_is 600 450 0 175 || { echo "back from full screen, lit: $(lit_area)"; return 1; }
   xdotool windowfocus --sync "$window" key x
   finish && [[ $status == 0 ]] || { echo "status $status"; return 1; }
 }
@@ -170,6 +185,23 @@ stock_case() {
   finish && [[ $status == 0 ]] || { echo "status $status"; return 1; }
 }
 check_case "the gradient's colours; Alt+Enter and modifiers kept; closing ends it" stock_case
+
+# 2b. A mesh that cannot be read: the reader's message in the window's title
+#     at once (and on standard output), the black picture until a key, then
+#     status 1.
+message_case() {
+  mkdir -p "$work/missing"
+  (cd "$work/missing" && exec "$blob") >"$work/out" 2>"$work/err" </dev/null &
+  blob_pid=$!
+  wait_for 20 eval 'window=$(xdotool search --onlyvisible --name "^blob: Unable to open blob.x$" 2>/dev/null | head -n 1); [[ -n $window ]]' ||
+    { echo "no window titled with the message: $(xdotool search --name blob getwindowname %@ 2>/dev/null)"; return 1; }
+  running || { echo "ended without a key"; return 1; }
+  xdotool windowfocus --sync "$window" key x
+  finish || return 1
+  [[ $status == 1 ]] || { echo "status $status"; return 1; }
+  [[ $(cat "$work/out") == "Unable to open blob.x" ]] || { echo "standard output: $(cat "$work/out")"; return 1; }
+}
+check_case "a mesh that cannot be read: the message in the title, status 1" message_case
 
 # 3. SIGINT and SIGTERM end it by the signal, not as a keystroke.
 signal_case() {

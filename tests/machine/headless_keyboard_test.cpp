@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -77,6 +80,49 @@ TEST(HeadlessKeyboard, FilesDevicesAndAClosedInput) {
   std::remove("headless-keyboard.txt");
   StandardInputFrom closed(-1);
   EXPECT_TRUE(front_end.keystroke_waiting()) << "closed";
+}
+
+// On a terminal the keys are taken one by one, unechoed, as the terminal
+// front end takes them: a key is a keystroke without Enter, stays there for
+// the shell, and the terminal's mode comes back at the end.
+TEST(HeadlessKeyboard, ATerminalIsTakenKeyByKeyAndGivenBack) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  ASSERT_TRUE(before.c_lflag & ICANON);
+  {
+    StandardInputFrom input(slave);
+    host::HeadlessFrontEnd front_end;
+    termios during{};
+    ASSERT_EQ(tcgetattr(slave, &during), 0);
+    EXPECT_FALSE(during.c_lflag & ICANON);
+    EXPECT_FALSE(during.c_lflag & ECHO);
+    EXPECT_TRUE(during.c_lflag & ISIG);
+    EXPECT_FALSE(front_end.keystroke_waiting());
+    ASSERT_EQ(write(master, "x", 1), 1);
+    bool seen = false;
+    for (int i = 0; i < 200 && !seen; ++i) {
+      seen = front_end.keystroke_waiting();
+      if (!seen) poll(nullptr, 0, 10);
+    }
+    EXPECT_TRUE(seen) << "a key without Enter";
+    EXPECT_TRUE(front_end.keystroke_waiting()) << "still there";
+  }
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+  // The key is left for whoever reads next, and was never echoed.
+  fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+  char key = 0;
+  EXPECT_EQ(read(slave, &key, 1), 1);
+  EXPECT_EQ(key, 'x');
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  char echoed[8];
+  EXPECT_LE(read(master, echoed, sizeof echoed), 0) << "echoed";
+  close(slave);
+  close(master);
 }
 
 }  // namespace

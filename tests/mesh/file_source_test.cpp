@@ -56,6 +56,8 @@ PipeLoad load_through_pipe(const std::string& prefix, char filler, uint64_t fill
   int out[2], results[2];
   EXPECT_EQ(pipe(out), 0);
   EXPECT_EQ(pipe(results), 0);
+  // The test's process has one thread here, so the child may go on to run
+  // the reader (and allocate) without a lock held for ever by another one.
   const pid_t child = fork();
   if (child == 0) {
     dup2(out[1], STDOUT_FILENO);

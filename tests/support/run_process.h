@@ -25,16 +25,20 @@ std::string read_file(const std::string& path);
 // `file_size_limit` (bytes, 0 for none) caps every file it writes, and a
 // write past it fails, as on a full disk. Its output is caught in files
 // beside `folder`, never in it. Standard output goes to `output_path` when given (then
-// `out` stays empty).
+// `out` stays empty). It gets this process's environment without the display
+// variables, and `environment` ("NAME=value" each) besides. Safe to call while
+// other threads run: the child does nothing between the fork and the exec
+// that could wait for a lock.
 ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& folder, int input_fd = -1, int limit_seconds = 60,
-                       long file_size_limit = 0, const std::string& output_path = "");
+                       long file_size_limit = 0, const std::string& output_path = "",
+                       const std::vector<std::string>& environment = {});
 
 // The same in two steps, for a test that acts on the process while it runs:
 // start_process returns its process id, finish_process waits for it.
 pid_t start_process(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& folder, int input_fd = -1, long file_size_limit = 0,
-                    const std::string& output_path = "");
+                    const std::string& output_path = "", const std::vector<std::string>& environment = {});
 ProcessRun finish_process(pid_t child, const std::string& folder, int limit_seconds = 60);
 
 }  // namespace test

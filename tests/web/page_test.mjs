@@ -5,7 +5,7 @@
 // frames blob-record writes for the same mesh. A frame that differs is
 // written out beside the expected one as NAME-actual.png.
 
-import { spawn, execFileSync } from 'node:child_process';
+import { spawn, spawnSync, execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -34,7 +34,7 @@ const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 // messages the text screen must show.
 const root = arg.root;
 const regression = path.join(root, 'tests/regression');
-const drawn = [['stock', path.join(root, 'blob.x')],
+const drawn = [['stock', path.join(root, 'tests', 'stock', 'blob.x')],
   ...fs.readdirSync(regression).filter((f) => f.endsWith('.x')).map((f) => [path.basename(f, '.x'), path.join(regression, f)])];
 const corpus = path.join(root, 'tests/fuzz/corpus/load_mesh');
 const broken = [['four-corners', path.join(corpus, 'four-corners.x')],
@@ -57,7 +57,10 @@ function record(name, mesh, frames) {
   const folder = path.join(arg.work, 'record', name);
   fs.mkdirSync(path.join(folder, 'frames'), { recursive: true });
   if (mesh) fs.copyFileSync(mesh, path.join(folder, 'blob.x'));
-  const output = execFileSync(arg['blob-record'], ['--frames', String(frames), '--png', 'frames'], { cwd: folder, encoding: 'latin1' });
+  // Exit status 1 where the reader wrote a message, the frames written all the same.
+  const run = spawnSync(arg['blob-record'], ['--frames', String(frames), '--png', 'frames'], { cwd: folder, encoding: 'latin1' });
+  const output = run.stdout;
+  if (run.status !== (output === '' ? 0 : 1)) throw new Error(`blob-record on ${name}: status ${run.status}: ${run.stderr}`);
   const png = path.join(folder, 'frames', `frame-${String(frames).padStart(4, '0')}.png`);
   const bytesFile = path.join(folder, 'frame.bytes');
   execFileSync(arg['png-frame-bytes'], [png, bytesFile]);

@@ -17,12 +17,9 @@ constexpr double kHighestAmplitude = 0.30;
 constexpr double kWidestEdge = 0.30;
 constexpr double kNarrowestEdge = 0.85;
 
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 operator*(double s, Vec3 a) { return {s * a.x, s * a.y, s * a.z}; }
-double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-Vec3 normalised(Vec3 a) { return (1.0 / std::sqrt(dot(a, a))) * a; }
+using mesh_writer::cross;
+using mesh_writer::dot;
+using mesh_writer::normalised;
 
 // SplitMix64: a small generator whose sequence is fixed by its seed on every platform.
 struct Random {

@@ -3,8 +3,6 @@
 // The program never calls setlocale, so numbers are printed in the "C"
 // locale's form whatever the environment says.
 
-#include <getopt.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -14,20 +12,25 @@
 
 #include <sys/stat.h>
 
+#include "command_line/options.h"
 #include "tools/blobgen/blob_shape.h"
 #include "tools/mesh_writer/x_writer.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: blobgen [--frequency N | --triangles N] [--seed S] [--output FILE]\n"
-    "  --frequency N  cut each icosahedron edge into N parts: 20*N*N triangles\n"
-    "                 (1 to 512, default 16: 5120 triangles)\n"
-    "  --triangles N  the smallest frequency that gives at least N triangles\n"
-    "  --seed S       pick the bumps (0 to 18446744073709551615, default 1)\n"
-    "  --output FILE  write to FILE instead of standard output\n"
-    "  -h, --help     show this and exit\n"
-    "  --version      show the version and exit\n";
+enum Code { kFrequency = command_line::kFirstLongOnly, kTriangles, kSeed, kOutput };
+
+constexpr command_line::Option kOptions[] = {
+    {"frequency", kFrequency, "N", "cut each icosahedron edge into N parts: 20*N*N triangles\n(1 to 512, default 16: 5120 triangles)"},
+    {"triangles", kTriangles, "N", "the smallest frequency that gives at least N triangles"},
+    {"seed", kSeed, "S", "pick the bumps (0 to 18446744073709551615, default 1)"},
+    {"output", kOutput, "FILE", "write to FILE instead of standard output"},
+    command_line::kHelpOption,
+    command_line::kVersionOption,
+};
+
+const std::string kUsage =
+    "usage: blobgen [--frequency N | --triangles N] [--seed S] [--output FILE]\n" + command_line::option_lines(kOptions);
 
 // A whole decimal number made of digits only, at most `limit`.
 std::optional<uint64_t> parse_count(const char* text, uint64_t limit) {
@@ -43,7 +46,7 @@ std::optional<uint64_t> parse_count(const char* text, uint64_t limit) {
 }
 
 int usage_error(const char* what, const char* value) {
-  std::fprintf(stderr, "blobgen: %s%s%s\n%s", what, value ? ": " : "", value ? value : "", kUsage);
+  std::fprintf(stderr, "blobgen: %s%s%s\n%s", what, value ? ": " : "", value ? value : "", kUsage.c_str());
   return 2;
 }
 
@@ -57,32 +60,17 @@ int main(int argc, char** argv) {
   bool frequency_given = false, triangles_given = false;
   const char* output = nullptr;
 
-  enum { kFrequency = 256, kTriangles, kSeed, kOutput, kVersion };
-  static const option kOptions[] = {
-      {"frequency", required_argument, nullptr, kFrequency},
-      {"triangles", required_argument, nullptr, kTriangles},
-      {"seed", required_argument, nullptr, kSeed},
-      {"output", required_argument, nullptr, kOutput},
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, kVersion},
-      {nullptr, 0, nullptr, 0},
-  };
-  opterr = 0;
-  // "+": stop at the first word that is not an option; ":": a missing value
-  // is told apart from an unknown option.
-  for (int c, index = 0; (c = getopt_long(argc, argv, "+:h", kOptions, &index)) != -1;) {
-    const char* value = optarg;
-    switch (c) {
+  command_line::Scanner scanner(argc, argv, kOptions);
+  for (command_line::Word word; (word = scanner.next()).code != command_line::kEnd;) {
+    const char* value = word.value;
+    if (word.code < 0) return usage_error(word.error());
+    switch (word.code) {
       case 'h':
-        std::fputs(kUsage, stdout);
+        std::fputs(kUsage.c_str(), stdout);
         return 0;
-      case kVersion:
+      case command_line::kVersion:
         std::puts("blobgen " BLOB_VERSION);
         return 0;
-      case ':':
-        return usage_error(std::string(argv[optind - 1]) + " needs a value");
-      case '?':
-        return usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
       case kOutput:
         if (*value == '\0') return usage_error("empty file name after", "--output");
         output = value;
@@ -111,7 +99,9 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (optind < argc) return usage_error(std::string("unexpected argument '") + argv[optind] + "'");
+  if (const auto rest = scanner.operands(); !rest.empty()) {
+    return usage_error("unexpected argument '" + rest[0] + "'");
+  }
   if (frequency_given && triangles_given) return usage_error("give --frequency or --triangles, not both", nullptr);
 
   const blobgen::BlobMesh mesh = blobgen::make_blob(settings);

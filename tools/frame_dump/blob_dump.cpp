@@ -11,16 +11,15 @@
 
 #include "driver/demo.h"
 #include "machine/machine.h"
+#include "pc/x87_control.h"
 #include "tools/frame_dump/dumping_front_end.h"
 
 namespace {
 
-// Round to nearest, exceptions masked, 53-bit significands: the x87 then
-// rounds as a double does, as on DOS (dos/runtime/start.cpp).
+// The x87 rounding as a double does, as on DOS.
 void set_x87_double_precision() {
 #if defined(__i386__)
-  const unsigned short control = 0x027F;
-  asm volatile("fldcw %0" : : "m"(control));
+  pc::set_x87_control_word();
 #endif
 }
 

@@ -1,6 +1,6 @@
 #include "tools/frame_dump/dumping_front_end.h"
 
-#include "tools/frame_dump/frame_dump.h"
+#include "recording/frame_dump.h"
 
 namespace frame_dump {
 

@@ -11,18 +11,11 @@ namespace {
 using mesh_writer::TriangleMesh;
 using mesh_writer::Vec3;
 
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-
 // (b - a) x (c - a) of face f: twice its area, pointing to its front.
 Vec3 face_normal(const TriangleMesh& mesh, const std::array<int32_t, 3>& f) {
   const Vec3 a = mesh.positions[size_t(f[0])];
   return cross(mesh.positions[size_t(f[1])] - a, mesh.positions[size_t(f[2])] - a);
 }
-
-double length(Vec3 v) { return std::sqrt(dot(v, v)); }
 
 constexpr uint32_t kNoFace = UINT32_MAX;
 

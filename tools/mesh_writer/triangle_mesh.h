@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace mesh_writer {
+#include "tools/mesh_writer/vec3.h"
 
-struct Vec3 {
-  double x, y, z;
-};
+namespace mesh_writer {
 
 // Vertex i has positions[i] and normals[i]; each face names three vertices.
 struct TriangleMesh {

@@ -1,9 +1,11 @@
-// `blob-record [--frames N] [--png DIR] [--gif FILE] [--mesh FILE]`: runs
-// the program in the current folder exactly as `blob` does, but headless and
-// in virtual time, keeps the first N presented frames and then presses a
-// key, so the program shuts down normally after exactly N frames. SIGINT,
-// SIGTERM or SIGHUP press the key at once; the files are then ended and the
-// process ends by that signal.
+// `blob-record [--frames N] [--png DIR] [--gif FILE] [--video FILE]
+// [--video-size WxH] [--mesh FILE]`: runs the program in the current folder
+// exactly as `blob` does, but headless and in virtual time, keeps the first
+// N presented frames and then presses a key, so the program shuts down
+// normally after exactly N frames. SIGINT, SIGTERM or SIGHUP press the key
+// at once; the files are then ended and the process ends by that signal.
+// Exit status 0; 1 when the mesh reader wrote a message (the frames are
+// written all the same) or writing failed; 2 for a bad command line.
 
 #include <csignal>
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 #include "driver/demo.h"
 #include "machine/machine.h"
+#include "mesh/message.h"
 #include "tools/record/record_options.h"
 #include "tools/record/recording_front_end.h"
 
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
     machine::power_off();
   });
   const bool finished = recorder.finish();
+  std::fputs(recorder.written("blob-record: ").c_str(), stderr);
   if (!finished) std::fprintf(stderr, "blob-record: %s\n", recorder.error().c_str());
   if (stop_signal != 0) {
     std::fprintf(stderr, "blob-record: stopped after %lld frames\n",
@@ -80,5 +84,5 @@ int main(int argc, char** argv) {
     std::signal(stop_signal, SIG_DFL);
     std::raise(stop_signal);
   }
-  return finished ? status : 1;
+  return !finished || mesh::message_written() ? 1 : status;
 }

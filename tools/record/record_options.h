@@ -1,6 +1,7 @@
 #pragma once
 // blob-record's command line:
-// [--frames N] [--png DIR] [--gif FILE] [--mesh FILE] [-h | --help] [--version].
+// [--frames N] [--png DIR] [--gif FILE] [--video FILE [--video-size WxH]]
+// [--mesh FILE] [-h | --help] [--version].
 
 #include <cstdint>
 #include <string>
@@ -15,6 +16,9 @@ struct RecordOptions {
   int64_t frames = kDefaultFrames;  // 1 ... kMaxFrames
   std::string png_folder;           // empty: no PNG frames
   std::string gif_file;             // empty: no GIF
+  std::string video_file;           // empty: no video; else ends in .mp4 or .webm
+  int video_width = kDefaultVideoWidth;    // 4:3, even sides (valid_video_size)
+  int video_height = kDefaultVideoHeight;
   std::string mesh_file;            // empty: the program's own blob.x
 };
 

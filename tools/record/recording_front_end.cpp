@@ -1,5 +1,7 @@
 #include "tools/record/recording_front_end.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -65,6 +67,7 @@ RecordingFrontEnd::RecordingFrontEnd(const RecordOptions& options,
     : options_(options),
       stop_(stop),
       gif_timing_(options.frames),
+      progress_(STDERR_FILENO, options.frames),
       name_digits_(frame_name_digits(options.frames)),
       quota_(options.frames) {}
 
@@ -85,13 +88,26 @@ bool RecordingFrontEnd::start() {
       return false;
     }
   }
+  if (!options_.video_file.empty()) {
+    const fs::path parent = fs::path(options_.video_file).parent_path();
+    if (!parent.empty() && !make_folders(parent, error)) {
+      fail("cannot create " + options_.video_file + ": " + error);
+      return false;
+    }
+    if (!video_.open(options_.video_file, options_.video_width, options_.video_height)) {
+      fail(video_.error());
+      return false;
+    }
+  }
   return true;
 }
 
 void RecordingFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool) {
-  if (keystroke_waiting() || !quota_.count(image)) return;
+  if (keystroke_waiting() || !quota_.count(image.mode)) return;
   if (!options_.png_folder.empty()) keep_png(image);
   if (!options_.gif_file.empty()) keep_gif(image);
+  if (!options_.video_file.empty()) keep_video(image);
+  progress_.update(quota_.counted());
 }
 
 void RecordingFrontEnd::keep_png(const machine::ScreenImage& image) {
@@ -113,6 +129,10 @@ void RecordingFrontEnd::keep_gif(const machine::ScreenImage& image) {
   if (!gif_.add_frame(image.pixels, image.palette, delay)) fail(gif_.error());
 }
 
+void RecordingFrontEnd::keep_video(const machine::ScreenImage& image) {
+  if (!video_.add_frame(image.pixels, image.palette)) fail(video_.error());
+}
+
 void RecordingFrontEnd::remove_other_frames() {
   std::error_code code;
   for (const fs::directory_entry& entry : fs::directory_iterator(options_.png_folder, code)) {
@@ -125,9 +145,25 @@ void RecordingFrontEnd::remove_other_frames() {
 }
 
 bool RecordingFrontEnd::finish() {
+  progress_.finish();
   if (!options_.gif_file.empty() && !gif_.close() && !failed_) fail(gif_.error());
+  if (!options_.video_file.empty() && !video_.close() && !failed_) fail(video_.error());
   if (!options_.png_folder.empty()) remove_other_frames();
   return !failed_;
+}
+
+std::string RecordingFrontEnd::written(const std::string& prefix) const {
+  std::string lines;
+  if (pngs_written_ > 0) {
+    const fs::path folder(options_.png_folder);
+    lines += prefix + "wrote " + (folder / frame_file_name(1, name_digits_)).string();
+    if (pngs_written_ > 1) lines += " ... " + (folder / frame_file_name(pngs_written_, name_digits_)).string();
+    lines += '\n';
+  }
+  if (!options_.gif_file.empty() && next_gif_frame_ > 0) {
+    lines += prefix + "wrote " + options_.gif_file + "\n";
+  }
+  return lines;
 }
 
 void RecordingFrontEnd::fail(const std::string& error) {

@@ -1,16 +1,18 @@
 #pragma once
 // blob-record's monitor and keyboard: keeps each frame the program presents,
-// as PNG files and as a GIF, and presses a key after the last one.
+// as PNG files, a GIF and a video, and presses a key after the last one.
 
 #include <csignal>
 #include <cstdint>
 #include <string>
 
 #include "machine/front_end.h"
-#include "tools/record/frame_quota.h"
+#include "recording/frame_quota.h"
 #include "tools/record/gif_timing.h"
 #include "tools/record/gif_writer.h"
+#include "tools/record/progress_line.h"
 #include "tools/record/record_options.h"
+#include "tools/record/video_writer.h"
 
 namespace record {
 
@@ -20,8 +22,9 @@ class RecordingFrontEnd : public machine::FrontEnd {
   // (a signal): the key is pressed at the next key test.
   RecordingFrontEnd(const RecordOptions& options, const volatile std::sig_atomic_t* stop = nullptr);
 
-  // Makes the PNG folder and the GIF's folder with their parents if
-  // missing, and creates the GIF. False on failure, with error() saying why.
+  // Makes the PNG folder and the folders of the GIF and the video with
+  // their parents if missing, and creates the GIF and starts the video.
+  // False on failure, with error() saying why.
   bool start();
 
   // A retrace in mode 13h shows the next presented frame: it is kept until
@@ -34,16 +37,22 @@ class RecordingFrontEnd : public machine::FrontEnd {
     return quota_.reached() || failed_ || (stop_ != nullptr && *stop_ != 0);
   }
 
-  // Ends the GIF and removes the frame files in the PNG folder that this
-  // run did not write. False on failure (also on an earlier one).
+  // Ends the GIF and the video and removes the frame files in the PNG
+  // folder that this run did not write. False on failure (also on an
+  // earlier one).
   bool finish();
 
   int64_t frames_recorded() const { return quota_.counted(); }
+  // What this run wrote, one line for the PNG frames and one for the GIF,
+  // each starting with `prefix` ("blob-record: wrote d/frame-0001.png ...
+  // d/frame-0003.png"); empty when it wrote nothing.
+  std::string written(const std::string& prefix) const;
   const std::string& error() const { return error_; }
 
  private:
   void keep_png(const machine::ScreenImage& image);
   void keep_gif(const machine::ScreenImage& image);
+  void keep_video(const machine::ScreenImage& image);
   void remove_other_frames();
   void fail(const std::string& error);
 
@@ -51,8 +60,10 @@ class RecordingFrontEnd : public machine::FrontEnd {
   const volatile std::sig_atomic_t* stop_;
   GifTiming gif_timing_;
   GifWriter gif_;
+  VideoWriter video_;
+  ProgressLine progress_;
   int name_digits_;  // digits of a frame's number in its file name
-  FrameQuota quota_;
+  recording::FrameQuota quota_;
   int64_t pngs_written_ = 0;  // frame-0001.png ... of this run, in order
   int64_t next_gif_frame_ = 0;
   bool failed_ = false;

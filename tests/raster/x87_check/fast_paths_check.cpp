@@ -8,18 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "pc/x87_control.h"
 #include "raster/small_division.h"
 #include "tests/raster/corner_conversion_cases.h"
 
 namespace {
-
-// Round to nearest, 53-bit significands, as BLOB.EXE runs.
-void set_x87_double_precision() {
-#if defined(__i386__)
-  const unsigned short control = 0x027F;
-  asm volatile("fldcw %0" : : "m"(control));
-#endif
-}
 
 int64_t division_mismatches() {
   int64_t mismatches = 0;
@@ -48,7 +41,9 @@ int64_t division_mismatches() {
 }  // namespace
 
 int main() {
-  set_x87_double_precision();
+#if defined(__i386__)
+  pc::set_x87_control_word();  // as BLOB.EXE runs
+#endif
   const int64_t corners = corner_cases::corner_conversion_mismatches(stdout);
   const int64_t divisions = division_mismatches();
   std::printf("corner conversions: %lld mismatches; small divisions: %lld mismatches\n",

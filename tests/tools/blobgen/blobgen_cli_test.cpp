@@ -34,9 +34,10 @@ TEST(BlobgenTool, DefaultArgumentsGiveTheShippedBlob) {
   const std::string shipped = read_file(STOCK_MESH_PATH);
   ASSERT_FALSE(shipped.empty()) << "cannot read " STOCK_MESH_PATH;
   EXPECT_TRUE(run.out == shipped)
-      << "blob.x at the repository root is not what blobgen writes with its default arguments.\n"
-         "If the change to the generator is intended, regenerate and commit it:\n"
-         "  <build>/tools/blobgen/blobgen --output blob.x";
+      << STOCK_MESH_PATH " is not what blobgen writes with its default arguments.\n"
+         "If the change to the generator is intended, regenerate the stock mesh and commit it, here\n"
+         "and at the repository's top:\n"
+         "  <build>/tools/blobgen/blobgen --output tests/stock/blob.x && cp tests/stock/blob.x blob.x";
 }
 
 TEST(BlobgenTool, SameArgumentsSameBytesAndTheSeedChangesTheShape) {

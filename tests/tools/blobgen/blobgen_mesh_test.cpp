@@ -57,11 +57,11 @@ std::pair<BlobMesh, std::string> write_blob(const BlobSettings& settings) {
 
 Vec3 position(const mesh::Vertex& v) { return {v.x, v.y, v.z}; }
 Vec3 normal(const mesh::Vertex& v) { return {v.nx, v.ny, v.nz}; }
-Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double length(Vec3 a) { return std::sqrt(dot(a, a)); }
+Vec3 sub(Vec3 a, Vec3 b) { return a - b; }
+Vec3 add(Vec3 a, Vec3 b) { return a + b; }
+using mesh_writer::cross;
+using mesh_writer::dot;
+using mesh_writer::length;
 
 // Shapes the checks below run on: the plain icosahedron, the smallest
 // subdivisions (edge and face numbering), and the stock blob.

@@ -95,7 +95,7 @@ TEST(BlobRecord, ThreeFramesAsIndexedPngsAndAnAnimatedGifOfTheSameFrames) {
   const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, {"--frames", "3", "--png", "d", "--gif", "g.gif"}, folder);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "blob-record: wrote d/frame-0001.png ... d/frame-0003.png\nblob-record: wrote g.gif\n");
 
   EXPECT_EQ(files_in(fs::path(folder) / "d"),
             (std::set<std::string>{"frame-0001.png", "frame-0002.png", "frame-0003.png"}));
@@ -140,10 +140,12 @@ TEST(BlobRecord, ThreeFramesAsIndexedPngsAndAnAnimatedGifOfTheSameFrames) {
   DGifCloseFile(gif, &gif_error);
 }
 
+// The reader's message is a failure, reported by exit status 1, but the
+// program runs all the same: the frames asked for are written.
 TEST(BlobRecord, WithoutAMeshItSaysSoAndRecordsBlackFrames) {
   const std::string folder = make_folder(nullptr);
   const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, {"--frames", "3", "--png", "d"}, folder);
-  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, "Unable to open blob.x\n");
   EXPECT_EQ(files_in(fs::path(folder) / "d"),
             (std::set<std::string>{"frame-0001.png", "frame-0002.png", "frame-0003.png"}));
@@ -196,6 +198,49 @@ TEST(BlobRecord, OutputThatCannotBeWrittenFailsWithAMessage) {
   }
 }
 
+// blob-record-dump turns a dump of the program's frames, with the program's
+// standard output beside it (as dos-record has them from DOS), into what
+// blob-record writes: the same frames, the output passed through, and exit
+// status 1 exactly when the output holds the reader's message.
+TEST(BlobRecordDump, WritesWhatBlobRecordWritesWithItsExitStatus) {
+  const std::string folder = make_folder(kTinyMesh);
+  ASSERT_EQ(test::run_process(BLOB_DUMP_PATH, {"frames.dmp", "2"}, folder).status, 0);
+  const test::ProcessRun recorded = test::run_process(BLOB_RECORD_PATH, {"--frames", "2", "--png", "host"}, folder);
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  std::ofstream(fs::path(folder) / "quiet.txt") << "";
+  std::ofstream(fs::path(folder) / "message.txt") << "Unable to open blob.x\n";
+  struct Case {
+    std::vector<std::string> output;  // the --output words, if any
+    int status;
+    const char* out;
+  };
+  const Case cases[] = {
+      {{}, 0, ""},
+      {{"--output", "quiet.txt"}, 0, ""},
+      {{"--output", "message.txt"}, 1, "Unable to open blob.x\n"},
+      {{"--output", "no-such.txt"}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output.empty() ? "no --output" : c.output[1]);
+    fs::remove_all(fs::path(folder) / "dump");
+    std::vector<std::string> words = {"frames.dmp"};
+    words.insert(words.end(), c.output.begin(), c.output.end());
+    words.insert(words.end(), {"--frames", "2", "--png", "dump"});
+    const test::ProcessRun run = test::run_process(BLOB_RECORD_DUMP_PATH, words, folder);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    if (c.output.size() == 2 && c.output[1] == "no-such.txt") {
+      EXPECT_NE(run.err.find("cannot read no-such.txt"), std::string::npos) << run.err;
+      continue;
+    }
+    for (const char* name : {"frame-0001.png", "frame-0002.png"}) {
+      EXPECT_EQ(test::read_file((fs::path(folder) / "dump" / name).string()),
+                test::read_file((fs::path(folder) / "host" / name).string()))
+          << name;
+    }
+  }
+}
+
 // `echo | blob`: the keystroke is waiting from the start, so blob shuts down
 // at its first key test, and leaves the keystroke unread.
 TEST(HeadlessBlob, AKeystrokeOnStandardInputEndsItAndStaysThere) {
@@ -228,7 +273,7 @@ TEST(HeadlessBlob, RunsUntilAKeystrokeArrives) {
   typist.join();
   close(keyboard[1]);
   close(keyboard[0]);
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, "Unable to open blob.x\n");
 }
 
@@ -244,48 +289,73 @@ TEST(BlobRecord, MeshOptionReadsTheNamedFile) {
   EXPECT_GT(lit_pixels(test::read_png(fs::path(folder) / "d" / "frame-0001.png").pixels), 1000);
 
   run = test::run_process(BLOB_RECORD_PATH, {"--frames", "1", "--mesh=missing.x"}, folder);
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, "Unable to open missing.x\n");
 }
 
 // The command lines of blob and blob-record: help and version on standard
 // output with status 0, bad ones the usage on standard error with status 2,
-// a named file read in place of blob.x. A newline on standard input ends
-// each run that gets as far as the program.
+// a named file read in place of blob.x, status 1 after the reader's message
+// (the run goes on to the key all the same), the front end chosen by option
+// or by BLOB_FRONT_END (here, without a terminal or a display, only headless
+// can be had). A newline on standard input ends each run that gets as far as
+// the program.
 TEST(HeadlessBlob, CommandLines) {
   const std::string folder = make_folder(nullptr);
   std::ofstream(fs::path(folder) / "tiny.x") << kTinyMesh;
   std::ofstream(fs::path(folder) / "-dash.x") << kTinyMesh;
+  std::ofstream(fs::path(folder) / "garbage.x") << "not a mesh\n";
+  std::ofstream(fs::path(folder) / "square.x")
+      << "xof 0303txt 0032\n\nHeader {\n 1;\n 0;\n 1;\n}\n\nMesh {\n4;\n0;0;0;,\n1;0;0;,\n0;1;0;,\n1;1;0;;\n"
+         "1;\n4;0,1,2,3;;\nMeshNormals {\n}\n";
   struct Case {
     const char* program;
     std::vector<std::string> arguments;
     int status;
     std::string out;  // standard output, or its start with "..."
     const char* err;  // a part of standard error
+    std::vector<std::string> environment = {};
   };
   const Case cases[] = {
-      {BLOB_PATH, {"--help"}, 0, "usage: blob [FILE]\n...", ""},
-      {BLOB_PATH, {"-h", "tiny.x"}, 0, "usage: blob [FILE]\n...", ""},
+      {BLOB_PATH, {"--help"}, 0, "usage: blob [--front-end window|terminal|headless] [FILE]\n...", ""},
+      {BLOB_PATH, {"-h", "tiny.x"}, 0, "usage: blob [--front-end window|terminal|headless] [FILE]\n...", ""},
       {BLOB_PATH, {"--version"}, 0, "blob 1.0\n", ""},
-      {BLOB_PATH, {"--bogus"}, 2, "", "usage: blob [FILE]"},
-      {BLOB_PATH, {"--help=1"}, 2, "", "usage: blob [FILE]"},
-      {BLOB_PATH, {"tiny.x", "other.x"}, 2, "", "usage: blob [FILE]"},
-      {BLOB_PATH, {""}, 2, "", "usage: blob [FILE]"},
+      {BLOB_PATH, {"--bogus"}, 2, "", "usage: blob [--front-end"},
+      {BLOB_PATH, {"--help=1"}, 2, "", "usage: blob [--front-end"},
+      {BLOB_PATH, {"tiny.x", "other.x"}, 2, "", "usage: blob [--front-end"},
+      {BLOB_PATH, {""}, 2, "", "usage: blob [--front-end"},
       {BLOB_PATH, {"tiny.x"}, 0, "", ""},
       {BLOB_PATH, {"--", "-dash.x"}, 0, "", ""},
-      {BLOB_PATH, {"missing.x"}, 0, "Unable to open missing.x\n", ""},
-      {BLOB_PATH, {}, 0, "Unable to open blob.x\n", ""},
+      {BLOB_PATH, {"missing.x"}, 1, "Unable to open missing.x\n", ""},
+      {BLOB_PATH, {}, 1, "Unable to open blob.x\n", ""},
+      {BLOB_PATH, {"garbage.x"}, 1, "Invalid object!\n", ""},
+      {BLOB_PATH, {"square.x"}, 1, "Only 3-point faces are allowed!\n...", ""},
+      {BLOB_PATH, {"--front-end", "headless", "tiny.x"}, 0, "", ""},
+      {BLOB_PATH, {"--front-end=headless", "missing.x"}, 1, "Unable to open missing.x\n", ""},
+      {BLOB_PATH, {"--front-end", "terminal", "tiny.x"}, 1, "", "blob: no terminal to draw on\n"},
+      {BLOB_PATH, {"--front-end", "window", "tiny.x"}, 1, "", "blob: cannot open a window ("},
+      {BLOB_PATH, {"--front-end", "screen", "tiny.x"}, 2, "", "usage: blob [--front-end"},
+      {BLOB_PATH, {"--front-end"}, 2, "", "usage: blob [--front-end"},
+      {BLOB_PATH, {"tiny.x"}, 0, "", "", {"BLOB_FRONT_END=headless"}},
+      {BLOB_PATH, {"tiny.x"}, 1, "", "blob: no terminal to draw on\n", {"BLOB_FRONT_END=terminal"}},
+      {BLOB_PATH, {"--front-end", "headless", "tiny.x"}, 0, "", "", {"BLOB_FRONT_END=terminal"}},
+      {BLOB_PATH, {"tiny.x"}, 2, "", "BLOB_FRONT_END names no front end", {"BLOB_FRONT_END=tty"}},
       {BLOB_RECORD_PATH, {"--version"}, 0, "blob-record 1.0\n", ""},
-      {BLOB_RECORD_PATH, {"-h"}, 0, "usage: blob-record [--frames N] [--png DIR] [--gif FILE] [--mesh FILE]\n...", ""},
+      {BLOB_RECORD_PATH, {"-h"}, 0, "usage: blob-record [--frames N] [--png DIR] [--gif FILE] [--video FILE]\n...", ""},
       {BLOB_RECORD_PATH, {"--mesh"}, 2, "", "usage: blob-record"},
+      {BLOB_RECORD_PATH, {"--frames", "2", "--mesh", "garbage.x"}, 1, "Invalid object!\n", ""},
+      {BLOB_RECORD_PATH, {"--frames", "2", "--mesh", "tiny.x"}, 0, "", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.program) + " " + (c.arguments.empty() ? "" : c.arguments[0]));
+    std::string command = c.program;
+    for (const std::string& word : c.environment) command = word + " " + command;
+    for (const std::string& word : c.arguments) command += " " + word;
+    SCOPED_TRACE(command);
     int keyboard[2];
     ASSERT_EQ(pipe(keyboard), 0);
     ASSERT_EQ(write(keyboard[1], "\n", 1), 1);
     close(keyboard[1]);
-    const test::ProcessRun run = test::run_process(c.program, c.arguments, folder, keyboard[0], 30);
+    const test::ProcessRun run = test::run_process(c.program, c.arguments, folder, keyboard[0], 30, 0, "", c.environment);
     close(keyboard[0]);
     EXPECT_EQ(run.status, c.status) << run.err;
     if (c.out.size() > 3 && c.out.compare(c.out.size() - 3, 3, "...") == 0) {

@@ -70,6 +70,43 @@ TEST(RecordOptions, RejectedCommandLinesSayWhy) {
   }
 }
 
+// --video names the format by its extension; --video-size takes a 4:3 size
+// with even sides, which the colour planes of half size need.
+TEST(RecordOptions, VideoFileAndSize) {
+  struct Case {
+    std::vector<const char*> words;
+    std::string video;
+    int width, height;
+  };
+  const Case accepted[] = {
+      {{"--video", "a.mp4"}, "a.mp4", 1280, 960},
+      {{"--video=d/B.WebM", "--video-size", "640x480"}, "d/B.WebM", 640, 480},
+      {{"--video", "x.mp4", "--video-size=320X240"}, "x.mp4", 320, 240},
+      {{"--video", "x.webm", "--video-size", "3840x2880"}, "x.webm", 3840, 2880},
+      {{"--video-size", "1440x1080", "--video", "v.mp4"}, "v.mp4", 1440, 1080},
+  };
+  for (const Case& c : accepted) {
+    Parsed p = parse(c.words);
+    EXPECT_EQ(p.result, record::ParseResult::run) << c.words[0] << ": " << p.error;
+    EXPECT_EQ(p.options.video_file, c.video);
+    EXPECT_EQ(p.options.video_width, c.width) << c.video;
+    EXPECT_EQ(p.options.video_height, c.height) << c.video;
+  }
+  const std::vector<std::vector<const char*>> rejected = {
+      {"--video"}, {"--video", ""}, {"--video", "a.avi"}, {"--video", "mp4"}, {"--video", ".mp4"},
+      {"--video", "a.mp4.tmp"}, {"--video-size", "1280x720"}, {"--video-size", "1280"},
+      {"--video-size", "x960"}, {"--video-size", "1280x"}, {"--video-size", "316x237"},
+      {"--video-size", "300x225"}, {"--video-size", "3848x2886"}, {"--video-size", "+640x480"},
+      {"--video-size", "640x480x"}, {"--video-size", "640 x 480"}, {"--video-size", "-640x480"},
+      {"--video-size", "99999999x1"},
+  };
+  for (const auto& words : rejected) {
+    Parsed p = parse(words);
+    EXPECT_EQ(p.result, record::ParseResult::bad) << words.back();
+    EXPECT_FALSE(p.error.empty());
+  }
+}
+
 // Frame files are numbered with as many digits as the frame count has, four
 // at least, so that they sort in order.
 TEST(RecordOptions, FrameNamesHaveTheDigitsOfTheFrameCount) {

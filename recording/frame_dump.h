@@ -7,10 +7,12 @@
 
 #include <cstdint>
 
+#include "pc/pc_interface.h"
+
 namespace frame_dump {
 
-constexpr int kPixelBytes = 320 * 200;
-constexpr int kDacBytes = 256 * 3;
+constexpr int kPixelBytes = pc::kGraphicsBytes;
+constexpr int kDacBytes = pc::kDacEntries * 3;
 constexpr int kRecordBytes = kPixelBytes + kDacBytes;
 
 // The file BLOBREC.EXE writes in the current folder.
