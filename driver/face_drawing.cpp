@@ -74,7 +74,7 @@ void draw_in_order(const FaceList& list) {
   raster::convert_corners(m.vertices, space.indices, taken, space.corners);
   const raster::RasterCorner* corners = space.corners;
   draw_prefetching(
-      list.faces, list.count, [&m, corners](int32_t face) { raster::draw_face_with_corners(m.faces[face], corners); },
+      list.faces, list.count, [&, corners](int32_t face) { raster::draw_face_with_corners(m.faces[face], corners); },
       [corners](int32_t vertex) { __builtin_prefetch(&corners[vertex]); });
 }
 
