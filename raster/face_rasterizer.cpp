@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
-#include <cstring>
-#include <utility>
 
 #include "mesh/mesh.h"
 #include "raster/fixed8.h"
@@ -20,8 +17,6 @@ namespace raster {
 SpanEntry SpanTable[display::kScreenHeight];
 
 namespace {
-
-using RasterVertex = RasterCorner;
 
 // The arithmetic of a face's walks: `Fixed` (here and below) is the integer
 // type of the fixed-point values and of the rows and columns with them, and
@@ -68,7 +63,7 @@ struct SpanEnd {
 };
 
 template <typename Fixed>
-SpanEnd<Fixed> span_end_at(const RasterVertex& vertex) {
+SpanEnd<Fixed> span_end_at(const RasterCorner& vertex) {
   return {Fixed(vertex.x), to_fixed8(Fixed(vertex.u)), to_fixed8(Fixed(vertex.v))};
 }
 
@@ -98,7 +93,7 @@ struct EdgeWalk {
 // `row` (top.y < row <= bottom.y): the accumulators start one step below the
 // top and take one step per row, so row top.y + k holds them after k steps.
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
-[[gnu::always_inline]] inline EdgeWalk<Fixed> edge_steps(const RasterVertex& top, const RasterVertex& bottom) {
+[[gnu::always_inline]] inline EdgeWalk<Fixed> edge_steps(const RasterCorner& top, const RasterCorner& bottom) {
   // Steps per row, divisions truncating toward zero.
   const Fixed rows = Fixed(bottom.y) - top.y;
   EdgeWalk<Fixed> walk;
@@ -122,7 +117,7 @@ template <typename Fixed>
 }
 
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
-[[gnu::always_inline]] inline EdgeWalk<Fixed> walk_at(const RasterVertex& top, const RasterVertex& bottom, Fixed row) {
+[[gnu::always_inline]] inline EdgeWalk<Fixed> walk_at(const RasterCorner& top, const RasterCorner& bottom, Fixed row) {
   return walk_on_row(edge_steps<Arithmetic>(top, bottom), top.y, row);
 }
 
@@ -145,10 +140,10 @@ void record_crossing(int64_t row, const Crossing& crossing) {
 // Walks the edge p-q from its upper to its lower end into the SpanTable,
 // recording one crossing on every row below the upper end down to the lower
 // end that lies on screen.
-void trace(const RasterVertex& p, const RasterVertex& q) {
+void trace(const RasterCorner& p, const RasterCorner& q) {
   const bool q_above = q.y < p.y;  // on a tie p is the top
-  const RasterVertex& top = q_above ? q : p;
-  const RasterVertex& bottom = q_above ? p : q;
+  const RasterCorner& top = q_above ? q : p;
+  const RasterCorner& bottom = q_above ? p : q;
 
   if (top.y == bottom.y) {
     // A horizontal edge sets both crossings of its row, whatever the row held.
@@ -244,10 +239,10 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
 // The walk on `row` of the edge from corner k to corner `end`, from its upper
 // end to its lower end (k is the upper end if k_is_top).
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
-[[gnu::always_inline]] inline EdgeWalk<Fixed> walk_of_edge(const RasterVertex corner[3], int k, int end,
+[[gnu::always_inline]] inline EdgeWalk<Fixed> walk_of_edge(const RasterCorner corner[3], int k, int end,
                                                           bool k_is_top, Fixed row) {
-  const RasterVertex& top = k_is_top ? corner[k] : corner[end];
-  const RasterVertex& bottom = k_is_top ? corner[end] : corner[k];
+  const RasterCorner& top = k_is_top ? corner[k] : corner[end];
+  const RasterCorner& bottom = k_is_top ? corner[end] : corner[k];
   return walk_at<Arithmetic>(top, bottom, row);
 }
 
@@ -255,7 +250,7 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
 // two edges of corner `k`, which lies above them all (`k_is_top`) or below
 // them all.
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
-[[gnu::always_inline]] inline void fill_by_corner(const RasterVertex corner[3], int k, bool k_is_top,
+[[gnu::always_inline]] inline void fill_by_corner(const RasterCorner corner[3], int k, bool k_is_top,
                                                   Fixed first_row, Fixed last_row, RowRange rows,
                                                   bool in_table) {
   first_row = std::max<Fixed>(first_row, rows.first);
@@ -298,7 +293,7 @@ template <typename Arithmetic, bool kLongFirst, typename Fixed = typename Arithm
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
 [[gnu::always_inline]] inline void fill_half(Fixed first_row, Fixed last_row, RowRange rows,
                                              const EdgeWalk<Fixed>& long_edge, int32_t long_top,
-                                             const RasterVertex& short_top, const RasterVertex& short_bottom,
+                                             const RasterCorner& short_top, const RasterCorner& short_bottom,
                                              bool long_first, bool in_table) {
   first_row = std::max<Fixed>(first_row, rows.first);
   last_row = std::min<Fixed>(last_row, rows.last);
@@ -318,9 +313,9 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
 // Edge h joins corner h and corner h + 1 (c-a for h = 2); traced, it sets both
 // crossings of its row, replacing what the edges before it left there.
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
-void fill_horizontal_edge_row(const RasterVertex corner[3], int32_t top, int32_t middle,
+void fill_horizontal_edge_row(const RasterCorner corner[3], int32_t top, int32_t middle,
                               int32_t bottom, RowRange rows, bool in_table) {
-  const RasterVertex &a = corner[0], &c = corner[2];
+  const RasterCorner &a = corner[0], &c = corner[2];
   if (top == bottom) {
     // Three horizontal edges: the last traced, c-a, decides.
     if (top >= rows.first) fill_span<Arithmetic>(Fixed(top), span_end_at<Fixed>(c), span_end_at<Fixed>(a), in_table);
@@ -350,9 +345,9 @@ void fill_horizontal_edge_row(const RasterVertex corner[3], int32_t top, int32_t
 // Fills the face's rows that lie in `rows`: top <= middle <= bottom are its
 // corners' rows.
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
-void fill_face(const RasterVertex corner[3], int32_t top, int32_t middle, int32_t bottom, RowRange rows,
+void fill_face(const RasterCorner corner[3], int32_t top, int32_t middle, int32_t bottom, RowRange rows,
                bool in_table) {
-  const RasterVertex &a = corner[0], &b = corner[1];
+  const RasterCorner &a = corner[0], &b = corner[1];
   // The edges, traced a-b, b-c, c-a into the span table, would record on
   // every row below the top corner two crossings, first and second in that
   // order: those of the top corner's two edges down to the middle row, those
@@ -391,8 +386,8 @@ void fill_face(const RasterVertex corner[3], int32_t top, int32_t middle, int32_
 }
 
 // Draws the rows that lie in `rows` of the face with these corners.
-[[gnu::always_inline]] inline void draw_corners(const RasterVertex corner[3], RowRange rows) {
-  const RasterVertex &a = corner[0], &b = corner[1], &c = corner[2];
+[[gnu::always_inline]] inline void draw_corners(const RasterCorner corner[3], RowRange rows) {
+  const RasterCorner &a = corner[0], &b = corner[1], &c = corner[2];
   const uint32_t flags = a.flags & b.flags & c.flags;
   if (!(flags & kCornerDrawable)) return;
 
@@ -432,7 +427,7 @@ void fill_face(const RasterVertex corner[3], int32_t top, int32_t middle, int32_
   const mesh::Face& face = m.faces[face_index];
   assert(face.a >= 0 && face.a < m.vertex_count && face.b >= 0 && face.b < m.vertex_count &&
          face.c >= 0 && face.c < m.vertex_count);
-  RasterVertex corner[3];
+  RasterCorner corner[3];
   convert_corners(m.vertices[face.a], m.vertices[face.b], m.vertices[face.c], corner);
   draw_corners(corner, rows);
 }
@@ -442,7 +437,7 @@ void fill_face(const RasterVertex corner[3], int32_t top, int32_t middle, int32_
 void draw_face(int face_index) { draw_face_in(face_index, RowRange{0, display::kScreenHeight - 1}); }
 
 void draw_face_with_corners(const mesh::Face& face, const RasterCorner* corners) {
-  const RasterVertex corner[3] = {corners[face.a], corners[face.b], corners[face.c]};
+  const RasterCorner corner[3] = {corners[face.a], corners[face.b], corners[face.c]};
   draw_corners(corner, RowRange{0, display::kScreenHeight - 1});
 }
 
@@ -466,7 +461,7 @@ bool face_rows(float top_sy, float bottom_sy, int& top, int& bottom) {
 void trace_edge(int vertex_a, int vertex_b) {
   const mesh::Mesh& m = mesh::the_mesh;
   assert(vertex_a >= 0 && vertex_a < m.vertex_count && vertex_b >= 0 && vertex_b < m.vertex_count);
-  RasterVertex ends[3];
+  RasterCorner ends[3];
   convert_corners(m.vertices[vertex_a], m.vertices[vertex_b], m.vertices[vertex_b], ends);
   if (ends[0].flags & ends[1].flags & kCornerDrawable) trace(ends[0], ends[1]);
 }
