@@ -27,21 +27,21 @@ namespace {
 // with u in the table row, so that no span needs clipping or lookup checks.
 struct WideArithmetic {
   using Fixed = Fixed8;
-  static constexpr bool kOnScreenInTable = false;
+  [[maybe_unused]] static constexpr bool kOnScreenInTable = false;
   static Fixed divide(Fixed numerator, Fixed denominator) { return raster::divide(numerator, denominator); }
 };
 struct NarrowArithmetic {
   using Fixed = NarrowFixed8;
-  static constexpr bool kOnScreenInTable = false;
+  [[maybe_unused]] static constexpr bool kOnScreenInTable = false;
   static Fixed divide(Fixed numerator, Fixed denominator) { return numerator / denominator; }
 };
 struct SmallArithmetic {
   using Fixed = NarrowFixed8;
-  static constexpr bool kOnScreenInTable = false;
+  [[maybe_unused]] static constexpr bool kOnScreenInTable = false;
   static Fixed divide(Fixed numerator, Fixed denominator) { return divide_small(numerator, denominator); }
 };
 struct SmallOnScreenArithmetic : SmallArithmetic {
-  static constexpr bool kOnScreenInTable = true;
+  [[maybe_unused]] static constexpr bool kOnScreenInTable = true;
 };
 
 // The rows a face is drawn on: first ... last, within the screen.
