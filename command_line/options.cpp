@@ -19,17 +19,37 @@ std::string left_column(const Option& o) {
 std::string option_lines(std::span<const Option> options) {
   size_t width = 0;
   for (const Option& o : options) width = std::max(width, left_column(o).size());
+  const size_t indent = 2 + width + 2;
   std::string lines;
   for (const Option& o : options) {
     std::string left = left_column(o);
     left.resize(width, ' ');
-    const char* help = o.help;
-    for (bool first = true; first || *help != '\0'; first = false) {
-      const char* end = std::strchr(help, '\n');
-      const size_t length = end != nullptr ? size_t(end - help) : std::strlen(help);
-      lines += "  " + (first ? left : std::string(width, ' ')) + "  " + std::string(help, length) + "\n";
-      help += length + (end != nullptr ? 1 : 0);
+    std::string line = "  " + left + "  ";
+    bool line_empty = true;
+    // Words go on the line while it stays within kColumns; '\n' breaks it.
+    for (const char* p = o.help; *p != '\0';) {
+      if (*p == '\n' || *p == ' ') {
+        if (*p == '\n') {
+          lines += line + "\n";
+          line = std::string(indent, ' ');
+          line_empty = true;
+        }
+        ++p;
+        continue;
+      }
+      const char* end = p;
+      while (*end != '\0' && *end != ' ' && *end != '\n') ++end;
+      const std::string token(p, end);
+      if (!line_empty && line.size() + 1 + token.size() > kColumns) {
+        lines += line + "\n";
+        line = std::string(indent, ' ');
+        line_empty = true;
+      }
+      line += (line_empty ? "" : " ") + token;
+      line_empty = false;
+      p = end;
     }
+    lines += line + "\n";
   }
   return lines;
 }

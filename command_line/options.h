@@ -7,6 +7,7 @@
 //   option_lines   the options' part of a usage text, aligned
 //   Scanner        the options of argv, one at a time, and the words left
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ struct Option {
   const char* name;   // without "--"
   int code;
   const char* value;  // the value's name in the usage ("N", "FILE"), null for a flag
-  const char* help;   // what it does; '\n' starts another line of it
+  const char* help;   // what it does, wrapped to fit; '\n' starts another line
 };
 
 constexpr int kFirstLongOnly = 256;
@@ -31,8 +32,10 @@ constexpr int kVersion = 255;
 constexpr Option kHelpOption{"help", 'h', nullptr, "show this and exit"};
 constexpr Option kVersionOption{"version", kVersion, nullptr, "show the version and exit"};
 
-// "  -o, --output FILE  what it does", one row an option (more for help of
-// several lines), the help in one column two spaces after the widest option.
+// "  -o, --output FILE  what it does", one row an option, the help in one
+// column two spaces after the widest option and its words wrapped to lines
+// of at most kColumns characters (or where the help has '\n').
+constexpr size_t kColumns = 79;
 std::string option_lines(std::span<const Option> options);
 
 // What Scanner::next gives besides the options' codes.

@@ -1,5 +1,5 @@
 // The PC interface on the real hardware: I/O instructions, the first
-// megabyte at its physical addresses, interrupts through the loader.
+// megabyte where the loader shows it, interrupts through the loader.
 
 #include "dos/io_ports.h"
 #include "dos/real_mode.h"
@@ -15,6 +15,6 @@ void interrupt(uint8_t vector, Registers& regs) {
   dos::real_mode_interrupt(vector, regs);
 }
 
-uint8_t* linear_address(uint32_t address) { return reinterpret_cast<uint8_t*>(address); }
+uint8_t* linear_address(uint32_t address) { return dos::low_memory(address); }
 
 }  // namespace pc

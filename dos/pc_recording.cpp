@@ -108,6 +108,6 @@ void interrupt(uint8_t vector, Registers& regs) {
   dos::real_mode_interrupt(vector, regs);
 }
 
-uint8_t* linear_address(uint32_t address) { return reinterpret_cast<uint8_t*>(address); }
+uint8_t* linear_address(uint32_t address) { return dos::low_memory(address); }
 
 }  // namespace pc

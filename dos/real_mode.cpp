@@ -4,6 +4,40 @@ namespace dos {
 
 const LoaderServices* loader_services;
 
+namespace {
+
+constexpr uint8_t kKeyboardBiosVector = 0x16;
+constexpr uint8_t kReadKeystroke = 0x00;   // AH: AX = the next keystroke, taken
+constexpr uint8_t kPeekKeystroke = 0x01;   // AH: ZF clear and AX = the next one, left
+constexpr uint16_t kZeroFlag = 0x0040;
+
+// Keystrokes whose character DOS's input status call acts on itself: Ctrl-C
+// (writes ^C and raises int 23h), Ctrl-S (waits for another key), Ctrl-P
+// (printer echo); and the 0000h the BIOS queues for Ctrl-Break.
+bool is_control_key(uint16_t keystroke) {
+  const uint8_t character = static_cast<uint8_t>(keystroke);
+  return keystroke == 0x0000 || character == 0x03 || character == 0x13 || character == 0x10;
+}
+
+// Takes the control keys at the head of the BIOS queue; true if there were
+// any, or if Ctrl-Break or DOS's Ctrl-C came through the loader's handlers.
+bool take_control_keys() {
+  bool taken = *loader_services->control_break != 0;
+  *loader_services->control_break = 0;
+  for (;;) {
+    RealModeRegisters regs{};
+    regs.eax = uint32_t{kPeekKeystroke} << 8;
+    real_mode_interrupt(kKeyboardBiosVector, regs);
+    if ((regs.flags & kZeroFlag) != 0 || !is_control_key(static_cast<uint16_t>(regs.eax))) return taken;
+    regs = RealModeRegisters{};
+    regs.eax = uint32_t{kReadKeystroke} << 8;
+    real_mode_interrupt(kKeyboardBiosVector, regs);
+    taken = true;
+  }
+}
+
+}  // namespace
+
 void real_mode_interrupt(uint8_t vector, RealModeRegisters& regs) {
   RealModeRegisters* shared = loader_services->regs;
   regs.vector = vector;
@@ -13,6 +47,15 @@ void real_mode_interrupt(uint8_t vector, RealModeRegisters& regs) {
 }
 
 void real_mode_interrupt(uint8_t vector, pc::Registers& regs) {
+  // The key test: a control key is taken before DOS sees it and answers as
+  // a keystroke would (it ends the demo); DOS is asked about the others,
+  // which stay queued for the shell. One that came just before DOS looked
+  // (and that DOS left queued) is taken after.
+  const bool key_test = vector == pc::kDosVector && pc::high_byte(regs.ax) == pc::kCheckInputStatus;
+  if (key_test && take_control_keys()) {
+    regs.ax = pc::make_word(pc::kCheckInputStatus, pc::kCharacterWaiting);
+    return;
+  }
   RealModeRegisters rm{};
   rm.eax = regs.ax;
   rm.ebx = regs.bx;
@@ -23,6 +66,7 @@ void real_mode_interrupt(uint8_t vector, pc::Registers& regs) {
   regs.bx = static_cast<uint16_t>(rm.ebx);
   regs.cx = static_cast<uint16_t>(rm.ecx);
   regs.dx = static_cast<uint16_t>(rm.edx);
+  if (key_test && take_control_keys()) regs.ax = pc::make_word(pc::kCheckInputStatus, pc::kCharacterWaiting);
 }
 
 void return_to_dos(int status) {

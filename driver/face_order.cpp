@@ -116,9 +116,10 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
   // power of two of them, the last ones above every entry.
   int search = 1;
   while (search < buckets) search *= 2;
-  auto bucket_for = [&](KeyedFace entry) {
+  const KeyedFace* const splitters = space.splitters;
+  auto bucket_for = [splitters, search](KeyedFace entry) {
     int below = 0;
-    for (int step = search / 2; step > 0; step /= 2) below += space.splitters[below + step - 1] <= entry ? step : 0;
+    for (int step = search / 2; step > 0; step /= 2) below += splitters[below + step - 1] <= entry ? step : 0;
     return uint8_t(below);
   };
   auto count_buckets = [&](int part, const KeyedFace* entries, int32_t n) {

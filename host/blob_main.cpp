@@ -5,13 +5,13 @@
 // still runs, on what it could read) or the front end asked for cannot be
 // had; 2 for a bad command line.
 
-#include <getopt.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "command_line/options.h"
 #include "driver/demo.h"
 #include "host/choose_front_end.h"
 #include "host/stock_mesh_hint.h"
@@ -20,23 +20,29 @@
 
 namespace {
 
-constexpr char kUsage[] =
+enum Code { kFrontEnd = command_line::kFirstLongOnly };
+
+constexpr command_line::Option kOptions[] = {
+    {"front-end", kFrontEnd, "NAME",
+     "show it in a window, in the terminal (half blocks) or not at all (headless: "
+     "standard input is the keyboard); BLOB_FRONT_END=NAME does the same; the best "
+     "one here unless told"},
+    command_line::kHelpOption,
+    command_line::kVersionOption,
+};
+
+const std::string kUsage =
     "usage: blob [--front-end window|terminal|headless] [FILE]\n"
     "Shows the mesh in FILE (blob.x in this folder if none is named) turning, in a\n"
-    "window, in the terminal or without a picture. Any key ends it.\n"
-    "  --front-end NAME  show it in a window, in the terminal (half blocks) or\n"
-    "                    not at all (headless: standard input is the keyboard);\n"
-    "                    BLOB_FRONT_END=NAME does the same; the best one here\n"
-    "                    unless told\n"
-    "  -h, --help        show this and exit\n"
-    "  --version         show the version and exit\n"
+    "window, in the terminal or without a picture. Any key ends it.\n" +
+    command_line::option_lines(kOptions) +
     "Exit status 0; 1 when the mesh could not be read (its message is on\n"
     "standard output) or the front end asked for cannot be had; 2 for a bad\n"
     "command line.\n";
 
 int usage_error(const char* what, const char* word) {
   std::fprintf(stderr, "blob: %s%s%s%s\n%s", what, word ? " '" : "", word ? word : "", word ? "'" : "",
-               kUsage);
+               kUsage.c_str());
   return 2;
 }
 
@@ -48,38 +54,32 @@ void tell_front_end(const char* messages, void* front_end) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum { kVersion = 256, kFrontEnd };
-  static const option kOptions[] = {
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, kVersion},
-      {"front-end", required_argument, nullptr, kFrontEnd},
-      {nullptr, 0, nullptr, 0},
-  };
   host::FrontEndChoice choice = host::FrontEndChoice::kBest;
   const char* asked = std::getenv("BLOB_FRONT_END");
   if (asked != nullptr && *asked != '\0' && !host::front_end_choice(asked, choice)) {
     return usage_error("BLOB_FRONT_END names no front end:", asked);
   }
-  opterr = 0;
-  for (int c; (c = getopt_long(argc, argv, "+:h", kOptions, nullptr)) != -1;) {
-    switch (c) {
+  command_line::Scanner scanner(argc, argv, kOptions);
+  for (command_line::Word word; (word = scanner.next()).code != command_line::kEnd;) {
+    switch (word.code) {
       case 'h':
-        std::fputs(kUsage, stdout);
+        std::fputs(kUsage.c_str(), stdout);
         return 0;
-      case kVersion:
+      case command_line::kVersion:
         std::puts("blob " BLOB_VERSION);
         return 0;
       case kFrontEnd:
-        if (!host::front_end_choice(optarg, choice)) return usage_error("--front-end names no front end:", optarg);
+        if (!host::front_end_choice(word.value, choice)) {
+          return usage_error("--front-end names no front end:", word.value);
+        }
         break;
-      case ':':
-        return usage_error("option needs a value:", argv[optind - 1]);
       default:
-        return usage_error("unknown option", argv[optind - 1]);
+        return usage_error(word.error().c_str(), nullptr);
     }
   }
-  if (argc - optind > 1) return usage_error("unexpected argument", argv[optind + 1]);
-  const char* mesh_file = optind < argc ? argv[optind] : nullptr;
+  const std::vector<std::string> files = scanner.operands();
+  if (files.size() > 1) return usage_error("unexpected argument", files[1].c_str());
+  const char* mesh_file = files.empty() ? nullptr : files[0].c_str();
   if (mesh_file != nullptr && *mesh_file == '\0') return usage_error("empty file name", nullptr);
 
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // every message is on screen as written

@@ -1,25 +1,44 @@
-// The page around the program (placed before emscripten's script, in its
-// scope): the mesh, the runs, the keys, clicks and taps, the animation
-// frames that pace the program, and the picture and text screen it shows.
+// The page around the program, placed before emscripten's script and left
+// as written: the mesh, the runs, the keys, clicks and taps, the animation
+// frames that pace the program, and the picture, text screen and status
+// line it shows. It hands emscripten the Module it starts from, and uses the
+// script's FS and heap views once the program has loaded.
 //
 // ?frames=N runs in virtual time as blob-record --frames N does and leaves
-// frame N on #screen. window.blob reports the run: state ("loading",
-// "running", "ended"), frames presented so far, standard output so far.
+// frame N on #screen and on the picture. window.blob reports the run: state
+// ("loading", "running", "ended", or "failed" when the page cannot run the
+// program), frames presented so far, standard output so far, and
+// mesh_sha256: the SHA-256 of the mesh the run reads, null until known and
+// for a mesh over 256 MB.
+
+var Module = {};
 
 (function () {
   'use strict';
+  if (typeof document === 'undefined') return;  // the script loaded by a worker
 
   const kMaxFrames = 2147483647;  // as blob-record's --frames
   const kTextRows = 25, kTextColumns = 80;
+  const kMeshPath = '/blob.x';
+  const kLayoutBytes = 4096;  // as much of an opened file as tells whether it is in blob's layout
+  // mesh_sha256 is taken for a mesh up to this size (the digest wants the
+  // whole file in memory), and null for a larger one.
+  const kMaxHashedBytes = 256 * 2 ** 20;
   // Keys that put nothing in the PC's keyboard buffer on their own.
   const kSilentKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Hyper', 'Super',
                                'Fn', 'FnLock', 'CapsLock', 'NumLock', 'ScrollLock']);
+  // The keys that work a focused control of the page.
+  const kControlKeys = new Set(['Enter', ' ']);
+  // The browser's own keys (F5, F11, F12 and the like).
+  const kBrowserKey = /^F([1-9]|1[0-9]|2[0-4])$/;
 
   const element = (id) => document.getElementById(id);
   const stage = element('stage'), monitor = element('monitor'), view = element('view');
   const screen = element('screen'), textScreen = element('text-screen');
   const ended = element('ended'), runAgain = element('run-again'), status = element('status');
   const fileInput = element('file'), openButton = element('open'), fullScreen = element('full-screen');
+  const play = element('play');
+  const controls = [openButton, fullScreen, play, runAgain];
   const screenContext = screen.getContext('2d');
   const viewContext = view.getContext('2d');
   const screenImage = screenContext.createImageData(screen.width, screen.height);
@@ -31,64 +50,165 @@
     const n = /^[0-9]{1,10}$/.test(framesParameter) ? Number(framesParameter) : 0;
     if (n >= 1 && n <= kMaxFrames) virtualFrames = n;
   }
+  // With reduced motion a run in real time holds its first frame until
+  // Play; a run in virtual time has nothing to hold.
+  const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
+  if (framesParameter !== null) play.hidden = true;
 
   let state = 'loading';
   let output = '';        // the current run's standard output
-  let mesh = null;        // the bytes of blob.x, null when there is none
+  let mesh = null;        // the Blob the program reads as blob.x, null when there is none
   let meshName = 'blob.x';
   let run = null;         // the current run's promise
+  let holding = false;    // the run in real time is held (Play shown): the program waits after a frame
   let shownSerial = -1;   // the picture last drawn
   let textShown = null;   // the output last put on the text screen
+  let pictureOnly = false;  // the end of a ?frames run: the picture stays in view
+  let ready = false;      // the program is loaded
+  let meshSha256 = null;  // of the mesh the current run reads, once known
 
   window.blob = {
     get state() { return state; },
-    get frames() { return state === 'loading' ? 0 : Module['_blob_frames'](); },
+    get frames() {
+      try {
+        return ready ? Module['_blob_frames']() : 0;
+      } catch (error) {
+        return 0;  // the program stopped in a way that left it unusable
+      }
+    },
     get output() { return output; },
+    get mesh_sha256() { return meshSha256; },
   };
-
-  // Standard output, one byte at a time: the program's messages are ASCII.
-  Module['stdout'] = (byte) => { if (byte !== null) output += String.fromCharCode(byte); };
-  Module['stderr'] = Module['stdout'];
-  Module['printErr'] = (text) => { console.warn(text); };
-  Module['onAbort'] = (what) => { showStatus('The program stopped: ' + what); };
-
-  const runtimeReady = new Promise((resolve) => { Module['onRuntimeInitialized'] = resolve; });
 
   function showStatus(text) { status.textContent = text; }
 
-  // The stock mesh: inside the self-contained page, else blob.x beside it.
-  async function stockMesh() {
-    const embedded = '/stock/blob.x';
-    if (FS.analyzePath(embedded).exists) return FS.readFile(embedded);
+  // The page cannot run the program: one sentence, and the controls off.
+  function fail(sentence) {
+    if (state === 'failed') return;
+    state = 'failed';
+    run = null;
+    showStatus(sentence);
+    for (const control of controls) control.disabled = true;
+    ended.hidden = true;
+  }
+
+  // What stops the page before it starts. From disk only blob.html can run:
+  // the browser lets no page opened from disk fetch index.wasm (nor report
+  // that failure to it, as the script counts as another origin's).
+  const selfContained = document.documentElement.dataset.stockMesh === 'embedded';
+  if (typeof WebAssembly !== 'object') {
+    fail('This browser cannot run WebAssembly, which the program needs.');
+  } else if (location.protocol === 'file:' && !selfContained) {
+    fail('Opened from disk, this page cannot load its program: open blob.html instead, or serve this folder (scripts/run-web).');
+  }
+
+  // Standard output, one byte at a time: the program's messages are ASCII.
+  // Each whole line is in the status line as soon as it is written.
+  Module['stdout'] = (byte) => {
+    if (byte === null) return;
+    output += String.fromCharCode(byte);
+    if (byte === 10 && state === 'running') showRunStatus();
+  };
+  Module['stderr'] = Module['stdout'];
+  Module['printErr'] = (text) => { console.warn(text); };
+  // Emscripten's own words stay in the console; the visitor gets a sentence.
+  Module['onAbort'] = (what) => {
+    console.warn('blob:', what);
+    if (state !== 'loading') fail('The program stopped unexpectedly; reload the page to run it again.');
+    else fail('The program (index.wasm) could not be loaded; reload the page to try again.');
+  };
+  // What would otherwise fail silently: an emscripten promise rejected after
+  // the page has already said what went wrong is not reported twice.
+  window.addEventListener('unhandledrejection', (event) => {
+    if (state === 'failed') event.preventDefault();
+    else fail('The page met an error it did not expect; reload the page to try again.');
+  });
+
+  const runtimeReady = new Promise((resolve) => { Module['onRuntimeInitialized'] = resolve; });
+
+  // The stock mesh, asked for as the page first shows, while emscripten
+  // loads the wasm (not before: the page's first paint waits for nothing):
+  // inside the self-contained page, else blob.x beside it, or null when
+  // there is none.
+  const stockMeshFile = (async () => {
+    if (selfContained || state === 'failed') return null;
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     try {
       const response = await fetch('blob.x');
-      return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+      return response.ok ? await response.blob() : null;
     } catch (error) {
       return null;  // the program says it cannot open blob.x
     }
+  })();
+  async function stockMesh() {
+    const embedded = '/stock/blob.x';
+    if (FS.analyzePath(embedded).exists) return new Blob([FS.readFile(embedded)]);
+    return stockMeshFile;
   }
 
-  // Starts the program on the current mesh; resolves when it has ended.
+  // What the program wrote, on one line, and what the page adds to it.
+  function messages() {
+    const said = output.split('\n').map((line) => line.trim()).filter((line) => line !== '');
+    if (Module['blobOutOfMemory']) said.push('The mesh needs more memory than the page can have.');
+    return said.join(' ');
+  }
+
+  // While a run goes: which mesh, what the program wrote, how it ends.
+  function showRunStatus() {
+    const said = messages();
+    showStatus((virtualFrames ? virtualFrames + ' frames in virtual time: ' : '') + meshName +
+               (said ? ': ' + said : '.') + ' Any key, click or tap ends it.');
+  }
+
+  // Starts the program on the current mesh; resolves when it has ended. The
+  // program reads blob.x straight from the Blob (page_library.js), a chunk
+  // at a time as it goes.
   function start() {
-    const path = '/blob.x';
-    if (FS.analyzePath(path).exists) FS.unlink(path);
-    if (mesh !== null) FS.writeFile(path, mesh);
+    if (FS.analyzePath(kMeshPath).exists) FS.unlink(kMeshPath);
+    if (mesh !== null) {
+      FS.writeFile(kMeshPath, new Uint8Array(0));
+      FS.lookupPath(kMeshPath).node.pageBlob = mesh;
+    }
+    const hashed = mesh;
+    meshSha256 = null;
+    if (mesh !== null && mesh.size <= kMaxHashedBytes) {
+      mesh.arrayBuffer().then((bytes) => blobModelImport.sha256Hex(new Uint8Array(bytes)))
+        .then((hex) => { if (mesh === hashed) meshSha256 = hex; }, () => {});
+    }
     output = '';
+    Module['blobOutOfMemory'] = false;
     shownSerial = -1;
+    pictureOnly = false;
     state = 'running';
     ended.hidden = true;
-    showStatus((virtualFrames ? virtualFrames + ' frames in virtual time: ' : '') + meshName +
-               '. Any key, click or tap ends it.');
-    const thisRun = Module['ccall']('blob_run', null, ['number'], [virtualFrames], {async: true});
+    holding = virtualFrames === 0 && reducedMotion.matches;
+    play.disabled = false;
+    showPlay();
+    showRunStatus();
+    let thisRun;
+    try {
+      thisRun = Module['ccall']('blob_run', null, ['number', 'number'], [virtualFrames, holding ? 1 : 0], {async: true});
+    } catch (error) {
+      thisRun = Promise.reject(error);
+    }
     run = thisRun;
-    requestAnimationFrame(animationFrame);
+    animate();
     return thisRun.then(() => {
       if (run !== thisRun) return;
       run = null;
       state = 'ended';
+      play.disabled = true;
+      // A ?frames run leaves frame N in view, as blob-record's last PNG.
+      pictureOnly = virtualFrames !== 0;
+      shownSerial = -1;
       draw();
       ended.hidden = false;
-      showStatus(meshName + ': ended.');
+      const said = messages();
+      showStatus(meshName + ': ended.' + (said ? ' It said: ' + said : ''));
+      runAgain.focus();
+    }, (error) => {
+      console.warn('blob:', error);
+      if (run === thisRun) fail('The program stopped unexpectedly; reload the page to run it again.');
     });
   }
 
@@ -97,40 +217,91 @@
     if (run === null) return;
     const ending = run;
     Module['_blob_press_key']();
-    await ending;
+    if (holding) release();
+    await ending.catch(() => {});
   }
 
   // Files opened one after another are run one after another: each waits
-  // for the run before it to end.
+  // for the run before it to end. The file itself is what the program reads.
   let opening = Promise.resolve();
   function openMesh(file) {
     opening = opening.then(async () => {
-      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (state === 'failed') return;
+      let chosen = file;
+      let name = file.name;
+      const head = new Uint8Array(await file.slice(0, kLayoutBytes).arrayBuffer());
+      if (!blobModelImport.inBlobLayout(head, name)) {
+        // Another format: blob-import's mesh, named by its summary; a model
+        // it cannot make leaves the run as it is.
+        try {
+          const made = await blobModelImport.importModel(file, name);
+          chosen = new Blob([made.mesh]);
+          name = made.summary;
+        } catch (error) {
+          showStatus(error.message);
+          return;
+        }
+      }
       await stop();
-      mesh = bytes;
-      meshName = file.name;
+      if (state === 'failed') return;
+      mesh = chosen;
+      meshName = name;
       start();
     }).catch((error) => showStatus(`Cannot read ${file.name}: ${error.message}`));
   }
 
-  // Each animation frame grants the program the time since the one before:
-  // every retrace due since then runs, then the newest picture is drawn.
-  function animationFrame() {
+  // Play and Pause: the first frame held (reduced motion), or a run paused.
+  function showPlay() {
+    play.textContent = holding ? 'Play' : 'Pause';
+    play.setAttribute('aria-pressed', String(holding));
+  }
+  // Lets the held run go on from where it stood, without making up the time.
+  function release() {
+    holding = false;
+    Module['_blob_hold'](0);
+    showPlay();
+    animate();
+  }
+  play.addEventListener('click', () => {
     if (state !== 'running') return;
+    if (holding) release();
+    else {
+      holding = true;
+      Module['_blob_hold'](1);
+      showPlay();
+    }
+  });
+
+  // Each animation frame grants the program the time since the one before:
+  // every retrace due since then runs, then the newest picture is drawn. A
+  // held run gets no more animation frames once its first frame is shown.
+  // One animation frame is asked for at a time, whoever asks.
+  let animationAsked = false;
+  function animate() {
+    if (!animationAsked) requestAnimationFrame(animationFrame);
+    animationAsked = true;
+  }
+  function animationFrame() {
+    animationAsked = false;
+    if (state !== 'running') return;
+    if (holding && Module['_blob_frames']() >= 1) {
+      draw();
+      return;
+    }
     if (Module['_blob_animation_frame']()) {
       const resume = Module['blobResume'];
       Module['blobResume'] = null;
       resume();
     }
     draw();
-    if (state === 'running') requestAnimationFrame(animationFrame);
+    if (state === 'running' && !(holding && Module['_blob_frames']() >= 1)) animate();
   }
 
   function draw() {
     const serial = Module['_blob_picture_serial']();
     if (serial !== shownSerial) {
       shownSerial = serial;
-      const graphics = Module['_blob_graphics_mode']() !== 0;
+      const graphics = pictureOnly || Module['_blob_graphics_mode']() !== 0;
       view.hidden = !graphics;
       textScreen.hidden = graphics;
       const rgba = Module['_blob_rgba']();
@@ -159,8 +330,25 @@
     viewContext.drawImage(screen, 0, 0, view.width, view.height);
   }
 
+  // The width of a character of the text screen's font, in ems, measured
+  // once the font is there.
+  let characterWidth = 0;
+  function measureCharacter() {
+    const probe = document.createElement('span');
+    probe.textContent = 'M'.repeat(kTextColumns);
+    probe.style.fontSize = '100px';
+    probe.style.position = 'absolute';
+    probe.style.visibility = 'hidden';
+    textScreen.after(probe);
+    probe.style.fontFamily = getComputedStyle(textScreen).fontFamily;
+    characterWidth = probe.getBoundingClientRect().width / kTextColumns / 100;
+    probe.remove();
+  }
+
   // The monitor as large as the stage allows, 4:3, placed as the window
-  // front end places its picture, in device pixels.
+  // front end places its picture, in device pixels. The text screen's font
+  // fits 80 columns and 25 rows inside its padding (0.4em across, 0.2em
+  // down, on each side).
   function layout() {
     const ratio = window.devicePixelRatio || 1;
     const place = Module['_blob_layout'](Math.round(stage.clientWidth * ratio),
@@ -170,7 +358,10 @@
     monitor.style.top = y / ratio + 'px';
     monitor.style.width = width / ratio + 'px';
     monitor.style.height = height / ratio + 'px';
-    textScreen.style.fontSize = Math.min(height / kTextRows, width / (kTextColumns * 0.6)) / ratio + 'px';
+    monitor.hidden = false;  // shown once placed, so that placing it moves nothing in view
+    if (characterWidth === 0) measureCharacter();
+    const fontSize = Math.min(height / (kTextRows + 0.4), width / (kTextColumns * characterWidth + 0.8)) / ratio;
+    textScreen.style.fontSize = Math.floor(fontSize * 100) / 100 + 'px';
     if (view.width !== screen.width * across || view.height !== screen.height * down) {
       view.width = screen.width * across;
       view.height = screen.height * down;
@@ -178,29 +369,71 @@
     }
   }
 
+  // The stage's size in device pixels changes with the window, with the
+  // toolbar's height (a status line that wraps) and with the device pixel
+  // ratio alone (a zoom, another screen), which the device-pixel box reports;
+  // where there is no such box, each ratio is watched until it changes.
+  function watchStage() {
+    const observer = new ResizeObserver(() => layout());
+    try {
+      observer.observe(stage, { box: 'device-pixel-content-box' });
+    } catch (error) {
+      observer.observe(stage);
+      const watchPixelRatio = () => {
+        matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener('change', () => {
+          layout();
+          watchPixelRatio();
+        }, { once: true });
+      };
+      watchPixelRatio();
+    }
+  }
+
   function pressKey() {
     if (state === 'running') Module['_blob_press_key']();
   }
 
+  // The keys a person aims at the page or the browser rather than at the
+  // program: moving focus, working a focused control, leaving full screen,
+  // the browser's own keys and shortcuts.
+  function pageKey(event) {
+    if (event.key === 'Tab') return true;
+    if (kControlKeys.has(event.key) && event.target.closest && event.target.closest('button, input, a')) return true;
+    if (event.key === 'Escape' && document.fullscreenElement) return true;
+    if (kBrowserKey.test(event.key)) return true;
+    return (event.ctrlKey || event.metaKey || event.altKey) && !event.getModifierState('AltGraph');
+  }
+
+  // The Enter or Space that ended a run, still held down, does not work Run
+  // again when the button takes the focus under it.
+  const endingKeys = new Set();
   document.addEventListener('keydown', (event) => {
-    if (state !== 'running' || kSilentKeys.has(event.key) || event.isComposing) return;
+    if (state !== 'running' || kSilentKeys.has(event.key) || event.isComposing || pageKey(event)) return;
     pressKey();
-    if (!event.ctrlKey && !event.metaKey && !event.altKey) event.preventDefault();
+    if (holding) release();
+    endingKeys.add(event.key);
+    event.preventDefault();
   });
+  document.addEventListener('keyup', (event) => { endingKeys.delete(event.key); });
   // A click or a tap anywhere but on the page's own controls.
   document.addEventListener('pointerdown', (event) => {
-    if (!event.target.closest('#toolbar, #ended')) pressKey();
+    if (!event.target.closest('#toolbar, #ended')) {
+      pressKey();
+      if (holding && state === 'running') release();
+    }
   });
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden && state !== 'loading') Module['_blob_page_hidden']();
+    if (document.hidden && state !== 'loading' && state !== 'failed') Module['_blob_page_hidden']();
   });
 
-  // Run again, only for a click that began on the button: not the tap
-  // that ended the run and brought the button up under the finger.
+  // Run again, only for a click that began on the button (not the tap that
+  // ended the run and brought the button up under the finger) or for a key
+  // pressed on it.
   let pressedOn = null;
   document.addEventListener('pointerdown', (event) => { pressedOn = event.target; }, true);
   runAgain.addEventListener('click', (event) => {
-    if (state === 'ended' && (event.detail === 0 || pressedOn === runAgain)) start();
+    const byKey = event.detail === 0;
+    if (state === 'ended' && (byKey ? !endingKeys.has('Enter') && !endingKeys.has(' ') : pressedOn === runAgain)) start();
   });
 
   openButton.addEventListener('click', () => fileInput.click());
@@ -228,13 +461,17 @@
   }
 
   runtimeReady.then(async () => {
+    if (state === 'failed') return;
+    ready = true;
+    await document.fonts.ready;
     layout();
-    window.addEventListener('resize', layout);
+    watchStage();
     if (framesParameter !== null && virtualFrames === 0) {
+      state = 'ended';
       showStatus('?frames= needs a whole number from 1 to ' + kMaxFrames + '.');
       return;
     }
     mesh = await stockMesh();
-    start();
+    if (state === 'loading') start();
   });
 })();

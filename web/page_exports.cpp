@@ -23,13 +23,15 @@ extern "C" {
 
 // Runs the program on "blob.x" to its end: in real time when `frames` is 0,
 // else in virtual time with a keystroke after `frames` presented frames, as
-// blob-record --frames does. The page calls it asynchronously (ASYNCIFY).
-EMSCRIPTEN_KEEPALIVE void blob_run(int frames) {
+// blob-record --frames does; `held`: held after its first frame (see
+// PageFrontEnd::hold). The page calls it asynchronously (ASYNCIFY).
+EMSCRIPTEN_KEEPALIVE void blob_run(int frames, int held) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // every message is on the text screen as written
   const machine::Clock clock = frames <= 0 ? machine::Clock::real_time : machine::Clock::virtual_time;
   // In real time the person's key ends the run; its frames are counted as
   // blob-record counts them, up to blob-record's limit.
   front_end.emplace(clock, frames <= 0 ? recording::kMaxFrames : frames);
+  front_end->hold(held != 0);
   machine::power_on(*front_end, clock);
   driver::run_demo();
   machine::power_off();
@@ -40,6 +42,10 @@ EMSCRIPTEN_KEEPALIVE int blob_animation_frame() { return front_end && front_end-
 
 EMSCRIPTEN_KEEPALIVE void blob_page_hidden() {
   if (front_end) front_end->page_hidden();
+}
+
+EMSCRIPTEN_KEEPALIVE void blob_hold(int held) {
+  if (front_end) front_end->hold(held != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void blob_press_key() {

@@ -46,10 +46,15 @@ void PageFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool chan
   }
 }
 
+void PageFrontEnd::hold(bool held) {
+  if (held_ && !held) clock_.pause();
+  held_ = held;
+}
+
 void PageFrontEnd::sleep_until(std::chrono::steady_clock::time_point deadline) {
   const int64_t deadline_ns =
       std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
-  if (clock_.reach(deadline_ns, wall_ns())) return;
+  if (!holding() && clock_.reach(deadline_ns, wall_ns())) return;
   deadline_ns_ = deadline_ns;
   waiting_ = true;
   blob_page_sleep();  // until animation_frame() reaches the deadline
@@ -63,12 +68,8 @@ std::chrono::steady_clock::time_point PageFrontEnd::now() {
 bool PageFrontEnd::animation_frame() {
   const int64_t wall = wall_ns();
   clock_.animation_frame(wall);
-  return waiting_ && clock_.reach(deadline_ns_, wall);
+  return waiting_ && !holding() && clock_.reach(deadline_ns_, wall);
 }
-
-}  // namespace web
-
-namespace web {
 
 const uint8_t* PageFrontEnd::rgba() {
   CanvasColour colours[machine::kScreenImagePaletteEntries];

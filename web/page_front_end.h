@@ -36,6 +36,10 @@ class PageFrontEnd : public machine::FrontEnd {
   bool animation_frame();
   void page_hidden() { clock_.pause(); }
   void press_key() { key_ = true; }
+  // Held, the program waits after its first presented frame until it is
+  // released, and the time held is not made up (the page grants no time
+  // meanwhile: reduced motion's first frame, Pause).
+  void hold(bool held);
 
   int64_t frames() const { return quota_.counted(); }
   int mode() const { return mode_; }
@@ -47,10 +51,13 @@ class PageFrontEnd : public machine::FrontEnd {
   const uint8_t* rgba();
 
  private:
+  bool holding() const { return held_ && quota_.counted() >= 1; }
+
   machine::Clock clock_kind_;
   recording::FrameQuota quota_;
   PageClock clock_;
   bool key_ = false;
+  bool held_ = false;
   bool waiting_ = false;     // the program is suspended in sleep_until
   int64_t deadline_ns_ = 0;  // until this page time
   double last_turn_ms_;      // virtual time: when the page last had its turn

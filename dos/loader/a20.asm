@@ -1,10 +1,17 @@
 ; The A20 line: on for the run (through the XMS driver when there is one,
 ; else the BIOS, port 92h or the keyboard controller), verified by memory
-; wrap-around, and put back as it was on the way out.
+; wrap-around. On the way out, A20 that the loader turned on is turned off
+; the way it was turned on (the XMS driver's local disable, or the same
+; hardware), and a line found on is left on.
 
 bits 16
 
+A20_BY_BIOS     equ 1
+A20_BY_PORT_92  equ 2
+A20_BY_KBC      equ 3
+
 ; Returns with A20 on and verified, or prints why not and returns to DOS.
+; DS = the loader's segment. Clobbers AX, CX.
 switch_a20_on:
     cmp byte [xms_present], 0
     je .by_hardware
@@ -19,36 +26,31 @@ switch_a20_on:
 .by_hardware:
     call a20_is_on
     jnz .done                       ; already on: leave it as found
-    mov byte [a20_by_hardware], 1
-    mov ax, 0x2401                  ; BIOS
+    mov byte [a20_by_hardware], A20_BY_BIOS
+    mov ax, 0x2401
     int 0x15
     call a20_is_on
     jnz .done
-    in al, 0x92                     ; fast A20: bit 1, never bit 0 (reset)
-    or al, 2
-    and al, 0xFE
-    out 0x92, al
+    mov byte [a20_by_hardware], A20_BY_PORT_92
+    call port_92_a20_on
     call a20_is_on
     jnz .done
-    call kbc_wait                   ; keyboard controller output port
-    mov al, 0xD1
-    out 0x64, al
-    call kbc_wait
-    mov al, 0xDF
-    out 0x60, al
-    call kbc_wait
-    mov cx, 0x100
-.settle:
-    call a20_is_on
+    mov byte [a20_by_hardware], A20_BY_KBC
+    mov al, 0xDF                    ; the output port with A20 on
+    call kbc_output_port
+    call a20_settled
     jnz .done
-    loop .settle
 .failed:
+    mov byte [a20_by_hardware], 0
     mov dx, msg_no_a20
     jmp cannot_start
 .done:
     ret
 
-; Turns A20 back off if this loader turned it on.
+; Turns A20 back off if this loader turned it on, the way it did, and
+; checks: a BIOS whose int 15h AX=2400h does nothing (many do) is followed
+; by port 92h and then the keyboard controller, a way that did not take by
+; the next. DS = the loader's segment. Clobbers AX, BX, CX.
 restore_a20:
     cmp byte [a20_by_xms], 0
     je .hardware
@@ -57,14 +59,55 @@ restore_a20:
     mov byte [a20_by_xms], 0
     ret
 .hardware:
-    cmp byte [a20_by_hardware], 0
-    je .done
+    mov bl, [a20_by_hardware]
+    mov byte [a20_by_hardware], 0
+    cmp bl, A20_BY_BIOS
+    jne .port_92
     mov ax, 0x2400
     int 0x15
-    mov byte [a20_by_hardware], 0
+    call a20_is_on
+    jz .done
+.port_92:
+    cmp bl, A20_BY_PORT_92
+    ja .kbc
+    test bl, bl
+    jz .done
+    in al, 0x92
+    and al, 0xFC                    ; A20 off, never bit 0 (reset)
+    out 0x92, al
+    call a20_is_on
+    jz .done
+.kbc:
+    mov al, 0xDD                    ; the output port with A20 off
+    call kbc_output_port
+    mov cx, 0x100
+.settle:
+    call a20_is_on
+    loopnz .settle
 .done:
     ret
 
+; Sets port 92h's A20 bit (1), never its reset bit (0). Clobbers AL.
+port_92_a20_on:
+    in al, 0x92
+    or al, 2
+    and al, 0xFE
+    out 0x92, al
+    ret
+
+; Writes AL to the keyboard controller's output port. Clobbers AL, CX.
+kbc_output_port:
+    push ax
+    call kbc_wait
+    mov al, 0xD1                    ; write output port
+    out 0x64, al
+    call kbc_wait
+    pop ax
+    out 0x60, al
+    call kbc_wait
+    ret
+
+; Waits until the keyboard controller's input buffer is empty. Clobbers AL, CX.
 kbc_wait:
     mov cx, 0xFFFF
 .busy:
@@ -73,7 +116,17 @@ kbc_wait:
     loopnz .busy
     ret
 
-; ZF clear when A20 is on: 0000:0500 and FFFF:0510 are different bytes.
+; a20_is_on after the line has had a moment to follow the keyboard
+; controller: ZF clear if on. Clobbers CX.
+a20_settled:
+    mov cx, 0x100
+.again:
+    call a20_is_on
+    loopz .again
+    ret
+
+; ZF clear when A20 is on: 0000:0500 and FFFF:0510 are different bytes
+; (each written and put back). Keeps every register.
 a20_is_on:
     push ds
     push es

@@ -1,12 +1,29 @@
 ; Extended memory: the largest free block from the XMS driver, locked to
 ; learn its physical address; without a driver, all of what int 15h AH=88h
-; reports, from 1 MB up.
+; reports, from 1 MB up. It must hold at least the image with its bss and
+; stack, and the page tables; the program itself tells whether the rest is
+; enough for its mesh.
 
 bits 16
 
-MIN_EXTENDED_KB equ 1024        ; the image, its page tables and a heap
+; Sets needed_kb from the image header (called once, at start, before any
+; way into protected mode is chosen). DS = the loader's segment.
+; Clobbers EAX, ECX.
+size_needed_memory:
+    mov eax, [image + IMAGE_MEMORY_OFS]
+    sub eax, PROGRAM_BASE
+    add eax, 0xFFF
+    shr eax, 12                     ; the image's pages
+    mov ecx, eax
+    shr ecx, 10
+    add eax, ecx                    ; a page table for each 4 MB of them
+    add eax, 1 + 2 + 1              ; one table more, the directory, the low table, alignment
+    shl eax, 2
+    mov [needed_kb], ax
+    ret
 
 ; Fills ext_base and ext_bytes, or prints why not and returns to DOS.
+; In: DS = the loader's segment, needed_kb set. Clobbers EAX, BX, DX.
 take_extended_memory:
     mov ax, 0x4300
     int 0x2F
@@ -22,7 +39,8 @@ take_extended_memory:
     mov ah, 0x08                    ; largest free block in KB -> AX
     xor bl, bl
     call far [xms_entry]
-    cmp ax, MIN_EXTENDED_KB
+    mov [found_kb], ax
+    cmp ax, [needed_kb]
     jb .too_little
     mov dx, ax
     mov [ext_kb], ax
@@ -46,7 +64,8 @@ take_extended_memory:
     clc
     int 0x15
     jc .too_little
-    cmp ax, MIN_EXTENDED_KB
+    mov [found_kb], ax
+    cmp ax, [needed_kb]
     jb .too_little
     mov [ext_kb], ax
     mov dword [ext_base], 0x100000
@@ -57,12 +76,23 @@ take_extended_memory:
     ret
 .too_little:
     mov dx, msg_too_little
+    mov ah, 0x09
+    int 0x21
+    movzx eax, word [needed_kb]
+    call print_decimal
+    mov dx, msg_too_little_found
+    mov ah, 0x09
+    int 0x21
+    movzx eax, word [found_kb]
+    call print_decimal
+    mov dx, msg_too_little_end
     jmp cannot_start
 .cannot_lock:
     mov dx, msg_cannot_lock
     jmp cannot_start
 
-; Gives the XMS block back, if one was taken.
+; Gives the XMS block back, if one was taken; safe to call again.
+; DS = the loader's segment. Clobbers AX, DX.
 release_extended_memory:
     cmp byte [xms_locked], 0
     je .unlocked
@@ -85,9 +115,13 @@ xms_entry       dd 0
 ext_base        dd 0        ; physical address of the block
 ext_bytes       dd 0
 ext_kb          dw 0
+needed_kb       dw 0
+found_kb        dw 0
 xms_handle      dw 0
 xms_present     db 0
 xms_allocated   db 0
 xms_locked      db 0
-msg_too_little db 'Not enough extended memory: this program needs at least 1 MB above the first.', 13, 10, '$'
+msg_too_little db 'Not enough extended memory: this program needs $'
+msg_too_little_found db ' KB above the first megabyte, there are $'
+msg_too_little_end db ' KB.', 13, 10, '$'
 msg_cannot_lock db 'The XMS driver would not lock the memory block.', 13, 10, '$'

@@ -2,32 +2,53 @@
 ; (with the registers both ways) and the hardware interrupts that arrive in
 ; protected mode, handed to their real-mode handlers, so that the timer and
 ; the keyboard are served as if the program ran in real mode.
+;
+; A trip is not re-entrant: it keeps the protected-mode stack in one place
+; (pm_esp, pm_ss), its action in rm_action and its registers in rm_regs,
+; and runs on the one real-mode stack. So interrupts are off from the entry
+; of every way in (service_call's cli, the interrupt gates) until the
+; caller's popfd or iretd on the way back; the real-mode handlers may turn
+; them on while they run, but then the processor is in real mode and an
+; interrupt goes to the real-mode vector table, not here.
 
 bits 32
 
-; A far call from the program: raises rm_regs.vector in real mode with the
-; registers in rm_regs, and leaves the registers of the return there.
-service_call:
-    pushfd
-    cli
+; The registers a trip keeps for the interrupted code: pushad (eight
+; doublewords), then the four data segment registers, a doubleword each.
+%macro SAVE_REGISTERS 0
     pushad
     push ds
     push es
     push fs
     push gs
-    mov ax, LDATA32_SEL
-    mov ds, ax
-    mov byte [rm_action], ACTION_CALL
-    call real_mode_trip
+%endmacro
+%macro RESTORE_REGISTERS 0
     pop gs
     pop fs
     pop es
     pop ds
     popad
+%endmacro
+SAVED_REGISTER_BYTES equ 8 * 4 + 4 * 4
+
+; A far call from the program: raises rm_regs.vector in real mode with the
+; registers in rm_regs, and leaves the registers of the return there.
+; In: rm_regs. Out: rm_regs. Every register and the flags kept; interrupts
+; as they were (popfd).
+service_call:
+    pushfd
+    cli
+    SAVE_REGISTERS
+    mov ax, LDATA32_SEL
+    mov ds, ax
+    mov byte [rm_action], ACTION_CALL
+    call real_mode_trip
+    RESTORE_REGISTERS
     popfd
     o32 retf
 
-; A far call from the program: returns to DOS with exit status AL.
+; A far call from the program: returns to DOS with exit status AL. Never
+; returns.
 service_exit:
     cli
     mov bx, LDATA32_SEL
@@ -47,44 +68,53 @@ irq_stub_ %+ v:
 %assign v v + 1
 %endrep
 
-; [ESP] = the real-mode vector; below it the interrupted program's frame.
+; [ESP] = the real-mode vector; below it the interrupted code's frame (EIP,
+; CS, EFLAGS), from an interrupt gate: interrupts are off. Every register
+; kept; iretd puts the interrupted code's flags back.
 reflect_irq:
-    pushad
-    push ds
-    push es
-    push fs
-    push gs
+    SAVE_REGISTERS
     mov ax, LDATA32_SEL
     mov ds, ax
-    mov eax, [esp + 48]
+    mov eax, [esp + SAVED_REGISTER_BYTES]   ; the vector the stub pushed
     mov [rm_vector], al
     mov byte [rm_action], ACTION_REFLECT
     call real_mode_trip
-    pop gs
-    pop fs
-    pop es
-    pop ds
-    popad
+    RESTORE_REGISTERS
     add esp, 4
     iretd
 
-; To real mode and back, doing rm_action there. Interrupts off, DS = LDATA32.
-; ACTION_EXIT does not come back.
+; To real mode and back, doing rm_action there (ACTION_CALL: rm_regs both
+; ways; ACTION_REFLECT: rm_vector; ACTION_EXIT does not come back). In:
+; interrupts off, DS = LDATA32, any 32-bit stack. Out: the same stack,
+; DS = ES = LDATA32; EAX-EDX, ESI, EDI, EBP, FS and GS changed.
 real_mode_trip:
+    ; pm_ss must follow pm_esp: lss loads both from there on the way back.
     mov [pm_esp], esp
     mov [pm_ss], ss
+    cmp byte [services.entry_mode], MODE_VCPI
+    je vcpi_to_v86                      ; the server switches, to .real
     jmp CODE16_SEL:.protected_16
 bits 16
 .protected_16:
+    ; Real mode keeps each segment register's hidden limit and attributes
+    ; as protected mode leaves them: DATA16's (64 KB, writable, 16-bit) are
+    ; what real-mode code expects. The 4 GB flat ones would let its
+    ; offsets run past 64 KB, and SS's 32-bit size would make it use ESP.
     mov ax, DATA16_SEL
     mov ds, ax
     mov es, ax
     mov fs, ax
     mov gs, ax
     mov ss, ax
+    ; Paging off here is safe: this code runs where its linear address is
+    ; its physical one (the first megabyte is mapped one to one), so the
+    ; next instruction is fetched from the same place either way. TS off:
+    ; real-mode code meeting an x87 instruction would raise int 7.
     mov eax, cr0
-    and eax, 0x7FFFFFFE                 ; protection and paging off
+    and eax, 0x7FFFFFF6                 ; protection, paging and task switched off
     mov cr0, eax
+    ; A far jump loads CS with a real-mode segment and empties the prefetch
+    ; queue, which still holds instructions decoded in protected mode.
     jmp far [cs:rm_resume]
 .real:
     mov ax, [cs:load_segment]
@@ -94,7 +124,10 @@ bits 16
     mov gs, ax
     mov ss, [rm_stack_segment]
     mov sp, RM_STACK_BYTES
+    cmp byte [services.entry_mode], MODE_VCPI
+    je .idt_ready                       ; virtual-8086 mode: the server's
     lidt [real_idtr]
+.idt_ready:
     cmp byte [rm_action], ACTION_CALL
     je .call
     cmp byte [rm_action], ACTION_REFLECT
@@ -144,6 +177,8 @@ bits 16
     cli
     mov ax, [cs:load_segment]
     mov ds, ax
+    cmp byte [services.entry_mode], MODE_VCPI
+    je vcpi_to_protected                ; the server switches, to .protected_32
     lidt [pm_idtr]
     mov eax, [protected_cr0]
     mov cr0, eax
@@ -165,7 +200,8 @@ pm_ss       dw 0
 rm_vector   db 0
 rm_action   db 0
 
-; The registers of a real-mode call (dos/loader_services.h has the same layout).
+; The registers of a real-mode call: layout.inc's RealModeRegisters (checked
+; in layout_check.asm). If this changes, change the struc.
 align 4
 rm_regs:
 .eax    dd 0
@@ -180,3 +216,4 @@ rm_regs:
 .flags  dw 0
 .vector db 0
         db 0
+rm_regs_end:

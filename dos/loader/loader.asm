@@ -1,9 +1,12 @@
 ; The real-mode loader of a DOS program: an MZ executable whose load module
 ; is this loader followed by the flat 32-bit program image (IMAGE, a raw
-; binary linked at PROGRAM_BASE). It checks the processor, takes extended
-; memory, turns A20 on, enters flat protected mode with paging (the first
-; megabyte at its physical addresses, the image at 4 MB), keeps the hardware
-; interrupts served, and returns to DOS on every way out.
+; binary linked at PROGRAM_BASE). It checks the processor and enters flat
+; protected mode the way the PC allows: as the client of a DPMI host if one
+; is there; else, under a virtual-8086 monitor, through its VCPI server;
+; else by itself, with memory from the XMS driver or int 15h and A20 on.
+; The program sees the image at 4 MB and the first megabyte at one fixed
+; offset (0 unless under DPMI). The loader keeps the hardware interrupts
+; served, and returns to DOS on every way out.
 ;
 ;   nasm -f bin -DIMAGE="program.bin" -o PROGRAM.EXE loader.asm
 ;
@@ -59,7 +62,19 @@ start:
     int 0x10
     mov [start_video_mode], al
     call install_dos_handlers
+    call size_needed_memory
+    call try_dpmi_host              ; with a host, continues as its client
+    cmp byte [in_virtual_8086], 0
+    je .by_itself
+    call find_vcpi_server           ; refuses when there is none
     call take_extended_memory
+    jmp enter_vcpi                  ; continues in protected mode, ends in return_to_dos
+.by_itself:
+    call take_extended_memory
+    cmp byte [xms_present], 0
+    je .raw
+    mov byte [services.entry_mode], MODE_XMS
+.raw:
     call switch_a20_on
     jmp enter_protected_mode        ; continues in protected mode, ends in return_to_dos
 
@@ -78,6 +93,9 @@ cannot_start:
 %include "interrupt_reflection.asm"
 %include "exception_handler.asm"
 %include "return_to_dos.asm"
+%include "dpmi_client.asm"
+%include "vcpi_client.asm"
+%include "layout_check.asm"
 
 ; ---- variables -----------------------------------------------------------
 align 4

@@ -2,33 +2,152 @@
 ; a processor fault, and after a failure before the program started. Text
 ; mode is put back if the screen was left in another mode, a fault is
 ; reported, the memory and A20 are given back, and DOS gets the exit status.
-; Ctrl-C and critical errors must not end the program behind the loader's
-; back, so they have handlers of their own (DOS restores both at exit).
+; Ctrl-C, Ctrl-Break and critical errors must not end the program behind the
+; loader's back, so they have handlers of their own: DOS puts int 23h and
+; 24h back at exit, the loader puts back int 1Bh. Where DOS ends the program
+; all the same, the PSP's terminate address brings it to dos_ended_program
+; first.
 
 bits 16
 
+; Installs the handlers and the terminate address. DS = the loader's
+; segment. Clobbers AX, BX, DX.
 install_dos_handlers:
     push ds
-    mov ax, 0x2523
+    push es
+    mov es, [psp_segment]
+    mov eax, [es:PSP_TERMINATE_ADDRESS]
+    mov [old_terminate], eax
+    mov word [es:PSP_TERMINATE_ADDRESS], dos_ended_program
+    mov [es:PSP_TERMINATE_ADDRESS + 2], cs
+    mov ax, 0x351B
+    int 0x21
+    mov [old_int_1b], bx
+    mov [old_int_1b + 2], es
     push cs
     pop ds
-    mov dx, ignore_ctrl_c
+    mov ax, 0x251B
+    mov dx, note_control_break
+    int 0x21
+    mov byte [int_1b_taken], 1
+    mov ax, 0x2523
+    mov dx, note_control_break
     int 0x21
     mov ax, 0x2524
     mov dx, fail_critical_error
     int 0x21
+    pop es
     pop ds
     ret
 
-ignore_ctrl_c:
+; Int 1Bh (the BIOS saw Ctrl-Break) and int 23h (DOS saw Ctrl-C): noted for
+; the program's key test, which ends the demo as a key does; DOS is told
+; nothing, so it neither ends the program nor sees a break of its own.
+note_control_break:
+    mov byte [cs:control_break], 1
     iret
 
+; Int 24h: the call fails, and the program sees the error. Where DOS allows
+; no Fail (AH bit 3 clear), it would abort the program behind the loader's
+; back: instead the loader leaves DOS's frames and the call, and ends the
+; program its own way (DOS is itself again at the next call above 0Ch, as
+; the way out makes). Under a DPMI host, whose state lies in those frames,
+; DOS aborts, and the host cleans up.
 fail_critical_error:
+    test ah, 0x08
+    jz .no_fail
     mov al, 3                           ; fail the call
     iret
+.no_fail:
+    cmp byte [cs:services.entry_mode], MODE_DPMI
+    jne .leave
+    mov al, 2                           ; abort
+    iret
+.leave:
+    cli
+    mov ax, cs
+    mov ds, ax
+    mov ss, [rm_stack_segment]
+    mov sp, RM_STACK_BYTES
+    sti
+    mov byte [exit_status], EXIT_ABORT
+    mov dword [pm_message], msg_critical_error
+    jmp return_to_dos
+
+; DOS jumps here, through the PSP's terminate address, whenever the program
+; ends. After the loader's own way out everything is given back: straight
+; on to the parent. When DOS ended the program itself (an int 21h AH=4Ch or
+; the like not through the loader), the screen, int 1Bh, A20 and the
+; extended memory are given back first, with a line that says so. Under a DPMI host the host does that part. DOS has put the
+; parent's stack back; a few words of it are used here.
+dos_ended_program:
+    cli
+    push cs
+    pop ds
+    cld
+    cmp byte [released], 0
+    jne .to_parent
+    cmp byte [services.entry_mode], MODE_DPMI
+    je .to_parent
+    mov byte [fault_happened], 0
+    mov dword [pm_message], msg_dos_ended
+    call report_end
+    call release_all
+.to_parent:
+    jmp far [cs:old_terminate]
+
+restore_int_1b:
+    cmp byte [int_1b_taken], 0
+    je .done
+    push ds
+    mov ax, 0x251B
+    mov dx, [old_int_1b]
+    mov ds, [old_int_1b + 2]
+    int 0x21
+    pop ds
+    mov byte [int_1b_taken], 0
+.done:
+    ret
+
+PSP_TERMINATE_ADDRESS equ 0x0A         ; the far address DOS goes on to when a program ends
+
+align 4
+old_int_1b      dd 0
+old_terminate   dd 0
+int_1b_taken    db 0
+control_break   db 0
+released        db 0
+msg_dos_ended   db 'DOS ended the program behind the loader', 39, 's back.', 13, 10, '$'
+msg_critical_error db 'A critical error that allowed no Fail: the program ends.', 13, 10, '$'
 
 ; From real_mode_trip (DS = the loader's segment, the real-mode stack).
 return_to_dos:
+    call report_end
+
+release_and_exit:
+    call release_all
+    mov ah, 0x4C
+    mov al, [exit_status]
+    int 0x21
+
+; Gives back int 1Bh, A20 and the extended memory, once. DS = the loader's
+; segment. Clobbers EAX, BX, CX, DX.
+release_all:
+    mov byte [released], 1
+    call restore_int_1b
+    call restore_a20
+    call release_extended_memory
+    ret
+
+; The same for a DPMI client, called in real mode through the host.
+report_end_far:
+    call report_end
+    call restore_int_1b
+    retf
+
+; Text mode back and what ended the program on the screen: the fault, or
+; pm_message. DS = the loader's segment.
+report_end:
     sti
     fninit
     ; The screen in the mode DOS had (after a fault, or any end that left
@@ -66,8 +185,24 @@ return_to_dos:
     mov eax, [fault_error_code]
     mov cx, 4
     call print_hex
+    cmp byte [fault_has_stack_pointer], 0
+    je .page
+    mov dx, msg_fault_stack
+    mov ah, 0x09
+    int 0x21
+    mov eax, [fault_stack_pointer]
+    mov cx, 8
+    call print_hex
+.page:
+    ; The last page fault's address: for a double fault, often the one
+    ; that could not be delivered (a stack in its guard page).
     cmp dword [fault_vector], 14
+    je .page_address
+    cmp dword [fault_vector], 8
     jne .end_line
+.page_address:
+    cmp byte [services.entry_mode], MODE_DPMI
+    je .end_line                        ; a DPMI host does not tell the page
     mov dx, msg_fault_page
     mov ah, 0x09
     int 0x21
@@ -78,20 +213,15 @@ return_to_dos:
     mov dx, msg_fault_end
     mov ah, 0x09
     int 0x21
-    jmp release_and_exit
+    ret
 .after_fault:
     mov edx, [pm_message]
     test edx, edx
-    jz release_and_exit
+    jz .done
     mov ah, 0x09
     int 0x21
-
-release_and_exit:
-    call restore_a20
-    call release_extended_memory
-    mov ah, 0x4C
-    mov al, [exit_status]
-    int 0x21
+.done:
+    ret
 
 ; Prints the low CX hex digits of EAX, then "h".
 print_hex:
@@ -119,6 +249,25 @@ print_hex:
     int 0x21
     ret
 
+; Prints EAX in decimal. Clobbers EAX, EBX, ECX, EDX.
+print_decimal:
+    mov ebx, 10
+    xor cx, cx
+.divide:
+    xor edx, edx
+    div ebx
+    push dx
+    inc cx
+    test eax, eax
+    jnz .divide
+.digit:
+    pop dx
+    add dl, '0'
+    mov ah, 0x02
+    int 0x21
+    loop .digit
+    ret
+
 ; Prints the name of the fault's vector.
 print_fault_name:
     mov eax, [fault_vector]
@@ -137,6 +286,7 @@ msg_fault db 13, 10, 'Processor fault: vector $'
 msg_fault_name_open db ' ($'
 msg_fault_at db ') at address $'
 msg_fault_code db ', error code $'
+msg_fault_stack db ', stack pointer $'
 msg_fault_page db ', page address $'
 msg_fault_end db '.', 13, 10, '$'
 

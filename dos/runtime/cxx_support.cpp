@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "dos/exit_status.h"
 #include "dos/real_mode.h"
 
 namespace {
-constexpr int kAbortStatus = 252;  // beside the loader's 250 (cannot start) and 251 (fault)
 
 [[noreturn]] void fail(const char* what) {
   std::fputs(what, stderr);
@@ -20,7 +20,7 @@ constexpr int kAbortStatus = 252;  // beside the loader's 250 (cannot start) and
 
 extern "C" {
 
-void abort() { dos::return_to_dos(kAbortStatus); }
+void abort() { dos::return_to_dos(dos::kExitAbort); }
 
 void* __dso_handle = nullptr;
 int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kMaxStreams = 8;
 
-// A stdio stream: a DOS handle and its two flags.
+// A stdio stream: a DOS handle and its four flags.
 struct Stream {
   bool open;
   bool text;  // LF -> CR LF on output

@@ -67,6 +67,19 @@ void start_heap(uint8_t* begin, uint8_t* end) {
   first_block->previous = nullptr;
 }
 
+size_t heap_largest_free() {
+  size_t largest = 0;
+  for (Block* block = first_block; block != nullptr; block = next_of(block)) {
+    if (block->free && block->size > largest) largest = block->size;
+  }
+  return largest;
+}
+
+uint64_t heap_bytes_for(uint64_t size) {
+  const uint64_t rounded = size == 0 ? kAlign : (size + kAlign - 1) / kAlign * kAlign;
+  return kHeaderBytes + rounded;
+}
+
 }  // namespace dos
 
 using dos::Block;

@@ -1,6 +1,8 @@
 /* The program image: linked at 4 MB, where the loader maps it. The loaded
    bytes end at __image_end; bss and the stack follow, then the heap up to
-   the end of the memory the loader found. */
+   the end of the memory the loader found. The page at __stack_guard, below
+   the stack, is left unmapped: an overflow is a fault, not a write into the
+   bss. */
 OUTPUT_FORMAT("elf32-i386")
 ENTRY(_start)
 SECTIONS
@@ -25,6 +27,9 @@ SECTIONS
     __bss_end = .;
   }
   .stack (NOLOAD) : {
+    . = ALIGN(4096);
+    __stack_guard = .;
+    . += 4096;
     . += 0x40000;
     __stack_top = .;
   }

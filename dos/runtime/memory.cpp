@@ -1,7 +1,8 @@
-// The memory and string functions the program and the runtime use. Written
-// as plain loops over words where it counts: the compiler must not turn them
-// back into calls to themselves, hence no-builtin on this file (and no
-// <cstring>: its C++ overloads of memchr would clash with the C one).
+// The memory and string functions the program and the runtime use: memcpy
+// and memset as rep movs and rep stos over doublewords, then the bytes left;
+// the rest as plain loops over bytes. The compiler must not turn those loops
+// back into calls to the functions themselves, hence no-builtin on this file
+// (and no <cstring>: its C++ overloads of memchr would clash with the C one).
 
 #include <cstddef>
 #include <cstdint>

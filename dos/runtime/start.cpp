@@ -4,14 +4,16 @@
 
 #include <cstdint>
 
+#include "dos/loader_layout.h"
 #include "dos/loader_services.h"
 #include "dos/real_mode.h"
 #include "dos/runtime/files.h"
 #include "dos/runtime/heap.h"
+#include "dos/runtime/image_header.h"
 #include "pc/x87_control.h"
 
 extern "C" {
-extern char __bss_start[], __bss_end[], __image_end[], __memory_end[], __stack_top[];
+extern char __bss_start[], __bss_end[], __image_end[], __memory_end[], __stack_guard[], __stack_top[];
 extern void (*__init_array_start[])();
 extern void (*__init_array_end[])();
 int main();
@@ -21,17 +23,12 @@ void dos_start(const dos::LoaderServices* services);
 
 namespace {
 
-// The image header: see dos/loader/layout.inc.
-struct ImageHeader {
-  uint32_t magic, entry, image_end, memory_end;
-};
-constexpr uint32_t kImageMagic = 0x424F4C42;  // "BLOB"
 
 }  // namespace
 
-extern "C" [[gnu::section(".image_header"), gnu::used]] const ImageHeader image_header = {
-    kImageMagic, reinterpret_cast<uint32_t>(&_start), reinterpret_cast<uint32_t>(__image_end),
-    reinterpret_cast<uint32_t>(__memory_end)};
+extern "C" [[gnu::section(".image_header"), gnu::used]] const dos::ImageHeader image_header = {
+    dos::loader_layout::IMAGE_MAGIC, reinterpret_cast<uint32_t>(&_start), reinterpret_cast<uint32_t>(__image_end),
+    reinterpret_cast<uint32_t>(__memory_end), reinterpret_cast<uint32_t>(__stack_guard)};
 
 // The loader jumps here with EAX = its services and an unknown stack.
 asm(R"(

@@ -30,6 +30,20 @@ TEST(OptionLines, LineUpTheHelpAfterTheWidestOption) {
             "  --version          show the version and exit\n");
 }
 
+TEST(OptionLines, WrapLongHelpAtWordsWithinTheLine) {
+  constexpr command_line::Option kLong[] = {
+      {"a-rather-long-option", 'x', "VALUE",
+       "words words words words words words words words words words words words words"},
+  };
+  const std::string lines = command_line::option_lines(kLong);
+  EXPECT_EQ(lines,
+            "  -x, --a-rather-long-option VALUE  words words words words words words words\n"
+            "                                    words words words words words words\n");
+  for (size_t start = 0, end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, command_line::kColumns);
+  }
+}
+
 struct Scan {
   std::vector<int> codes;
   std::vector<std::string> values_or_errors;

@@ -106,18 +106,23 @@ const browser = await puppeteer.launch({
          ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
 });
 
-// Every console error, page error and failed request, by page.
+// Every console error (a breach of the page's Content-Security-Policy among
+// them), page error and failed request, by page; `quiet` pages are meant to
+// fail and only say so in their status line.
 const problems = [];
-async function open(url, viewport = { width: 800, height: 600 }) {
+async function open(url, viewport = { width: 800, height: 600 }, { quiet = false, before = null } = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  if (before) await before(page);
   const expectedMiss = (where) => where.endsWith('/missing/blob.x');  // the missing mesh's 404
-  page.on('console', (m) => {
-    if (m.type() === 'error' && !expectedMiss(m.location()?.url ?? '')) problems.push(`${url}: console: ${m.text()}`);
-  });
-  page.on('pageerror', (e) => problems.push(`${url}: ${e.message}`));
-  page.on('requestfailed', (r) => problems.push(`${url}: request failed: ${r.url()}`));
-  page.on('response', (r) => { if (r.status() >= 400 && !expectedMiss(r.url())) problems.push(`${url}: ${r.status()} ${r.url()}`); });
+  if (!quiet) {
+    page.on('console', (m) => {
+      if (m.type() === 'error' && !expectedMiss(m.location()?.url ?? '')) problems.push(`${url}: console: ${m.text()}`);
+    });
+    page.on('pageerror', (e) => problems.push(`${url}: ${e.message}`));
+    page.on('requestfailed', (r) => problems.push(`${url}: request failed: ${r.url()}`));
+    page.on('response', (r) => { if (r.status() >= 400 && !expectedMiss(r.url())) problems.push(`${url}: ${r.status()} ${r.url()}`); });
+  }
   await page.goto(url);
   return page;
 }
@@ -148,6 +153,28 @@ async function sameFrame(page, name, what) {
 }
 
 const state = (page) => page.evaluate(() => ({ state: blob.state, frames: blob.frames, output: blob.output }));
+const statusOf = (page) => page.$eval('#status', (e) => e.textContent);
+const focused = (page) => page.evaluate(() => document.activeElement?.id ?? '');
+async function running(page, what) { check((await state(page)).state === 'running', `${what}: the program still runs`); }
+
+// The visible picture shows #screen: each of its whole-number blocks holds
+// the colour of its pixel of #screen.
+async function pictureInView(page) {
+  return page.evaluate(() => {
+    const view = document.getElementById('view'), screen = document.getElementById('screen');
+    if (!view.checkVisibility()) return 'the picture is hidden';
+    const across = view.width / 320, down = view.height / 200;
+    const shown = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+    const kept = screen.getContext('2d').getImageData(0, 0, 320, 200).data;
+    for (let y = 0; y < 200; y++) {
+      for (let x = 0; x < 320; x++) {
+        const at = ((y * down + (down >> 1)) * view.width + x * across + (across >> 1)) * 4, want = (y * 320 + x) * 4;
+        for (let c = 0; c < 4; c++) if (shown[at + c] !== kept[want + c]) return `pixel ${x},${y} differs`;
+      }
+    }
+    return 'same';
+  });
+}
 
 async function test(name, body) {
   try { await body(); } catch (error) { check(false, name, error.stack); }
@@ -162,23 +189,53 @@ await test('?frames on the meshes', async () => {
     check(run.frames === kFrames, `${name}: ${kFrames} frames presented`, `got ${run.frames}`);
     check(run.output === expected[name].output, `${name}: the output as blob-record's`, JSON.stringify(run.output));
     await sameFrame(page, name, name);
+    check(await pictureInView(page) === 'same', `${name}: frame ${kFrames} on the visible picture`, await pictureInView(page));
     await page.close();
   }
 });
 
-// A broken or missing blob.x: the reader's message on the text screen.
+// A broken or missing blob.x: in virtual time the output is blob-record's
+// and frame 5 (black) stays in view; in real time the reader's message is
+// in the status line while the program still runs (within half a second of
+// opening the file), and on the text screen after the end.
 await test('broken meshes', async () => {
   for (const [name] of broken) {
     const page = await open(`${base}/${name}/?frames=5`);
     await until(page, () => blob.state === 'ended', 30);
-    const shown = await page.$eval('#text-screen', (e) => ({ text: e.textContent, visible: e.checkVisibility() }));
     const run = await state(page);
-    check(expectedOutput[name] !== '' && shown.text === expectedOutput[name] && run.output === expectedOutput[name],
-          `${name}: the text screen shows the reader's message`,
-          `want ${JSON.stringify(expectedOutput[name])}, shown ${JSON.stringify(shown.text)}`);
-    check(shown.visible, `${name}: the text screen is shown after the end`);
+    check(expectedOutput[name] !== '' && run.output === expectedOutput[name], `${name}: the output as blob-record's`,
+          `want ${JSON.stringify(expectedOutput[name])}, got ${JSON.stringify(run.output)}`);
+    check(await pictureInView(page) === 'same', `${name}: frame 5 on the visible picture`);
     await page.close();
   }
+  const said = (name) => expectedOutput[name].trim().split('\n')[0];
+  const page = await open(`${runWeb}/`);
+  await until(page, () => blob.state === 'running' && blob.frames >= 10, 20);
+  for (const [name, mesh] of broken.filter(([, mesh]) => mesh)) {
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+    const opened = Date.now();
+    await chooser.accept([mesh]);
+    await until(page, (text) => blob.state === 'running' && document.getElementById('status').textContent.includes(text), 5, said(name))
+      .catch(() => {});
+    const took = Date.now() - opened;
+    const shown = await statusOf(page);
+    check(shown.includes(said(name)) && (await state(page)).state === 'running' && took <= 500,
+          `${name}: the reader's message in the status within 0.5 s, the program still running`, `${took} ms: ${shown}`);
+  }
+  await page.keyboard.press('x');
+  await until(page, () => blob.state === 'ended', 5);
+  const last = broken.filter(([, mesh]) => mesh).at(-1)[0];
+  const screen = await page.$eval('#text-screen', (e) => ({ text: e.textContent, visible: e.checkVisibility() }));
+  check(screen.visible && screen.text === expectedOutput[last], `${last}: the text screen shows the reader's message after the end`,
+        JSON.stringify(screen));
+  await page.close();
+
+  const missing = await open(`${base}/missing/`);
+  await until(missing, (text) => blob.state === 'running' && document.getElementById('status').textContent.includes(text), 10, said('missing'))
+    .catch(() => {});
+  check((await statusOf(missing)).includes(said('missing')), 'missing: "Unable to open" in the status while the program runs',
+        await statusOf(missing));
+  await missing.close();
 });
 
 // On the page scripts/run-web serves, a key, a click and a tap each end a
@@ -304,6 +361,196 @@ await test('screenshot', async () => {
     check(Math.abs(seen.left * 2 + seen.width - seen.stageWidth) <= 2 * seen.scale &&
           Math.abs(seen.top * 2 + seen.height - seen.stageHeight) <= 2 * seen.scale, `${size}: the picture is centred`, JSON.stringify(seen));
     check(seen.buttonsInside, `${size}: the buttons are on the screen and large enough to tap`);
+    await page.close();
+  }
+});
+
+// The keyboard works the page's controls while the program runs: Tab and
+// Shift+Tab move the focus, Enter and Space work the focused control, the
+// browser's shortcuts are the browser's. Any other key ends the program and
+// the focus goes to Run again; the Space that ended it does not run it again.
+await test('keyboard', async () => {
+  const page = await open(`${runWeb}/`);
+  await until(page, () => blob.state === 'running' && blob.frames >= 10, 20);
+  for (const [keys, want] of [[['Tab'], 'open'], [['Tab'], 'play'], [['Tab'], 'full-screen'], [['Shift', 'Tab'], 'play'],
+                              [['Shift', 'Tab'], 'open'], [['Control', 'a'], 'open']]) {
+    for (const key of keys) await page.keyboard.down(key);
+    for (const key of [...keys].reverse()) await page.keyboard.up(key);
+    check(await focused(page) === want, `${keys.join('+')}: the focus on #${want}`, `on #${await focused(page)}`);
+    await running(page, keys.join('+'));
+  }
+  // Enter on the open button opens the file chooser (once puppeteer has
+  // begun to catch it, which a key press can outrun).
+  const choosing = page.waitForFileChooser({ timeout: 10000 });
+  await sleep(200);
+  await page.keyboard.press('Enter');
+  await (await choosing).cancel();
+  await running(page, 'Enter on the open button');
+  // Space on Pause holds the picture, and again lets it go on.
+  await page.focus('#play');
+  await page.keyboard.press(' ');
+  const held = (await state(page)).frames;
+  await sleep(300);
+  check((await state(page)).frames - held <= 1 && await page.$eval('#play', (e) => e.textContent) === 'Play',
+        'Space on Pause holds the picture');
+  await page.keyboard.press(' ');
+  await until(page, (n) => blob.frames > n + 5, 5, held);
+  await running(page, 'Space on Pause and Play');
+  if (await page.$eval('#full-screen', (e) => !e.hidden)) {
+    await page.focus('#full-screen');
+    await page.keyboard.press(' ');
+    await until(page, () => document.fullscreenElement !== null, 3).catch(() => {});
+    check(await page.evaluate(() => document.fullscreenElement !== null), 'Space on "Full screen" goes full screen');
+    await page.keyboard.press('Enter');
+    await until(page, () => document.fullscreenElement === null, 3).catch(() => {});
+    check(await page.evaluate(() => document.fullscreenElement === null), 'Enter on "Leave full screen" leaves it');
+    await running(page, 'Space and Enter on "Full screen"');
+  }
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.down(' ');
+  await until(page, () => blob.state === 'ended', 5);
+  check(await focused(page) === 'run-again', 'the end puts the focus on Run again', `on #${await focused(page)}`);
+  await page.keyboard.up(' ');
+  await sleep(300);
+  check((await state(page)).state === 'ended', 'the Space that ended the program does not run it again');
+  await page.keyboard.press('Enter');
+  await until(page, () => blob.state === 'running', 5);
+  await until(page, () => blob.frames >= 5, 10);
+  await page.keyboard.press('Escape');
+  await until(page, () => blob.state === 'ended', 5);
+  await page.close();
+});
+
+// axe-core finds nothing while the program runs, after its end, nor on a phone.
+const axeSource = fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), 'node_modules/axe-core/axe.min.js'), 'utf8');
+async function axeViolations(page) {
+  await page.evaluate(axeSource);
+  return page.evaluate(async () => (await axe.run(document, { resultTypes: ['violations'] })).violations
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+}
+await test('axe', async () => {
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 }]) {
+    const page = await open(`${runWeb}/`, viewport);
+    await until(page, () => blob.state === 'running' && blob.frames >= 10, 20);
+    const whileRunning = await axeViolations(page);
+    check(whileRunning.length === 0, `${viewport.width}: no axe violations while running`, whileRunning.join('\n  '));
+    await page.keyboard.press('x');
+    await until(page, () => blob.state === 'ended', 5);
+    const afterEnd = await axeViolations(page);
+    check(afterEnd.length === 0, `${viewport.width}: no axe violations after the end`, afterEnd.join('\n  '));
+    await page.close();
+  }
+});
+
+// With reduced motion the first frame waits for Play.
+await test('reduced motion', async () => {
+  const page = await open(`${runWeb}/`, undefined,
+    { before: (p) => p.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]) });
+  await until(page, () => blob.state === 'running' && blob.frames >= 1, 20);
+  await sleep(500);
+  const play = await page.$eval('#play', (e) => ({ text: e.textContent, visible: e.checkVisibility() }));
+  check((await state(page)).frames === 1 && play.visible && play.text === 'Play', 'reduced motion: the first frame held, Play shown',
+        JSON.stringify({ ...play, frames: (await state(page)).frames }));
+  check(await pictureInView(page) === 'same', 'reduced motion: the first frame in view');
+  await page.click('#play');
+  await until(page, () => blob.frames >= 20, 5);
+  await running(page, 'after Play');
+  await page.close();
+});
+
+// Files of zeros (sparse) are read no further than the reader goes, past
+// 2 GB and 4 GB as below: the reader's message, with the JS heap and the
+// wasm memory grown by less than 64 MB.
+await test('big files', async () => {
+  const page = await open(`${runWeb}/`);
+  await until(page, () => blob.state === 'running' && blob.frames >= 10, 20);
+  const heap = async () => (await page.metrics()).JSHeapUsedSize;
+  const wasm = () => page.evaluate(() => HEAPU8.length);
+  for (const [name, size] of [['zeros-1GB.x', 2 ** 30], ['zeros-5GB.x', 5 * 2 ** 30]]) {
+    const zeros = path.join(arg.work, name);
+    fs.closeSync(fs.openSync(zeros, 'w'));
+    fs.truncateSync(zeros, size);
+    const heapBefore = await heap(), wasmBefore = await wasm();
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+    await chooser.accept([zeros]);
+    await until(page, (file) => blob.state === 'running' && blob.output === 'Invalid object!\n' &&
+                                document.getElementById('status').textContent.startsWith(file), 20, name);
+    const grown = { heap: (await heap()) - heapBefore, wasm: (await wasm()) - wasmBefore };
+    console.log(`${name}: JS heap grew ${(grown.heap / 2 ** 20).toFixed(1)} MB, wasm memory ${(grown.wasm / 2 ** 20).toFixed(1)} MB`);
+    check(grown.heap < 64 * 2 ** 20 && grown.wasm < 64 * 2 ** 20, `${name}: memory grows by less than 64 MB`, JSON.stringify(grown));
+    check((await statusOf(page)).includes(`${name}: Invalid object!`), `${name}: the reader's message in the status`);
+    fs.rmSync(zeros);
+  }
+  await page.close();
+});
+
+// The text screen holds 25 rows of 80 columns.
+await test('text screen', async () => {
+  for (const viewport of [{ width: 800, height: 600 }, { width: 390, height: 844, isMobile: true, deviceScaleFactor: 3 }]) {
+    const page = await open(`${base}/stock/?frames=1`, viewport);
+    await until(page, () => blob.state === 'ended', 20);
+    const fits = await page.evaluate(() => {
+      const screen = document.getElementById('text-screen');
+      screen.hidden = false;
+      screen.textContent = Array.from({ length: 25 }, (_, row) => String(row % 10).repeat(80)).join('\n');
+      return screen.scrollHeight <= screen.clientHeight && screen.scrollWidth <= screen.clientWidth;
+    });
+    check(fits, `${viewport.width}: 25 rows of 80 columns fit the text screen`);
+    await page.close();
+  }
+});
+
+// What stops the page, each in one sentence, the controls off: no
+// WebAssembly, index.html opened from disk, no index.wasm, a run that
+// fails. None shows emscripten's words.
+await test('failures', async () => {
+  makeFolder('no-wasm', path.join(root, 'blob.x'));
+  fs.rmSync(path.join(site, 'no-wasm', 'index.wasm'));
+  const noWebAssembly = (page) => page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  // The run fails as a trap in the program would: blob_run throws.
+  const failingRun = (page) => page.evaluateOnNewDocument(() => {
+    let module;
+    Object.defineProperty(window, 'Module', { configurable: true, get: () => module, set: (value) => {
+      if (value === module) return;
+      module = value;
+      Object.defineProperty(module, '_blob_run', { get: () => () => { throw new WebAssembly.RuntimeError('unreachable'); }, set() {} });
+    } });
+  });
+  for (const [what, url, before, sentence] of [
+    ['no WebAssembly', `${base}/stock/`, noWebAssembly, /cannot run WebAssembly/],
+    ['index.html from disk', `file://${path.join(arg.web, 'index.html')}`, null, /open blob\.html instead, or serve this folder/],
+    ['no index.wasm', `${base}/no-wasm/`, null, /could not be loaded/],
+    ['a failing run', `${base}/stock/`, failingRun, /stopped unexpectedly/]]) {
+    const page = await open(url, undefined, { quiet: true, before });
+    await until(page, () => blob.state === 'failed', 10).catch(() => {});
+    const seen = await page.evaluate(() => ({ state: blob.state, status: document.getElementById('status').textContent,
+      enabled: [...document.querySelectorAll('button')].filter((b) => !b.disabled).map((b) => b.id) }));
+    check(seen.state === 'failed' && sentence.test(seen.status) && !/abort|emscripten|wasm binary|undefined/i.test(seen.status) &&
+          seen.enabled.length === 0, `${what}: one sentence, the buttons off`, JSON.stringify(seen));
+    await page.close();
+  }
+});
+
+// Without JavaScript the page says what it needs, and shows no button.
+await test('no JavaScript', async () => {
+  const page = await open(`${base}/stock/`, undefined, { before: (p) => p.setJavaScriptEnabled(false) });
+  const shown = [];
+  const walk = (node) => { shown.push(`${node.role}: ${node.name}`); (node.children ?? []).forEach(walk); };
+  walk(await page.accessibility.snapshot());
+  check(shown.some((line) => /turn JavaScript on/.test(line)) && !shown.some((line) => line.startsWith('button')),
+        'without JavaScript: the noscript sentence, no buttons', shown.join('\n  '));
+  await page.close();
+});
+
+// Each page carries its Content-Security-Policy (the console errors above
+// include any breach of it).
+await test('content security policy', async () => {
+  for (const url of [`${runWeb}/`, `file://${path.join(arg.web, 'blob.html')}?frames=1`]) {
+    const page = await open(url);
+    await until(page, () => blob.state !== 'loading', 20);
+    const policy = await page.evaluate(() => document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content ?? '');
+    check(/default-src 'none'/.test(policy) && /script-src [^;]*'wasm-unsafe-eval'/.test(policy) && !/unsafe-inline/.test(policy),
+          `${url}: a Content-Security-Policy`, policy);
     await page.close();
   }
 });

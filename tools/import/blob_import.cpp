@@ -26,27 +26,62 @@ int refuse(const std::string& file, const std::string& reason) {
   return 1;
 }
 
+std::string percent(double fraction) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2g%%", 100 * fraction);
+  return text;
+}
+
 // "N what" for each change that happened, joined with commas.
-std::string changes_text(const import::ModelChanges& changes, int64_t faces_turned, int64_t simplified_away,
-                         bool double_sided) {
+std::string changes_text(const import::ImportOptions& options, const import::ModelChanges& changes,
+                         const import::Simplification& simplified, int64_t faces_turned, int64_t border_edges,
+                         int64_t each_side) {
   std::vector<std::string> parts;
-  auto count = [&](int64_t n, const char* what) {
-    if (n > 0) parts.push_back(std::to_string(n) + " " + what);
+  auto count = [&](int64_t n, const char* one, const char* many) {
+    if (n > 0) parts.push_back(std::to_string(n) + " " + (n == 1 ? one : many));
   };
-  if (changes.meshes > 1) count(changes.meshes, "meshes merged");
-  count(changes.polygons_triangulated, changes.polygons_triangulated == 1 ? "polygon triangulated"
-                                                                          : "polygons triangulated");
-  if (changes.normals_made) parts.push_back("normals made");
-  count(faces_turned, faces_turned == 1 ? "face turned" : "faces turned");
+  if (changes.meshes > 1) count(changes.meshes, "mesh merged", "meshes merged");
+  count(changes.polygons_triangulated, "polygon triangulated", "polygons triangulated");
+  if (changes.normals_made) {
+    const bool flat = options.normals == import::NormalsChoice::flat;
+    parts.push_back(std::string(flat ? "flat normals made" : "normals made") +
+                    (changes.facet_normals && !flat ? " (the file's were one per face)" : ""));
+  }
+  count(faces_turned, "face turned", "faces turned");
   if (changes.orientation.normals_turned > 0) {
     parts.push_back("normals turned on " + std::to_string(changes.orientation.normals_turned) +
                     (changes.orientation.normals_turned == 1 ? " face" : " faces"));
   }
-  count(changes.points_and_lines, changes.points_and_lines == 1 ? "point or line dropped"
-                                                                : "points and lines dropped");
-  count(changes.triangles_dropped, changes.triangles_dropped == 1 ? "triangle dropped" : "triangles dropped");
-  count(simplified_away, simplified_away == 1 ? "triangle simplified away" : "triangles simplified away");
-  if (double_sided) parts.push_back("double-sided");
+  if (changes.normals_replaced > 0) {
+    parts.push_back("normals made at " + std::to_string(changes.normals_replaced) +
+                    (changes.normals_replaced == 1 ? " position" : " positions") +
+                    " where the file's disagreed with the faces");
+  }
+  count(changes.points_and_lines, "point or line dropped", "points and lines dropped");
+  count(changes.triangles_dropped, "triangle dropped", "triangles dropped");
+  if (simplified.after < simplified.before) {
+    const int64_t away = simplified.before - simplified.after;
+    std::string text = std::to_string(away) + (away == 1 ? " triangle" : " triangles") +
+                       " simplified away, error " + percent(simplified.error) + " of its size";
+    if (simplified.creases_let_go) text += ", creases let go";
+    if (!simplified.target_met) {
+      text += ", " + std::to_string(simplified.after) + " kept to keep it whole (asked for " +
+              std::to_string(each_side) + ")";
+    }
+    parts.push_back(text);
+    count(simplified.folds_mended, "fold mended", "folds mended");
+    count(simplified.folds_left, "fold left", "folds left");
+    count(simplified.normals_made_again, "normal made again", "normals made again");
+  } else if (!simplified.target_met) {
+    parts.push_back("not simplified: " + std::to_string(simplified.after) + " triangles kept to keep it whole");
+  }
+  if (options.double_sided) {
+    parts.push_back("double-sided" +
+                    (options.max_triangles > 0 ? ", " + std::to_string(each_side) + " triangles a side at most" : ""));
+  } else if (border_edges > 0) {
+    parts.push_back("open: " + std::to_string(border_edges) + (border_edges == 1 ? " border edge" : " border edges") +
+                    ", its inside shows dark: try --double-sided");
+  }
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
   return text;
@@ -59,13 +94,13 @@ int main(int argc, char** argv) {
   std::string error;
   switch (import::parse_import_options(argc, argv, options, error)) {
     case import::ParseResult::help:
-      std::fputs(import::kUsage, stdout);
+      std::fputs(import::kUsage.c_str(), stdout);
       return 0;
     case import::ParseResult::version:
       std::printf("%s\n", import::kVersion);
       return 0;
     case import::ParseResult::bad:
-      std::fprintf(stderr, "blob-import: %s\n%s", error.c_str(), import::kUsage);
+      std::fprintf(stderr, "blob-import: %s\n%s", error.c_str(), import::kUsage.c_str());
       return 2;
     case import::ParseResult::run:
       break;
@@ -73,16 +108,18 @@ int main(int argc, char** argv) {
 
   mesh_writer::TriangleMesh mesh;
   import::ModelChanges changes;
-  if (!import::read_model(options.model, options.smooth_angle, mesh, changes, error)) {
+  if (!import::read_model(options.model, options.normals, options.smooth_angle, mesh, changes, error)) {
     return refuse(options.model, error);
   }
-  int64_t simplified_away = 0;
+  import::Simplification simplified;
+  const int64_t each_side = options.double_sided ? options.max_triangles / 2 : options.max_triangles;
   if (options.max_triangles > 0) {
-    const int64_t each_side = options.double_sided ? options.max_triangles / 2 : options.max_triangles;
-    simplified_away = import::simplify_mesh(mesh, each_side);
+    const double angle = options.normals == import::NormalsChoice::flat ? 0.0 : options.smooth_angle;
+    simplified = import::simplify_mesh(mesh, each_side, angle, !changes.normals_made);
     if (mesh.faces.empty()) return refuse(options.model, "no triangles left after simplifying");
   }
   const int64_t faces_turned = changes.orientation.faces_turned + import::wind_faces_to_normals(mesh);
+  const int64_t border_edges = import::count_border_edges(mesh);
 
   const int64_t sides = options.double_sided ? 2 : 1;
   const int64_t vertices = sides * int64_t(mesh.positions.size());
@@ -95,10 +132,11 @@ int main(int argc, char** argv) {
                                      std::to_string(import::kMaxFileBytes) + " bytes); try --max-triangles");
   }
   if (options.double_sided) import::add_back_faces(mesh);
+  import::turn_upright(mesh, options.up, options.front);
   if (!import::place_mesh(mesh, options.radius)) return refuse(options.model, "the whole model is one point");
 
   if (!import::write_mesh_file(mesh, options.output, error)) return refuse(options.output, error);
-  const std::string done = changes_text(changes, faces_turned, simplified_away, options.double_sided);
+  const std::string done = changes_text(options, changes, simplified, faces_turned, border_edges, each_side);
   const size_t v = mesh.positions.size(), f = mesh.faces.size();
   std::printf("%s: %zu %s, %zu %s from %s%s%s%s\n", options.output.c_str(), v, v == 1 ? "vertex" : "vertices", f,
               f == 1 ? "triangle" : "triangles", options.model.c_str(), done.empty() ? "" : " (", done.c_str(),

@@ -1,42 +1,61 @@
 #include "tools/import/import_options.h"
 
-#include <getopt.h>
-
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <system_error>
+#include <vector>
+
+#include "command_line/options.h"
+
+#if defined(__EMSCRIPTEN__)
+// Emscripten's C++ library has no std::from_chars for reals; fast_float's
+// is the same function.
+#include <fast_float/fast_float.h>
+namespace real_chars = fast_float;
+#else
+namespace real_chars = std;
+#endif
 
 namespace import {
 
-const char kUsage[] =
-    "usage: blob-import MODEL [-o FILE] [--radius R] [--max-triangles N]\n"
-    "                   [--smooth-angle DEG] [--double-sided]\n"
-    "Makes a 3D model (OBJ, STL, PLY, glTF, FBX, 3DS, Collada, .x and the other\n"
-    "formats Assimp reads) into the mesh blob shows: blob.x in this folder.\n"
-    "  -o, --output FILE   write FILE instead of blob.x\n"
-    "  --radius R          fit the model in a sphere of radius R about the centre\n"
-    "                      (0.001 to 1.9; default 0.37: on screen at every turn)\n"
-    "  --max-triangles N   simplify to at most N triangles (1 to 2147483647)\n"
-    "  --smooth-angle DEG  where the file has no normals, smooth across edges whose\n"
-    "                      faces meet at DEG degrees or less (0 to 180, default 80)\n"
-    "  --double-sided      add every face turned round, for open models seen from\n"
-    "                      behind\n"
-    "  -h, --help          show this text\n"
-    "  --version           show the version\n";
-
 namespace {
 
-enum LongOnly { kRadius = 256, kMaxTriangles, kSmoothAngle, kDoubleSided, kVersionOption };
+enum LongOnly {
+  kRadius = command_line::kFirstLongOnly,
+  kMaxTriangles,
+  kSmoothAngle,
+  kNormals,
+  kUp,
+  kFront,
+  kDoubleSided
+};
 
-const option kOptions[] = {
-    {"output", required_argument, nullptr, 'o'},
-    {"radius", required_argument, nullptr, kRadius},
-    {"max-triangles", required_argument, nullptr, kMaxTriangles},
-    {"smooth-angle", required_argument, nullptr, kSmoothAngle},
-    {"double-sided", no_argument, nullptr, kDoubleSided},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersionOption},
-    {nullptr, 0, nullptr, 0},
+constexpr command_line::Option kOptions[] = {
+    {"output", 'o', "FILE", "write FILE instead of blob.x"},
+    {"radius", kRadius, "R",
+     "fit the model in a sphere of radius R about the centre (0.001 to 1.9; default 0.37: "
+     "on screen at every turn)"},
+    {"max-triangles", kMaxTriangles, "N",
+     "simplify to at most N triangles in all (1 to 2147483647), keeping the surface whole; "
+     "with --double-sided, N/2 a side"},
+    {"smooth-angle", kSmoothAngle, "DEG",
+     "where normals are made, smooth across edges whose faces meet at DEG degrees or less "
+     "(0 to 180, default 80)"},
+    {"normals", kNormals, "WHICH",
+     "file: the file's normals; smooth: made, smooth within the smooth angle; flat: made, "
+     "one per face (default: the file's, unless it has none or one per face, as STL always "
+     "has: then smooth)"},
+    {"up", kUp, "AXIS",
+     "the file's direction that is up: x, y, z, -x, -y or -z (default y; STL, 3MF, CAD and "
+     "scans mostly have z)"},
+    {"front", kFront, "AXIS",
+     "the file's direction that faces you, across the up (default z; -y when the up is z, "
+     "y when it is -z)"},
+    {"double-sided", kDoubleSided, nullptr,
+     "add every face turned round, for open models seen from behind"},
+    command_line::kHelpOption,
+    command_line::kVersionOption,
 };
 
 // A finite decimal real filling the whole of `text`, within [low, high].
@@ -44,7 +63,7 @@ bool parse_real(const char* text, double low, double high, double& value) {
   const char* end = text;
   while (*end) ++end;
   double parsed = 0;
-  const auto [stop, status] = std::from_chars(text, end, parsed, std::chars_format::general);
+  const auto [stop, status] = real_chars::from_chars(text, end, parsed, real_chars::chars_format::general);
   if (status != std::errc() || stop != end || !std::isfinite(parsed)) return false;
   if (parsed < low || parsed > high) return false;
   value = parsed;
@@ -63,25 +82,45 @@ bool parse_whole(const char* text, int64_t low, int64_t high, int64_t& value) {
   return true;
 }
 
+// One of x, y, z, -x, -y, -z (a leading + allowed).
+bool parse_axis(const std::string& text, Axis& axis) {
+  size_t at = 0;
+  int sign = 1;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    sign = text[0] == '-' ? -1 : 1;
+    at = 1;
+  }
+  if (text.size() != at + 1 || text[at] < 'x' || text[at] > 'z') return false;
+  axis = Axis{text[at] - 'x', sign};
+  return true;
+}
+
 }  // namespace
+
+const std::string kUsage =
+    "usage: blob-import MODEL [-o FILE] [--radius R] [--max-triangles N]\n"
+    "                   [--smooth-angle DEG] [--normals file|smooth|flat]\n"
+    "                   [--up AXIS] [--front AXIS] [--double-sided]\n"
+    "Turns a 3D model (OBJ, STL, PLY, glTF, FBX, 3DS, Collada, .x and the other\n"
+    "formats Assimp reads) into a mesh file for blob: blob.x in this folder.\n" +
+    command_line::option_lines(kOptions);
 
 ParseResult parse_import_options(int argc, char* const* argv, ImportOptions& options,
                                  std::string& error) {
-  opterr = 0;  // the messages are ours
-  optind = 0;  // a fresh scan, also when called more than once
-  for (;;) {
-    const int code = getopt_long(argc, argv, ":o:h", kOptions, nullptr);
-    if (code == -1) break;
-    // The option in question, for the messages: a long one as written, a
-    // short one by its letter.
-    const std::string last = optind > 0 && optind <= argc ? argv[optind - 1] : "";
-    const bool short_in_question = (code == '?' || code == ':') && optopt > 0 && optopt < 256 &&
-                                   last.compare(0, 2, "--") != 0;
-    const std::string word = short_in_question ? std::string("-") + char(optopt) : last;
-    switch (code) {
+  Axis front;
+  bool front_given = false;
+  // Options may stand after the model's name.
+  command_line::Scanner scanner(argc, argv, kOptions, true);
+  for (command_line::Word word; (word = scanner.next()).code != command_line::kEnd;) {
+    const char* optarg = word.value;
+    if (word.code < 0) {
+      error = word.error();
+      return ParseResult::bad;
+    }
+    switch (word.code) {
       case 'h':
         return ParseResult::help;
-      case kVersionOption:
+      case command_line::kVersion:
         return ParseResult::version;
       case 'o':
         if (*optarg == '\0') {
@@ -109,32 +148,60 @@ ParseResult parse_import_options(int argc, char* const* argv, ImportOptions& opt
           return ParseResult::bad;
         }
         break;
+      case kNormals: {
+        const std::string which = optarg;
+        if (which == "file") {
+          options.normals = NormalsChoice::file;
+        } else if (which == "smooth") {
+          options.normals = NormalsChoice::smooth;
+        } else if (which == "flat") {
+          options.normals = NormalsChoice::flat;
+        } else {
+          error = "--normals needs file, smooth or flat, not '" + which + "'";
+          return ParseResult::bad;
+        }
+        break;
+      }
+      case kUp:
+        if (!parse_axis(optarg, options.up)) {
+          error = "--up needs x, y, z, -x, -y or -z, not '" + std::string(optarg) + "'";
+          return ParseResult::bad;
+        }
+        break;
+      case kFront:
+        if (!parse_axis(optarg, front)) {
+          error = "--front needs x, y, z, -x, -y or -z, not '" + std::string(optarg) + "'";
+          return ParseResult::bad;
+        }
+        front_given = true;
+        break;
       case kDoubleSided:
         options.double_sided = true;
         break;
-      case ':':
-        error = word.substr(0, word.find('=')) + " needs a value";
-        return ParseResult::bad;
-      default:
-        error = optopt >= 256 || (optopt > 0 && word.compare(0, 2, "--") == 0 && word.find('=') != std::string::npos)
-                    ? "'" + word + "' takes no value"
-                    : "unknown option '" + word + "'";
-        return ParseResult::bad;
     }
   }
-  if (optind >= argc) {
+  const std::vector<std::string> models = scanner.operands();
+  if (models.empty()) {
     error = "no model named";
     return ParseResult::bad;
   }
-  if (argc - optind > 1) {
-    error = "one model at a time, not '" + std::string(argv[optind]) + "' and '" +
-            std::string(argv[optind + 1]) + "'";
+  if (models.size() > 1) {
+    error = "one model at a time, not '" + models[0] + "' and '" + models[1] + "'";
     return ParseResult::bad;
   }
-  options.model = argv[optind];
+  options.model = models[0];
   if (options.model.empty()) {
     error = "the model's name is empty";
     return ParseResult::bad;
+  }
+  if (front_given) {
+    if (front.index == options.up.index) {
+      error = "--front must be across --up, not along it";
+      return ParseResult::bad;
+    }
+    options.front = front;
+  } else {
+    options.front = options.up.index == 2 ? Axis{1, -options.up.sign} : Axis{2, 1};
   }
   if (options.double_sided && options.max_triangles == 1) {
     error = "--double-sided writes two triangles for each one: --max-triangles must be at least 2";

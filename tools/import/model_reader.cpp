@@ -9,6 +9,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -149,6 +150,23 @@ TriangleMesh merge_triangles(const aiScene& scene) {
   return merged;
 }
 
+// Whether every face's three normals point the same way: a faceted model's
+// normals, which say nothing a face's own plane does not.
+bool one_normal_per_face(const TriangleMesh& mesh) {
+  for (const auto& face : mesh.faces) {
+    const Vec3 a = mesh.normals[size_t(face[0])];
+    for (int k = 1; k < 3; ++k) {
+      const Vec3 b = mesh.normals[size_t(face[k])];
+      const double along = a.x * b.x + a.y * b.y + a.z * b.z;
+      if (!(along * along >= (1 - 1e-10) * (a.x * a.x + a.y * a.y + a.z * a.z) * (b.x * b.x + b.y * b.y + b.z * b.z)) ||
+          along < 0) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 // Unit normals. The file's normals were checked to have a direction.
 void make_unit_normals(TriangleMesh& mesh) {
   for (Vec3& n : mesh.normals) {
@@ -157,8 +175,32 @@ void make_unit_normals(TriangleMesh& mesh) {
   }
 }
 
-bool read_scene(const std::string& path, double smooth_angle, TriangleMesh& mesh, ModelChanges& changes,
-                std::string& error) {
+// Smooth normals, made as where the file has none, at every position that
+// a face whose file normals disagree with its winding touches: the file's
+// normals there do not fit the surface. The rest made unit. Returns how
+// many positions took made normals.
+int64_t replace_disagreeing_normals(TriangleMesh& mesh, const std::vector<uint32_t>& position_ids,
+                                    const std::vector<uint8_t>& disagreeing, double smooth_angle) {
+  make_unit_normals(mesh);
+  const std::vector<Vec3> file_normals = mesh.normals;
+  make_smooth_normals(mesh, position_ids, smooth_angle);
+  uint32_t positions = 0;
+  for (uint32_t id : position_ids) positions = std::max(positions, id + 1);
+  std::vector<uint8_t> unfit(positions, 0);
+  for (size_t f = 0; f < mesh.faces.size(); ++f) {
+    if (!disagreeing[f]) continue;
+    for (int32_t v : mesh.faces[f]) unfit[position_ids[size_t(v)]] = 1;
+  }
+  for (size_t v = 0; v < mesh.normals.size(); ++v) {
+    if (!unfit[position_ids[v]]) mesh.normals[v] = file_normals[v];
+  }
+  int64_t count = 0;
+  for (uint8_t u : unfit) count += u;
+  return count;
+}
+
+bool read_scene(const std::string& path, NormalsChoice normals, double smooth_angle, TriangleMesh& mesh,
+                ModelChanges& changes, std::string& error) {
   Assimp::Importer importer;
   importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS,
                               aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_COLORS |
@@ -207,14 +249,35 @@ bool read_scene(const std::string& path, double smooth_angle, TriangleMesh& mesh
     return false;
   }
   changes.triangles_dropped = triangles - int64_t(merged.faces.size());
-  changes.normals_made = merged.normals.empty();
+  const bool file_normals = !merged.normals.empty();
+  changes.facet_normals = file_normals && one_normal_per_face(merged);
+  switch (normals) {
+    case NormalsChoice::automatic:
+      changes.normals_made = !file_normals || changes.facet_normals;
+      break;
+    case NormalsChoice::file:
+      changes.normals_made = !file_normals;
+      break;
+    case NormalsChoice::smooth:
+    case NormalsChoice::flat:
+      changes.normals_made = true;
+      break;
+  }
   const std::vector<uint32_t> position_ids = weld_positions(merged.positions);
-  changes.orientation = orient_pieces(merged, position_ids);
+  std::vector<uint8_t> disagreeing;
+  changes.orientation = orient_pieces(merged, position_ids, &disagreeing);
+  // The file's normals, though not kept, still said which way open pieces face.
+  if (changes.normals_made) {
+    merged.normals.clear();
+    changes.orientation.normals_turned = changes.orientation.normals_disagreeing = 0;
+  }
 
   // Normals where there are none, from the faces as they are now turned;
   // then one vertex for the corners that agree in position and normal.
   if (changes.normals_made) {
-    make_smooth_normals(merged, position_ids, smooth_angle);
+    make_smooth_normals(merged, position_ids, normals == NormalsChoice::flat ? 0.0 : smooth_angle);
+  } else if (changes.orientation.normals_disagreeing > 0) {
+    changes.normals_replaced = replace_disagreeing_normals(merged, position_ids, disagreeing, smooth_angle);
   } else {
     make_unit_normals(merged);
   }
@@ -225,17 +288,22 @@ bool read_scene(const std::string& path, double smooth_angle, TriangleMesh& mesh
 
 }  // namespace
 
-bool read_model(const std::string& path, double smooth_angle, TriangleMesh& mesh, ModelChanges& changes,
-                std::string& error) {
+bool read_model(const std::string& path, NormalsChoice normals, double smooth_angle, TriangleMesh& mesh,
+                ModelChanges& changes, std::string& error) {
   if (!can_open(path, error)) return false;
   try {
-    return read_scene(path, smooth_angle, mesh, changes, error);
+    return read_scene(path, normals, smooth_angle, mesh, changes, error);
   } catch (const std::bad_alloc&) {
     error = "not enough memory to read the model";
   } catch (const std::exception& e) {
     error = "cannot read the model: " + one_line(e.what());
   }
   return false;
+}
+
+bool read_model(const std::string& path, double smooth_angle, TriangleMesh& mesh, ModelChanges& changes,
+                std::string& error) {
+  return read_model(path, NormalsChoice::automatic, smooth_angle, mesh, changes, error);
 }
 
 }  // namespace import

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/import/vertex_welding.h"
+
 namespace import {
 namespace {
 
@@ -64,9 +66,11 @@ Adjacency find_adjacency(const TriangleMesh& mesh, const std::vector<uint32_t>& 
 
 }  // namespace
 
-OrientationCounts orient_pieces(TriangleMesh& mesh, const std::vector<uint32_t>& id) {
+OrientationCounts orient_pieces(TriangleMesh& mesh, const std::vector<uint32_t>& id,
+                                std::vector<uint8_t>* disagreeing) {
   OrientationCounts counts;
   const size_t faces = mesh.faces.size();
+  if (disagreeing) disagreeing->assign(faces, 0);
   if (faces == 0) return counts;
   const bool has_normals = mesh.normals.size() == mesh.positions.size();
   const Adjacency adjacency = find_adjacency(mesh, id);
@@ -75,7 +79,8 @@ OrientationCounts orient_pieces(TriangleMesh& mesh, const std::vector<uint32_t>&
   // must be reversed to agree with that face. A closed piece has no edge
   // without exactly one face across.
   std::vector<uint8_t> turn(faces, 0), seen(faces, 0);
-  std::vector<uint32_t> piece, stack;
+  std::vector<uint32_t> piece, stack, piece_of(faces);
+  uint32_t pieces = 0;
   for (size_t start = 0; start < faces; ++start) {
     if (seen[start]) continue;
     piece.clear();
@@ -86,6 +91,7 @@ OrientationCounts orient_pieces(TriangleMesh& mesh, const std::vector<uint32_t>&
       const uint32_t f = stack.back();
       stack.pop_back();
       piece.push_back(f);
+      piece_of[f] = pieces;
       for (int k = 0; k < 3; ++k) {
         const uint32_t g = adjacency.across[3 * size_t(f) + size_t(k)];
         if (g == kNoFace) {
@@ -120,6 +126,7 @@ OrientationCounts orient_pieces(TriangleMesh& mesh, const std::vector<uint32_t>&
     }
     const uint8_t flip_piece = vote < 0;
     for (uint32_t f : piece) turn[f] ^= flip_piece;
+    ++pieces;
   }
 
   for (size_t f = 0; f < faces; ++f) {
@@ -128,14 +135,29 @@ OrientationCounts orient_pieces(TriangleMesh& mesh, const std::vector<uint32_t>&
       std::swap(face[1], face[2]);
       ++counts.faces_turned;
     }
-    if (has_normals) {
-      Vec3& na = mesh.normals[size_t(face[0])];
-      Vec3& nb = mesh.normals[size_t(face[1])];
-      Vec3& nc = mesh.normals[size_t(face[2])];
-      if (dot(face_normal(mesh, face), na + nb + nc) < 0) {
-        for (Vec3* n : {&na, &nb, &nc}) *n = Vec3{-n->x, -n->y, -n->z};
-        ++counts.normals_turned;
+  }
+  if (!has_normals) return counts;
+
+  // Which way each piece's normals point, by the faces' areas: a piece whose
+  // normals point inward as a whole has them all reversed.
+  auto agreement = [&](const std::array<int32_t, 3>& face) {
+    const Vec3 n = mesh.normals[size_t(face[0])] + mesh.normals[size_t(face[1])] + mesh.normals[size_t(face[2])];
+    return dot(face_normal(mesh, face), n) / std::max(length(n), 1e-300);
+  };
+  std::vector<double> normal_vote(pieces, 0.0);
+  for (size_t f = 0; f < faces; ++f) normal_vote[piece_of[f]] += agreement(mesh.faces[f]);
+  for (size_t f = 0; f < faces; ++f) {
+    const auto& face = mesh.faces[f];
+    if (normal_vote[piece_of[f]] < 0) {
+      for (int k = 0; k < 3; ++k) {
+        Vec3& n = mesh.normals[size_t(face[k])];
+        n = Vec3{-n.x, -n.y, -n.z};
       }
+      ++counts.normals_turned;
+    }
+    if (agreement(face) < 0) {
+      ++counts.normals_disagreeing;
+      if (disagreeing) (*disagreeing)[f] = 1;
     }
   }
   return counts;
@@ -151,6 +173,27 @@ int64_t wind_faces_to_normals(TriangleMesh& mesh) {
     }
   }
   return turned;
+}
+
+int64_t count_border_edges(const TriangleMesh& mesh) {
+  const std::vector<uint32_t> id = weld_positions(mesh.positions);
+  std::vector<uint64_t> edges;
+  edges.reserve(3 * mesh.faces.size());
+  for (const auto& face : mesh.faces) {
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t from = id[size_t(face[k])], to = id[size_t(face[(k + 1) % 3])];
+      if (from != to) edges.push_back(from < to ? uint64_t(from) << 32 | to : uint64_t(to) << 32 | from);
+    }
+  }
+  std::sort(edges.begin(), edges.end());
+  int64_t borders = 0;
+  for (size_t i = 0; i < edges.size();) {
+    size_t j = i + 1;
+    while (j < edges.size() && edges[j] == edges[i]) ++j;
+    borders += j - i == 1;
+    i = j;
+  }
+  return borders;
 }
 
 void add_back_faces(TriangleMesh& mesh) {

@@ -14,6 +14,7 @@ namespace import {
 struct OrientationCounts {
   int64_t faces_turned = 0;    // faces whose corner order was reversed
   int64_t normals_turned = 0;  // faces whose three vertex normals were reversed
+  int64_t normals_disagreeing = 0;  // faces whose normals still point against their winding
 };
 
 // Makes the winding agree across every edge that exactly two faces share
@@ -22,13 +23,20 @@ struct OrientationCounts {
 // so that its volume is positive, an open one to agree with most of its
 // file normals by area or, without normals, with most of its faces by area.
 // With normals (one per vertex, no vertex shared by two faces), the normals
-// of each face that then disagree with its winding are reversed.
-// `position_ids` is weld_positions' answer for `mesh`.
-OrientationCounts orient_pieces(mesh_writer::TriangleMesh& mesh, const std::vector<uint32_t>& position_ids);
+// of each piece that then point against its winding, by area, are
+// reversed; the faces whose normals still disagree with their winding (the
+// file's normals turned on a patch, or noise) are marked in `disagreeing`
+// when given. `position_ids` is weld_positions' answer for `mesh`.
+OrientationCounts orient_pieces(mesh_writer::TriangleMesh& mesh, const std::vector<uint32_t>& position_ids,
+                                std::vector<uint8_t>* disagreeing = nullptr);
 
 // Reverses the corner order of every face whose winding disagrees with the
 // sum of its three vertex normals. Returns how many it reversed.
 int64_t wind_faces_to_normals(mesh_writer::TriangleMesh& mesh);
+
+// Edges (between two positions) that only one face has: where an open
+// surface ends, and its inside shows.
+int64_t count_border_edges(const mesh_writer::TriangleMesh& mesh);
 
 // Adds every face again, reversed, on copies of the vertices with reversed
 // normals: both sides of an open surface are then drawn.

@@ -76,6 +76,23 @@ Sphere bounding_sphere(const std::vector<Vec3>& positions) {
   return best;
 }
 
+void turn_upright(mesh_writer::TriangleMesh& mesh, Axis up, Axis front) {
+  // The new axes as the file's directions: y = up, z = front, x = y x z.
+  auto unit = [](Axis a) {
+    Vec3 v{0, 0, 0};
+    (a.index == 0 ? v.x : a.index == 1 ? v.y : v.z) = a.sign;
+    return v;
+  };
+  const Vec3 y = unit(up), z = unit(front);
+  const Vec3 x{y.y * z.z - y.z * z.y, y.z * z.x - y.x * z.z, y.x * z.y - y.y * z.x};
+  auto turn = [&](Vec3 p) {
+    return Vec3{p.x * x.x + p.y * x.y + p.z * x.z, p.x * y.x + p.y * y.y + p.z * y.z,
+                p.x * z.x + p.y * z.y + p.z * z.z};
+  };
+  for (Vec3& p : mesh.positions) p = turn(p);
+  for (Vec3& n : mesh.normals) n = turn(n);
+}
+
 bool place_mesh(mesh_writer::TriangleMesh& mesh, double radius) {
   // Coordinates brought within +-1 first (a power of two, exact), so that
   // no squared distance overflows, however large the file's units.

@@ -39,6 +39,14 @@ constexpr double kMaxRadius = 1.9;
 constexpr double kDefaultSmoothAngle = 80.0;
 constexpr double kMaxSmoothAngle = 180.0;
 
+// Simplifying keeps the file's creases while it moves the surface by at
+// most this fraction of the model's extent; further, it lets them go.
+constexpr double kSimplifyError = 0.01;
+
+// A vertex normal that leans further than this many degrees from the faces
+// about it once they are simplified is made again from them.
+constexpr double kNormalFitAngle = 30.0;
+
 // What the program's reader can address: int32 counts, and no file larger
 // than mesh::kMaxTextBytes.
 constexpr int64_t kMaxCount = INT32_MAX;

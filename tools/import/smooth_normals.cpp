@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "tools/import/vertex_welding.h"
+
 namespace import {
 namespace {
 
@@ -69,6 +71,38 @@ void make_smooth_normals(mesh_writer::TriangleMesh& mesh, const std::vector<uint
   }
   mesh.normals.resize(mesh.positions.size());
   for (size_t k = 0; k < corners; ++k) mesh.normals[size_t(mesh.faces[k / 3][k % 3])] = normal[k];
+}
+
+int64_t refit_normals(mesh_writer::TriangleMesh& mesh, double max_angle, double fit_angle) {
+  const size_t faces = mesh.faces.size(), vertices = mesh.positions.size();
+  // Every corner a vertex of its own, as make_smooth_normals takes them.
+  mesh_writer::TriangleMesh corners;
+  corners.positions.resize(3 * faces);
+  corners.faces.resize(faces);
+  for (size_t f = 0; f < faces; ++f) {
+    for (int k = 0; k < 3; ++k) {
+      corners.positions[3 * f + size_t(k)] = mesh.positions[size_t(mesh.faces[f][k])];
+      corners.faces[f][k] = int32_t(3 * f + size_t(k));
+    }
+  }
+  const std::vector<uint32_t> position_ids = weld_positions(corners.positions);
+  make_smooth_normals(corners, position_ids, max_angle);
+
+  const double least = fit_angle < 0 ? 2.0 : std::cos(fit_angle * std::numbers::pi / 180);
+  std::vector<uint8_t> refit(vertices, 0);
+  for (size_t c = 0; c < 3 * faces; ++c) {
+    const size_t v = size_t(mesh.faces[c / 3][c % 3]);
+    refit[v] |= !(dot(mesh.normals[v], corners.normals[c]) >= least);
+  }
+  int64_t count = 0;
+  for (size_t v = 0; v < vertices; ++v) count += refit[v];
+  for (size_t c = 0; c < 3 * faces; ++c) {
+    const size_t v = size_t(mesh.faces[c / 3][c % 3]);
+    if (!refit[v]) corners.normals[c] = mesh.normals[v];
+  }
+  join_identical_vertices(corners, position_ids);
+  mesh = std::move(corners);
+  return count;
 }
 
 }  // namespace import

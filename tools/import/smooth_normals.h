@@ -18,4 +18,12 @@ namespace import {
 void make_smooth_normals(mesh_writer::TriangleMesh& mesh, const std::vector<uint32_t>& position_ids,
                          double max_angle);
 
+// Normals for faces that changed (a simplified model): the normals
+// make_smooth_normals gives each corner of the faces as they now are, with
+// `max_angle`. A vertex keeps its own normal where that is within
+// `fit_angle` degrees of those of all its corners (a negative `fit_angle`
+// keeps none); corners that agree in position and normal become one vertex.
+// Returns how many of the vertices had their normals made again.
+int64_t refit_normals(mesh_writer::TriangleMesh& mesh, double max_angle, double fit_angle);
+
 }  // namespace import

@@ -1,6 +1,7 @@
 #include "tools/mesh_writer/x_writer.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -30,7 +31,12 @@ class Sink {
   // to zero is written "0.000000" rather than "-0.000000".
   void real(double v) {
     char digits[330];  // the longest: a sign, 309 digits, the point and six decimals
+#if defined(__EMSCRIPTEN__)
+    // Emscripten's C++ library has no std::to_chars for reals.
+    const char* end = digits + std::snprintf(digits, sizeof digits, "%.6f", v);
+#else
     const char* end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 6).ptr;
+#endif
     const char* start = end - digits == 9 && std::memcmp(digits, "-0.000000", 9) == 0 ? digits + 1 : digits;
     buffer_.append(start, end);
   }

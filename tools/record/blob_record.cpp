@@ -48,13 +48,13 @@ int main(int argc, char** argv) {
   std::string error;
   switch (record::parse_record_options(argc, argv, options, error)) {
     case record::ParseResult::help:
-      std::fputs(record::kUsage, stdout);
+      std::fputs(record::kUsage.c_str(), stdout);
       return 0;
     case record::ParseResult::version:
       std::puts("blob-record " BLOB_VERSION);
       return 0;
     case record::ParseResult::bad:
-      std::fprintf(stderr, "blob-record: %s\n%s", error.c_str(), record::kUsage);
+      std::fprintf(stderr, "blob-record: %s\n%s", error.c_str(), record::kUsage.c_str());
       return 2;
     case record::ParseResult::run:
       break;

@@ -1,40 +1,9 @@
 #include "tools/record/record_options.h"
 
-#include <getopt.h>
-
+#include "command_line/options.h"
 #include "tools/record/video_writer.h"
 
 namespace record {
-
-const char kUsage[] =
-    "usage: blob-record [--frames N] [--png DIR] [--gif FILE] [--video FILE]\n"
-    "                   [--video-size WxH] [--mesh FILE]\n"
-    "Runs blob in this folder, headless and in virtual time, and presses a key\n"
-    "after N frames (default 70).\n"
-    "  --frames N   frames to run, 1 to 2147483647\n"
-    "  --png DIR    write DIR/frame-0001.png ... (four digits, or as many as N\n"
-    "               has); DIR and its parents are made if missing, and frame\n"
-    "               files of an earlier run that this one did not write are removed\n"
-    "  --gif FILE   write the frames as an animated GIF that loops for ever; the\n"
-    "               folders on FILE's path are made if missing\n"
-    "  --video FILE write the frames as a video at the PC's 70.086 frames a\n"
-    "               second: H.264 if FILE ends in .mp4, VP9 if in .webm\n"
-    "  --video-size WxH\n"
-    "               the video's picture, 4:3 with even sides (default 1280x960)\n"
-    "  --mesh FILE  read FILE instead of blob.x\n"
-    "  -h, --help   show this and exit\n"
-    "  --version    show the version and exit\n"
-    "The GIF lasts as long as the recording (N frames of 1/70.087 s, rounded to\n"
-    "whole centiseconds), cut into as many frames of at least 2 cs as fit; each\n"
-    "GIF frame shows the demo frame on the screen when it starts, so frames are\n"
-    "left out evenly. A recording cut short (a write error, Ctrl+C) leaves a GIF\n"
-    "of the frames written so far, and a video of them (none without a frame).\n"
-    "A video is never left half written: one that cannot be ended is removed.\n"
-    "On a terminal, a long recording shows its progress on standard error.\n"
-    "What was written is said on standard error; standard output is the\n"
-    "program's. Exit status 0; 1 when the mesh could not be read (the program's\n"
-    "message says why; the frames are still written) or writing failed; 2 for a\n"
-    "bad command line.\n";
 
 namespace {
 
@@ -69,41 +38,60 @@ bool parse_video_size(const std::string& text, int& width, int& height) {
   return true;
 }
 
-enum OptionCode { kFrames = 256, kPng, kGif, kVideo, kVideoSize, kMesh, kVersion };
+enum OptionCode { kFrames = command_line::kFirstLongOnly, kPng, kGif, kVideo, kVideoSize, kMesh };
 
-const option kOptions[] = {
-    {"frames", required_argument, nullptr, kFrames},
-    {"png", required_argument, nullptr, kPng},
-    {"gif", required_argument, nullptr, kGif},
-    {"video", required_argument, nullptr, kVideo},
-    {"video-size", required_argument, nullptr, kVideoSize},
-    {"mesh", required_argument, nullptr, kMesh},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
+constexpr command_line::Option kOptions[] = {
+    {"frames", kFrames, "N", "frames to run, 1 to 2147483647"},
+    {"png", kPng, "DIR",
+     "write DIR/frame-0001.png ... (four digits, or as many as N has); DIR and its "
+     "parents are made if missing, and frame files of an earlier run that this one "
+     "did not write are removed"},
+    {"gif", kGif, "FILE",
+     "write the frames as an animated GIF that loops for ever; the folders on FILE's "
+     "path are made if missing"},
+    {"video", kVideo, "FILE",
+     "write the frames as a video at the PC's 70.086 frames a second: H.264 if FILE "
+     "ends in .mp4, VP9 if in .webm"},
+    {"video-size", kVideoSize, "WxH", "the video's picture, 4:3 with even sides (default 1280x960)"},
+    {"mesh", kMesh, "FILE", "read FILE instead of blob.x"},
+    command_line::kHelpOption,
+    command_line::kVersionOption,
 };
 
 }  // namespace
 
+const std::string kUsage =
+    "usage: blob-record [--frames N] [--png DIR] [--gif FILE] [--video FILE]\n"
+    "                   [--video-size WxH] [--mesh FILE]\n"
+    "Runs blob in this folder, headless and in virtual time, and presses a key\n"
+    "after N frames (default 70).\n" +
+    command_line::option_lines(kOptions) +
+    "The GIF lasts as long as the recording (N frames of 1/70.087 s, rounded to\n"
+    "whole centiseconds), cut into as many frames of at least 2 cs as fit; each\n"
+    "GIF frame shows the demo frame on the screen when it starts, so frames are\n"
+    "left out evenly. A recording cut short (a write error, Ctrl+C) leaves a GIF\n"
+    "of the frames written so far, and a video of them (none without a frame).\n"
+    "A video is never left half written: one that cannot be ended is removed.\n"
+    "On a terminal, a long recording shows its progress on standard error.\n"
+    "What was written is said on standard error; standard output is the\n"
+    "program's. Exit status 0; 1 when the mesh could not be read (the program's\n"
+    "message says why; the frames are still written) or writing failed; 2 for a\n"
+    "bad command line.\n";
+
 ParseResult parse_record_options(int argc, const char* const* argv, RecordOptions& options,
                                  std::string& error) {
-  // "+": stop at the first word that is not an option, so argv is never
-  // reordered; ":": a missing value is told apart from an unknown option.
-  char* const* words = const_cast<char* const*>(argv);
-  optind = 0;  // a fresh scan, also when called again
-  opterr = 0;
-  int index = 0;
-  for (int c; (c = getopt_long(argc, words, "+:h", kOptions, &index)) != -1;) {
-    const std::string word = argv[optind - 1];  // the last word taken
-    const std::string value = optarg != nullptr ? optarg : "";
-    switch (c) {
+  command_line::Scanner scanner(argc, const_cast<char* const*>(argv), kOptions);
+  for (command_line::Word word; (word = scanner.next()).code != command_line::kEnd;) {
+    const std::string value = word.value != nullptr ? word.value : "";
+    if (word.code < 0) {
+      error = word.error();
+      return ParseResult::bad;
+    }
+    switch (word.code) {
       case 'h':
         return ParseResult::help;
-      case kVersion:
+      case command_line::kVersion:
         return ParseResult::version;
-      case ':':
-        error = word.substr(0, word.find('=')) + " needs a value";
-        return ParseResult::bad;
       case kFrames:
         if (!parse_frames(value, options.frames)) {
           error = "--frames needs a whole number from 1 to 2147483647, not '" + value + "'";
@@ -128,18 +116,15 @@ ParseResult parse_record_options(int argc, const char* const* argv, RecordOption
       case kGif:
       case kMesh:
         if (value.empty()) {
-          error = std::string("--") + kOptions[index].name + " needs a non-empty name";
+          error = word.as_written.substr(0, word.as_written.find('=')) + " needs a non-empty name";
           return ParseResult::bad;
         }
-        (c == kPng ? options.png_folder : c == kGif ? options.gif_file : options.mesh_file) = value;
+        (word.code == kPng ? options.png_folder : word.code == kGif ? options.gif_file : options.mesh_file) = value;
         break;
-      default:
-        error = "unknown option '" + word + "'";
-        return ParseResult::bad;
     }
   }
-  if (optind < argc) {
-    error = std::string("unexpected argument '") + argv[optind] + "'";
+  if (const auto rest = scanner.operands(); !rest.empty()) {
+    error = "unexpected argument '" + rest[0] + "'";
     return ParseResult::bad;
   }
   return ParseResult::run;

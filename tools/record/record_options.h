@@ -10,7 +10,7 @@
 
 namespace record {
 
-extern const char kUsage[];
+extern const std::string kUsage;
 
 struct RecordOptions {
   int64_t frames = kDefaultFrames;  // 1 ... kMaxFrames

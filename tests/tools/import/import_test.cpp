@@ -3,20 +3,34 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "display/frame_buffer.h"
+#include "driver/depth_sort.h"
+#include "driver/face_drawing.h"
+#include "driver/face_order.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_reader.h"
+#include "raster/reflection_map.h"
 #include "tests/tools/import/import_run.h"
 #include "tests/tools/import/model_files.h"
 
@@ -137,8 +151,108 @@ int inward_faces(const mesh::Mesh& m) {
   return inward;
 }
 
+// Edges (pairs of positions, corners at one place being one) that are not
+// shared by exactly two faces: none on a closed surface.
+int edges_not_on_two_faces(const mesh::Mesh& m) {
+  std::map<std::array<float, 3>, int> ids;
+  std::vector<int> id(size_t(m.vertex_count));
+  for (int32_t i = 0; i < m.vertex_count; ++i) {
+    const mesh::Vertex& v = m.vertices[i];
+    id[size_t(i)] = ids.emplace(std::array<float, 3>{v.x, v.y, v.z}, int(ids.size())).first->second;
+  }
+  std::map<std::pair<int, int>, int> uses;
+  for (int32_t i = 0; i < m.face_count; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      const int a = id[size_t(mesh::corner(m.faces[i], k))], b = id[size_t(mesh::corner(m.faces[i], (k + 1) % 3))];
+      ++uses[{std::min(a, b), std::max(a, b)}];
+    }
+  }
+  int wrong = 0;
+  for (const auto& [edge, count] : uses) wrong += count != 2;
+  return wrong;
+}
+
+// The frames the program draws of `source` after each of the frames of its
+// turn in `turns` (ascending), each into a cleared frame buffer, with a
+// shading table that has no 0 in it: a 0 left in a frame is a pixel that no
+// face covers.
+std::vector<std::vector<uint8_t>> frames_at(const mesh::Mesh& source, const std::vector<int>& turns) {
+  raster::build_reflection_map();
+  for (uint8_t& value : raster::ReflectionMap) value = std::max<uint8_t>(value, 1);
+  std::vector<mesh::Vertex> vertices(source.vertices, source.vertices + source.vertex_count);
+  std::vector<mesh::Face> faces(source.faces, source.faces + source.face_count);
+  std::vector<int32_t> storage(faces.size());
+  driver::reserve_sort_space(source.face_count);
+  mesh::the_mesh = mesh::Mesh{source.vertex_count, source.face_count, vertices.data(), faces.data()};
+  std::vector<std::vector<uint8_t>> frames;
+  for (int frame = 1, next = 0; next < int(turns.size()); ++frame) {
+    geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
+                             driver::kEyeDistance, driver::kProjectionScale);
+    if (frame != turns[size_t(next)]) continue;
+    ++next;
+    driver::FaceList list{storage.data(), 0};
+    driver::select_visible_faces(mesh::the_mesh, list);
+    driver::sort_far_to_near(list);
+    std::memset(display::FrameBuffer, 0, display::kFrameBytes);
+    driver::draw_in_order(list);
+    frames.emplace_back(display::FrameBuffer, display::FrameBuffer + display::kFrameBytes);
+  }
+  mesh::the_mesh = mesh::Mesh{};
+  raster::build_reflection_map();
+  return frames;
+}
+
+int covered(const std::vector<uint8_t>& frame) {
+  return int(frame.size()) - int(std::count(frame.begin(), frame.end(), uint8_t(0)));
+}
+
+// Holes: pixels that `frame` leaves uncovered well inside the outline of
+// `outline_frame` (those whose neighbours within `margin` pixels all are
+// covered there), joined side by side into pieces.
+struct Holes {
+  int pixels = 0;
+  int largest = 0;  // pixels in the largest piece
+};
+
+Holes holes_inside(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& outline_frame, int margin) {
+  const int w = display::kScreenWidth, h = display::kScreenHeight;
+  std::vector<uint8_t> hole(frame.size(), 0);
+  Holes holes;
+  for (int y = margin; y < h - margin; ++y) {
+    for (int x = margin; x < w - margin; ++x) {
+      if (frame[size_t(y * w + x)] != 0) continue;
+      bool inside = true;
+      for (int dy = -margin; dy <= margin && inside; ++dy) {
+        for (int dx = -margin; dx <= margin && inside; ++dx) inside = outline_frame[size_t((y + dy) * w + x + dx)] != 0;
+      }
+      hole[size_t(y * w + x)] = inside;
+      holes.pixels += inside;
+    }
+  }
+  std::vector<int> stack;
+  for (int start = 0; start < w * h; ++start) {
+    if (!hole[size_t(start)]) continue;
+    int size = 0;
+    stack.assign(1, start);
+    hole[size_t(start)] = 0;
+    while (!stack.empty()) {
+      const int p = stack.back();
+      stack.pop_back();
+      ++size;
+      for (const int q : {p - 1, p + 1, p - w, p + w}) {
+        if (q >= 0 && q < w * h && hole[size_t(q)]) {
+          hole[size_t(q)] = 0;
+          stack.push_back(q);
+        }
+      }
+    }
+    holes.largest = std::max(holes.largest, size);
+  }
+  return holes;
+}
+
 // Imports `model_file` in `folder` with `options`; expects success and
-// one summary line naming blob.x.
+// one summary line naming the file written (blob.x unless -o names another).
 ImportRun import_ok(const std::string& folder, const std::string& model_file,
                     std::vector<std::string> options = {}) {
   options.insert(options.begin(), model_file);
@@ -146,7 +260,11 @@ ImportRun import_ok(const std::string& folder, const std::string& model_file,
   EXPECT_EQ(run.status, 0) << model_file << ": " << run.err;
   EXPECT_EQ(run.err, "") << model_file;
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
-  EXPECT_EQ(run.out.rfind("blob.x: ", 0), 0u) << run.out;
+  std::string output = "blob.x";
+  for (size_t i = 0; i + 1 < options.size(); ++i) {
+    if (options[i] == "-o") output = options[i + 1];
+  }
+  EXPECT_EQ(run.out.rfind(output + ": ", 0), 0u) << run.out;
   return run;
 }
 
@@ -313,7 +431,10 @@ TEST(ImportOrientation, AnOpenSheetFacesOneWayAndDoubleSidedShowsBothSides) {
   // once the model is turned into the program's view.
   write_obj(with_faces_reversed(sheet(6), {0, 1, 2, 6, 7, 8, 12, 13, 14}), folder + "/sheet.obj");
 
-  import_ok(folder, "sheet.obj");
+  const ImportRun one_sided = import_ok(folder, "sheet.obj");
+  EXPECT_NE(one_sided.out.find("open: 24 border edges, its inside shows dark: try --double-sided"),
+            std::string::npos)
+      << one_sided.out;
   {
     ReadBack back(folder + "/blob.x");
     ASSERT_EQ(back.mesh.face_count, 72);
@@ -326,6 +447,7 @@ TEST(ImportOrientation, AnOpenSheetFacesOneWayAndDoubleSidedShowsBothSides) {
 
   const ImportRun run = import_ok(folder, "sheet.obj", {"--double-sided"});
   EXPECT_NE(run.out.find("double-sided"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("open:"), std::string::npos) << run.out;
   ReadBack back(folder + "/blob.x");
   ASSERT_EQ(back.mesh.vertex_count, 2 * 49);
   ASSERT_EQ(back.mesh.face_count, 2 * 72);
@@ -393,12 +515,310 @@ TEST(ImportSimplify, MaxTrianglesKeepsAtMostThatManyAndTheSurfaceClosed) {
     EXPECT_LE(back.mesh.face_count, c.most) << what;
     EXPECT_GE(back.mesh.face_count, c.most / 2) << what;
     EXPECT_EQ(run.out.find("simplified away") != std::string::npos, c.most < 2208) << run.out;
+    EXPECT_EQ(run.out.find("150 triangles a side at most") != std::string::npos, c.sides == 2) << run.out;
+    EXPECT_EQ(run.out.find("open:"), std::string::npos) << run.out;
     expect_well_formed(back.mesh, kStockRadius, what);
     expect_fronts_toward_viewer(back.mesh, true, what, 0.6);
     if (c.sides == 1) {
       EXPECT_EQ(inward_faces(back.mesh), 0) << what;
       EXPECT_EQ(2 * back.mesh.vertex_count - 4, back.mesh.face_count) << what << ": not a closed surface";
     }
+  }
+}
+
+// A scan: noisy, bumpy, dense, with the noisy normals a scanner writes.
+TEST(ImportSimplify, AScanSimplifiedAHundredfoldStaysClosedAndCoversTheSamePixels) {
+  const std::string folder = fresh_folder("scan");
+  const Model scan = scanned_sphere(128, 0.01, 7);
+  const int32_t triangles = int32_t(scan.faces.size());  // 64768
+  write_ply(scan, folder + "/scan.ply");
+  import_ok(folder, "scan.ply", {"-o", "full.x"});
+  const ImportRun run = import_ok(folder, "scan.ply", {"--max-triangles", std::to_string(triangles / 100)});
+  EXPECT_NE(run.out.find(" triangles simplified away, error "), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("faces turned"), std::string::npos) << run.out;  // nothing to hide
+  EXPECT_EQ(run.out.find("open:"), std::string::npos) << run.out;
+  ReadBack full(folder + "/full.x");
+  ReadBack simple(folder + "/blob.x");
+  ASSERT_EQ(full.mesh.face_count, triangles);
+  EXPECT_LE(simple.mesh.face_count, triangles / 100);
+  EXPECT_GE(simple.mesh.face_count, triangles / 200);
+  EXPECT_EQ(edges_not_on_two_faces(simple.mesh), 0) << "not closed";
+  expect_well_formed(simple.mesh, kStockRadius, "simplified scan");
+  EXPECT_EQ(inward_faces(simple.mesh), 0);
+
+  const std::vector<int> turns = {1, 57, 113, 169, 225, 281, 337, 400};
+  const auto full_frames = frames_at(full.mesh, turns);
+  const auto simple_frames = frames_at(simple.mesh, turns);
+  for (size_t t = 0; t < turns.size(); ++t) {
+    const int want = covered(full_frames[t]), got = covered(simple_frames[t]);
+    EXPECT_GT(want, 5000) << "frame " << turns[t];
+    EXPECT_NEAR(got, want, 0.03 * want) << "frame " << turns[t];
+    // Four pixels in from the full model's outline (the simplified outline
+    // lies within its error of it), no face missing or turned away: the
+    // rasterizer, which truncates corners to whole pixels, may leave a
+    // lone pixel where faces meet at a corner, but no hole larger.
+    const Holes holes = holes_inside(simple_frames[t], full_frames[t], 4);
+    EXPECT_LE(holes.largest, 1) << "frame " << turns[t];
+    EXPECT_LE(holes.pixels, 2) << "frame " << turns[t];
+    EXPECT_EQ(holes_inside(full_frames[t], full_frames[t], 4).pixels, 0) << "frame " << turns[t];
+  }
+}
+
+TEST(ImportSimplify, WhereTheTargetCannotBeMetTheSurfaceStaysWholeAndTheSummarySaysSo) {
+  struct Case {
+    const char* name;
+    Model model;
+    bool ply;  // with the model's normals
+    std::string max_triangles;
+    std::vector<std::string> summary;  // parts the summary line must name
+  };
+  // A cube of 16 x 16 squares a side, its file normals flat: a crease round
+  // every side, kept while the error allows, let go beyond.
+  Model cube_grid;
+  for (int side = 0; side < 6; ++side) {
+    const int axis = side / 2;
+    const double out = side % 2 ? 1 : -1;
+    const int first = int(cube_grid.positions.size());
+    for (int i = 0; i <= 16; ++i) {
+      for (int j = 0; j <= 16; ++j) {
+        Point p{}, n{};
+        p[size_t(axis)] = out;
+        p[size_t((axis + 1) % 3)] = -1 + i / 8.0;
+        p[size_t((axis + 2) % 3)] = -1 + j / 8.0;
+        n[size_t(axis)] = out;
+        cube_grid.positions.push_back(p);
+        cube_grid.normals.push_back(n);
+      }
+    }
+    for (int i = 0; i < 16; ++i) {
+      for (int j = 0; j < 16; ++j) {
+        const int a = first + i * 17 + j;
+        std::vector<int> quad = {a, a + 17, a + 18, a + 1};
+        if (out < 0) std::reverse(quad.begin(), quad.end());
+        cube_grid.faces.push_back({quad[0], quad[1], quad[2]});
+        cube_grid.faces.push_back({quad[0], quad[2], quad[3]});
+      }
+    }
+  }
+  const Case cases[] = {
+      {"cube to 12", cube_grid, true, "12", {"3060 triangles simplified away"}},
+      {"cube to 6", cube_grid, true, "6", {"creases let go"}},
+      {"sphere to 1", triangulated(sphere(12)), false, "1", {"4 kept to keep it whole (asked for 1)"}},
+  };
+  const std::string folder = fresh_folder("simplify-floor");
+  for (const Case& c : cases) {
+    const std::string file = c.ply ? "model.ply" : "model.obj";
+    if (c.ply) {
+      write_ply(c.model, folder + "/" + file);
+    } else {
+      write_obj(c.model, folder + "/" + file);
+    }
+    const ImportRun run = import_ok(folder, file, {"--max-triangles", c.max_triangles});
+    for (const std::string& part : c.summary) EXPECT_NE(run.out.find(part), std::string::npos) << c.name << ": " << run.out;
+    ReadBack back(folder + "/blob.x");
+    EXPECT_GE(back.mesh.face_count, 4) << c.name;
+    EXPECT_EQ(edges_not_on_two_faces(back.mesh), 0) << c.name << ": not closed";
+    expect_well_formed(back.mesh, kStockRadius, c.name);
+  }
+}
+
+TEST(ImportSimplify, AnOpenScanKeepsItsBorderAndSaysItIsOpen) {
+  const std::string folder = fresh_folder("open-scan");
+  Model patch = triangulated(sheet(60));
+  for (Point& p : patch.positions) p[2] = 0.8 * std::sin(p[0] / 9) * std::cos(p[1] / 7);
+  write_obj(patch, folder + "/patch.obj");
+  const ImportRun run = import_ok(folder, "patch.obj", {"--max-triangles", "720"});
+  EXPECT_NE(run.out.find("open: 240 border edges, its inside shows dark: try --double-sided"), std::string::npos)
+      << run.out;
+  ReadBack back(folder + "/blob.x");
+  EXPECT_LE(back.mesh.face_count, 720);
+  expect_well_formed(back.mesh, kStockRadius, "patch");
+  // The outline is where it was: every edge on it is still there, whole.
+  int border = 0;
+  std::map<std::pair<int, int>, int> uses;
+  std::map<std::array<float, 3>, int> ids;
+  for (int32_t f = 0; f < back.mesh.face_count; ++f) {
+    int id[3];
+    for (int k = 0; k < 3; ++k) {
+      const mesh::Vertex& v = back.mesh.vertices[mesh::corner(back.mesh.faces[f], k)];
+      id[k] = ids.emplace(std::array<float, 3>{v.x, v.y, v.z}, int(ids.size())).first->second;
+    }
+    for (int k = 0; k < 3; ++k) ++uses[{std::min(id[k], id[(k + 1) % 3]), std::max(id[k], id[(k + 1) % 3])}];
+  }
+  for (const auto& [edge, count] : uses) border += count == 1;
+  EXPECT_EQ(border, 240);
+  const ImportRun both = import_ok(folder, "patch.obj", {"--max-triangles", "720", "--double-sided"});
+  EXPECT_EQ(both.out.find("open:"), std::string::npos) << both.out;
+
+  // The same patch made double-sided in the file, each face twice back to
+  // back: simplified as it is, neither side taken for folds.
+  Model two_sided = patch;
+  for (const auto& face : patch.faces) two_sided.faces.push_back({face[0], face[2], face[1]});
+  write_obj(two_sided, folder + "/two-sided.obj");
+  const ImportRun run2 = import_ok(folder, "two-sided.obj", {"--max-triangles", "1440"});
+  EXPECT_EQ(run2.out.find("fold"), std::string::npos) << run2.out;
+  ReadBack back2(folder + "/blob.x");
+  EXPECT_LE(back2.mesh.face_count, 1440);
+  EXPECT_GE(back2.mesh.face_count, 720);
+  int facing_up = 0;
+  for (int32_t f = 0; f < back2.mesh.face_count; ++f) facing_up += front(back2.mesh, back2.mesh.faces[f]).z < 0;
+  EXPECT_NEAR(facing_up, back2.mesh.face_count / 2, back2.mesh.face_count / 10) << "both sides kept";
+}
+
+TEST(ImportNormals, FacetNormalsCountAsNoneAndNormalsChoosesWhere) {
+  // Each face of the STL carries its plane's normal on every corner.
+  const Model ball = triangulated(sphere(8));  // 114 positions, 224 triangles
+  struct Case {
+    const char* file;
+    std::vector<std::string> options;
+    int32_t vertices;  // 0: every face's corners its own, at most
+    bool smooth;       // each normal along its position from the centre, else its face's
+    const char* summary;
+  };
+  const Case cases[] = {
+      {"ball.stl", {}, 114, true, "normals made (the file's were one per face)"},
+      {"ball.stl", {"--smooth-angle", "180"}, 114, true, "normals made (the file's were one per face)"},
+      {"ball.stl", {"--normals", "smooth"}, 114, true, "normals made"},
+      {"ball.stl", {"--normals", "file"}, 0, false, nullptr},
+      {"ball.stl", {"--normals=flat"}, 0, false, "flat normals made"},
+      {"ball.obj", {"--normals", "flat"}, 0, false, "flat normals made"},
+      {"ball.obj", {}, 114, true, "normals made"},
+  };
+  const std::string folder = fresh_folder("facet-normals");
+  write_stl_binary(ball, folder + "/ball.stl");
+  write_obj(ball, folder + "/ball.obj");
+  for (const Case& c : cases) {
+    std::string what = c.file;
+    for (const std::string& o : c.options) what += " " + o;
+    const ImportRun run = import_ok(folder, c.file, c.options);
+    if (c.summary) {
+      EXPECT_NE(run.out.find(c.summary), std::string::npos) << what << ": " << run.out;
+    } else {
+      EXPECT_EQ(run.out.find("normals made"), std::string::npos) << what << ": " << run.out;
+    }
+    ReadBack back(folder + "/blob.x");
+    ASSERT_EQ(back.mesh.face_count, 224) << what;
+    if (c.vertices) {
+      EXPECT_EQ(back.mesh.vertex_count, c.vertices) << what;
+    } else {
+      EXPECT_GT(back.mesh.vertex_count, 114) << what;
+    }
+    expect_well_formed(back.mesh, kStockRadius, what);
+    int off = 0;
+    for (int32_t f = 0; f < back.mesh.face_count; ++f) {
+      const V plane = front(back.mesh, back.mesh.faces[f]);
+      for (int k = 0; k < 3; ++k) {
+        const mesh::Vertex& v = back.mesh.vertices[mesh::corner(back.mesh.faces[f], k)];
+        const V along = c.smooth ? position(v) : plane;
+        off += dot(normal(v), along) < (c.smooth ? 0.995 : 1 - 1e-6) * length(along);
+      }
+    }
+    EXPECT_EQ(off, 0) << what;
+  }
+}
+
+TEST(ImportPlacement, UpAndFrontStandTheModelAsAYUpOneStands) {
+  // A tower, taller than wide, with a nose on its front: in the file it
+  // stands along `up` with the nose along `front`.
+  Model tower = cube();
+  for (Point& p : tower.positions) p = {p[0] * 0.5, p[1] * 2, p[2] * 0.3};
+  tower.positions.push_back({0, 1.5, 0.9});  // the nose, on the front (+z) side
+  tower.faces[1] = {4, 5, 8};                // the front quad becomes four triangles to the nose
+  tower.faces.push_back({5, 6, 8});
+  tower.faces.push_back({6, 7, 8});
+  tower.faces.push_back({7, 4, 8});
+  struct Case {
+    std::vector<std::string> options;
+    Point up, front;  // the file's directions of the tower's +y and +z
+  };
+  const Case cases[] = {
+      {{}, {0, 1, 0}, {0, 0, 1}},
+      {{"--up", "z"}, {0, 0, 1}, {0, -1, 0}},
+      {{"--up=+z", "--front", "-y"}, {0, 0, 1}, {0, -1, 0}},
+      {{"--up", "z", "--front", "x"}, {0, 0, 1}, {1, 0, 0}},
+      {{"--up", "-z"}, {0, 0, -1}, {0, 1, 0}},
+      {{"--up", "x"}, {1, 0, 0}, {0, 0, 1}},
+      {{"--up", "-y", "--front", "-x"}, {0, -1, 0}, {-1, 0, 0}},
+  };
+  const std::string folder = fresh_folder("up");
+  write_obj(tower, folder + "/tower.obj");
+  import_ok(folder, "tower.obj", {"-o", "standing.x"});
+  const std::string standing = read_text(folder + "/standing.x");
+  {
+    ReadBack back(folder + "/standing.x");
+    expect_well_formed(back.mesh, kStockRadius, "standing");
+    EXPECT_EQ(inward_faces(back.mesh), 0);
+    // Tall on the screen, the top up (rows run down), the nose toward the viewer (at -z).
+    float low_y = 1, high_y = -1, nearest_z = 1;
+    for (int32_t i = 0; i < back.mesh.vertex_count; ++i) {
+      low_y = std::min(low_y, back.mesh.vertices[i].y);
+      high_y = std::max(high_y, back.mesh.vertices[i].y);
+      nearest_z = std::min(nearest_z, back.mesh.vertices[i].z);
+    }
+    EXPECT_GT(high_y - low_y, 0.6);
+    EXPECT_LT(nearest_z, -0.1);  // the nose
+  }
+  for (const Case& c : cases) {
+    std::string what = "tower";
+    for (const std::string& o : c.options) what += " " + o;
+    // The file's coordinates: x along up x front, y along up, z along front.
+    const Point& u = c.up;
+    const Point& f = c.front;
+    const Point r = {u[1] * f[2] - u[2] * f[1], u[2] * f[0] - u[0] * f[2], u[0] * f[1] - u[1] * f[0]};
+    Model turned = tower;
+    for (Point& p : turned.positions) {
+      p = {p[0] * r[0] + p[1] * u[0] + p[2] * f[0], p[0] * r[1] + p[1] * u[1] + p[2] * f[1],
+           p[0] * r[2] + p[1] * u[2] + p[2] * f[2]};
+    }
+    write_obj(turned, folder + "/turned.obj");
+    import_ok(folder, "turned.obj", c.options);
+    EXPECT_EQ(read_text(folder + "/blob.x"), standing) << what;
+  }
+  // A y-up model read as z-up lies on its back: not the same.
+  import_ok(folder, "tower.obj", {"--up", "z"});
+  EXPECT_NE(read_text(folder + "/blob.x"), standing);
+}
+
+// Sends `signal_number` to blob-import once the hidden file it writes
+// beside blob.x appears. False when the write was done before that.
+bool signalled_during_write(const std::string& folder, const std::string& model, int signal_number,
+                            test::ProcessRun& run) {
+  const pid_t child = test::start_process(BLOB_IMPORT_PATH, {model}, folder);
+  bool sent = false;
+  for (int wait = 0; wait < 60000 && !sent; ++wait) {
+    for (const std::string& name : files_in(folder)) {
+      if (name.rfind(".blob.x.", 0) == 0) {
+        sent = kill(child, signal_number) == 0;
+        break;
+      }
+    }
+    if (!sent) {
+      siginfo_t ended{};
+      if (waitid(P_PID, id_t(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  }
+  run = test::finish_process(child, folder);
+  return sent && run.end_signal == signal_number;
+}
+
+TEST(ImportOutput, ASignalDuringTheWriteLeavesNoTemporaryFileAndTheTargetAsItWas) {
+  const std::string folder = fresh_folder("signal");
+  write_obj(sphere(260), folder + "/big.obj");  // about 135000 triangles: a write of some megabytes
+  const std::string previous = "the blob.x that was here\n";
+  for (int signal_number : {SIGTERM, SIGINT}) {
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+      write_text(previous, folder + "/blob.x");
+      test::ProcessRun run;
+      caught = signalled_during_write(folder, "big.obj", signal_number, run);
+      EXPECT_EQ(files_in(folder), std::vector<std::string>({"big.obj", "blob.x"})) << strsignal(signal_number);
+      if (caught) {
+        EXPECT_EQ(run.status, -1);
+        EXPECT_EQ(read_text(folder + "/blob.x"), previous) << strsignal(signal_number);
+      }
+    }
+    EXPECT_TRUE(caught) << strsignal(signal_number) << ": the write was always done first";
   }
 }
 
@@ -512,6 +932,12 @@ TEST(ImportErrors, BadOptionsGiveTheUsageAndStatusTwo) {
       {{"cube.obj", "--double-sided=yes"}, "'--double-sided=yes' takes no value"},
       {{"cube.obj", "--help=1"}, "'--help=1' takes no value"},
       {{"cube.obj", "--double-sided", "--max-triangles", "1"}, "--double-sided writes two triangles for each one"},
+      {{"cube.obj", "--normals", "shiny"}, "--normals needs file, smooth or flat, not 'shiny'"},
+      {{"cube.obj", "--up", "w"}, "--up needs x, y, z, -x, -y or -z, not 'w'"},
+      {{"cube.obj", "--up", "zz"}, "--up needs x, y, z"},
+      {{"cube.obj", "--front="}, "--front needs x, y, z"},
+      {{"cube.obj", "--up", "z", "--front", "-z"}, "--front must be across --up, not along it"},
+      {{"cube.obj", "--front", "y"}, "--front must be across --up"},
   };
   for (const Case& c : cases) {
     const ImportRun run = run_import(c.arguments, folder);

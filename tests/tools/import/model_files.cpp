@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <numbers>
+#include <random>
 #include <sstream>
 
 namespace import_test {
@@ -96,6 +97,38 @@ Model sphere(int rings) {
     for (int s = 0; s < segments; ++s) m.faces.push_back({at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1)});
   }
   for (int s = 0; s < segments; ++s) m.faces.push_back({south, at(rings - 1, s + 1), at(rings - 1, s)});
+  return m;
+}
+
+Model triangulated(Model model) {
+  std::vector<std::vector<int>> triangles;
+  for (const auto& face : model.faces) {
+    for (size_t k = 1; k + 1 < face.size(); ++k) triangles.push_back({face[0], face[k], face[k + 1]});
+  }
+  model.faces = triangles;
+  return model;
+}
+
+Model scanned_sphere(int rings, double noise, unsigned seed) {
+  Model m = triangulated(sphere(rings));
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> jitter(-noise, noise);
+  for (Point& p : m.positions) {
+    const Point u = unit(p);
+    const double bumps = 0.08 * std::sin(3 * u[0] + 1) * std::sin(4 * u[1]) * std::cos(2 * u[2]) +
+                         0.04 * std::sin(7 * u[2] + 2 * u[0]);
+    const double r = 2 * (1 + bumps) + jitter(random);
+    p = {u[0] * r, u[1] * r, u[2] * r};
+  }
+  m.normals.assign(m.positions.size(), Point{0, 0, 0});
+  for (const auto& face : m.faces) {
+    const Point a = m.positions[size_t(face[0])];
+    const Point n = cross(sub(m.positions[size_t(face[1])], a), sub(m.positions[size_t(face[2])], a));
+    for (int i : face) {
+      for (int k = 0; k < 3; ++k) m.normals[size_t(i)][size_t(k)] += n[size_t(k)];
+    }
+  }
+  for (Point& n : m.normals) n = unit(n);
   return m;
 }
 

@@ -23,6 +23,13 @@ Model cube_triangles();
 Model octahedron();
 // A closed sphere of `rings` x 2 `rings` quads (triangles at the poles), radius 2.
 Model sphere(int rings);
+// A scan of a sphere of radius 2 with bumps: sphere(rings) cut into
+// triangles, each position moved along its radius by gentle bumps and by
+// noise of up to `noise` (seeded by `seed`), with normals made from the
+// noisy faces about each position, as a scanner writes them.
+Model scanned_sphere(int rings, double noise, unsigned seed);
+// Every face of more than three corners cut into a fan of triangles.
+Model triangulated(Model model);
 // A flat square of n x n quads in the z = 0 plane, facing +z.
 Model sheet(int n);
 

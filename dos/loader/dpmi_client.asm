@@ -1,0 +1,506 @@
+; The loader as the client of a DPMI host (int 2Fh AX=1687h): it enters
+; protected mode through the host's switch entry as a 32-bit client, takes
+; one memory block from int 31h, at linear PROGRAM_BASE where the host
+; allows it (DPMI 1.0), and gives the program code and data selectors whose
+; base puts PROGRAM_BASE at the start of that block: 0 in the first case,
+; where the first megabyte is at its own addresses. Elsewhere the first
+; megabyte is reached at a fixed offset through the same selectors, by
+; wrap-around at 4 GB (services.low_memory). Real-mode
+; interrupts go through int 31h AX=0300h; hardware interrupts are the
+; host's to reflect; processor exceptions come to handlers set with int 31h
+; AX=0203h, which end the program as a fault does; I/O ports are used as the
+; host allows. The way out reports in real mode (AX=0301h), frees the block
+; and leaves through int 21h AH=4Ch in protected mode.
+
+bits 16
+
+DPMI_MAX_BLOCK  equ 0x4000000               ; 64 MB, as much as an XMS block can be
+DPMI_HOST_ROOM  equ 0x40000                 ; left free for the host, with 1/256 of the block
+
+; Returns if no DPMI host for 32-bit programs is present; otherwise starts
+; the program as its client and never returns.
+try_dpmi_host:
+    mov ax, 0x1687
+    int 0x2F
+    test ax, ax
+    jnz .none
+    test bl, 1                          ; 32-bit programs supported
+    jz .none
+    mov [dpmi_switch], di
+    mov [dpmi_switch + 2], es
+    mov bx, si                          ; paragraphs for the host's own data
+    test bx, bx
+    jz .switch
+    mov ah, 0x48
+    int 0x21
+    mov dx, msg_dpmi_no_low_memory
+    jc cannot_start
+    mov es, ax
+.switch:
+    mov byte [services.entry_mode], MODE_DPMI
+    mov ax, 1                           ; a 32-bit client
+    call far [dpmi_switch]
+    jnc dpmi_started
+    mov byte [services.entry_mode], MODE_RAW
+    mov dx, msg_dpmi_refused
+    jmp cannot_start
+.none:
+    ret
+
+; In protected mode, 16-bit: CS and DS cover the loader's segment, SS the
+; real-mode stack's, ES the PSP.
+dpmi_started:
+    mov [dpmi_code16], cs
+    mov [dpmi_stack16], ss
+    mov ax, cs
+    and al, 3                           ; the privilege level the host runs us at
+    shl al, 5
+    mov [dpmi_privilege], al
+    mov word [dpmi_leave_pointer + 4], cs
+    ; Four descriptors: the loader's 32-bit code and data, the program's.
+    xor ax, ax
+    mov cx, 4
+    int 0x31
+    jc .no_descriptors
+    mov [dpmi_code32], ax
+    mov bx, ax
+    mov ax, 0x0003                      ; the step from one selector to the next
+    int 0x31
+    add bx, ax
+    mov [dpmi_data32], bx
+    add bx, ax
+    mov [dpmi_program_code], bx
+    add bx, ax
+    mov [dpmi_program_data], bx
+    ; The largest free block, up to DPMI_MAX_BLOCK.
+    push ds
+    pop es
+    mov edi, dpmi_free_memory
+    mov ax, 0x0500
+    int 0x31
+    jc .too_little
+    mov eax, [dpmi_free_memory]         ; the largest free block in bytes
+    mov edx, eax                        ; less room for the host's page tables
+    shr edx, 8
+    add edx, DPMI_HOST_ROOM
+    sub eax, edx
+    jb .too_little
+    and eax, ~0xFFF
+    cmp eax, DPMI_MAX_BLOCK
+    jbe .sized
+    mov eax, DPMI_MAX_BLOCK
+.sized:
+    movzx edx, word [needed_kb]
+    shl edx, 10
+    cmp eax, edx
+    jb .too_little
+    mov [ext_bytes], eax
+    ; At PROGRAM_BASE if the host can (DPMI 1.0): the program's addresses
+    ; are then linear addresses.
+    mov ecx, eax
+    mov ebx, PROGRAM_BASE
+    mov edx, 1                          ; committed
+    mov ax, 0x0504                      ; -> EBX linear, ESI handle
+    int 0x31
+    jc .anywhere
+    cmp ebx, PROGRAM_BASE
+    je .placed
+    mov di, si                          ; elsewhere: not what was asked
+    shr esi, 16
+    mov ax, 0x0502
+    int 0x31
+.anywhere:
+    mov eax, [ext_bytes]
+    mov cx, ax
+    shr eax, 16
+    mov bx, ax
+    mov ax, 0x0501                      ; BX:CX bytes -> BX:CX linear, SI:DI handle
+    int 0x31
+    jc .too_little
+    shl ebx, 16
+    mov bx, cx
+    shl esi, 16
+    mov si, di
+.placed:
+    mov [dpmi_block_handle], esi
+    mov byte [dpmi_block_taken], 1
+    mov [ext_base], ebx
+    ; The descriptors.
+    mov eax, [load_base]
+    mov bx, [dpmi_code32]
+    mov dl, 0x9A
+    call dpmi_set_descriptor
+    jc .no_descriptors
+    mov eax, [load_base]
+    mov bx, [dpmi_data32]
+    mov dl, 0x92
+    call dpmi_set_descriptor
+    jc .no_descriptors
+    mov eax, [ext_base]
+    sub eax, PROGRAM_BASE
+    mov bx, [dpmi_program_code]
+    mov dl, 0x9A
+    call dpmi_set_descriptor
+    jc .no_descriptors
+    mov eax, [ext_base]
+    sub eax, PROGRAM_BASE
+    mov bx, [dpmi_program_data]
+    mov dl, 0x92
+    call dpmi_set_descriptor
+    jc .no_descriptors
+    ; The services, at the program's addresses.
+    mov ebx, PROGRAM_BASE
+    sub ebx, [ext_base]                 ; the program's address of linear 0
+    mov [services.low_memory], ebx
+    mov [services.first_page], ebx      ; the host's page 0 is the program's
+    mov eax, [load_base]
+    add eax, control_break
+    add eax, ebx
+    mov [services.control_break], eax
+    mov eax, [load_base]
+    add eax, rm_regs
+    add eax, ebx
+    mov [services.regs], eax
+    movzx eax, word [transfer_segment]
+    mov [services.transfer_segment], eax
+    shl eax, 4
+    add eax, ebx
+    mov [services.transfer_address], eax
+    movzx eax, word [psp_segment]
+    mov [services.psp_segment], eax
+    mov eax, [load_base]
+    add eax, services
+    add eax, ebx
+    mov [services_address], eax
+    mov dword [services.call_offset], dpmi_service_call
+    mov dword [services.exit_offset], dpmi_service_exit
+    movzx eax, word [dpmi_code32]
+    mov [services.call_selector], eax
+    mov [services.exit_selector], eax
+    ; The processor exceptions, to handlers of our own (the host may refuse
+    ; some); the host's are kept to be put back on the way out.
+    xor si, si
+.exception:
+    movzx edi, byte [dpmi_exceptions + si]
+    cmp di, 0xFF
+    je .exceptions_done
+    mov bx, di
+    mov ax, 0x0202                      ; -> CX:EDX
+    int 0x31
+    jc .next_exception
+    mov [dpmi_host_handlers + edi * 8], edx
+    mov [dpmi_host_handlers + edi * 8 + 4], cx
+    movzx edx, word [dpmi_exception_stubs + edi * 2]
+    mov bx, di
+    mov cx, [dpmi_code32]
+    mov ax, 0x0203
+    int 0x31
+    jc .next_exception
+    bts [dpmi_hooked], edi
+.next_exception:
+    inc si
+    jmp .exception
+.exceptions_done:
+    push word [dpmi_code32]
+    push word dpmi_start_32
+    retf
+.no_descriptors:
+    mov dword [pm_message], msg_dpmi_no_descriptors
+    jmp dpmi_cannot_start
+.too_little:
+    mov dword [pm_message], msg_too_small
+dpmi_cannot_start:
+    mov byte [exit_status], EXIT_CANNOT_START
+    jmp dpmi_leave
+
+; Sets descriptor BX: base EAX, limit 4 GB, type DL (9Ah code, 92h data),
+; 32-bit, at our privilege level. Carry set if the host refuses.
+dpmi_set_descriptor:
+    mov word [dpmi_descriptor], 0xFFFF
+    mov [dpmi_descriptor + 2], ax
+    ror eax, 16
+    mov [dpmi_descriptor + 4], al
+    mov [dpmi_descriptor + 7], ah
+    ror eax, 16
+    or dl, [dpmi_privilege]
+    mov [dpmi_descriptor + 5], dl
+    mov byte [dpmi_descriptor + 6], 0xCF
+    push ds
+    pop es
+    mov edi, dpmi_descriptor
+    mov ax, 0x000C
+    int 0x31
+    ret
+
+; The way out: the report in real mode, the block freed, int 21h AH=4Ch.
+; DS covers the loader's segment; any stack.
+dpmi_leave:
+    mov ss, [dpmi_stack16]
+    mov esp, LOADER_STACK_TOP            ; all of ESP: a 32-bit host may use its top half
+    push ds
+    pop es
+    mov di, dpmi_rm_call
+    mov cx, dpmi_rm_call_bytes / 2
+    xor ax, ax
+    rep stosw
+    mov ax, [load_segment]
+    mov [dpmi_rm_call.ds], ax
+    mov [dpmi_rm_call.es], ax
+    mov [dpmi_rm_call.cs], ax
+    mov word [dpmi_rm_call.ip], report_end_far
+    mov ax, [rm_stack_segment]
+    mov [dpmi_rm_call.ss], ax
+    mov word [dpmi_rm_call.sp], RM_STACK_BYTES
+    mov word [dpmi_rm_call.flags], 0x0202
+    mov edi, dpmi_rm_call
+    mov ax, 0x0301
+    xor bx, bx
+    xor ecx, ecx
+    int 0x31
+    ; The host's exception handlers back.
+    xor edi, edi
+.exception:
+    btr [dpmi_hooked], edi
+    jnc .next_exception
+    mov bx, di
+    mov edx, [dpmi_host_handlers + edi * 8]
+    mov cx, [dpmi_host_handlers + edi * 8 + 4]
+    mov ax, 0x0203
+    int 0x31
+.next_exception:
+    inc di
+    cmp di, 18
+    jb .exception
+    cmp byte [dpmi_block_taken], 0
+    je .freed
+    mov di, [dpmi_block_handle]
+    mov si, [dpmi_block_handle + 2]
+    mov ax, 0x0502
+    int 0x31
+    mov byte [dpmi_block_taken], 0
+.freed:
+    mov ah, 0x4C
+    mov al, [exit_status]
+    int 0x21
+
+bits 32
+
+; 32-bit, DS = SS = the loader's data: the image to its place, then the program.
+dpmi_start_32:
+    mov ax, [cs:dpmi_data32]
+    mov ds, ax
+    mov ss, ax
+    movzx esp, word [rm_stack_segment]
+    shl esp, 4
+    sub esp, [load_base]
+    add esp, LOADER_STACK_TOP
+    mov es, [dpmi_program_data]
+    mov esi, image
+    cmp dword [esi + IMAGE_MAGIC_OFS], IMAGE_MAGIC
+    jne .bad_image
+    mov edx, [ext_bytes]
+    add edx, PROGRAM_BASE
+    mov [services.memory_end], edx
+    cmp [esi + IMAGE_MEMORY_OFS], edx
+    ja .too_small
+    mov edi, PROGRAM_BASE
+    mov ecx, (image_bytes + 3) / 4
+    rep movsd
+    mov byte [program_running], 1
+    movzx eax, word [dpmi_program_code]
+    push eax
+    push dword [es:PROGRAM_BASE + IMAGE_ENTRY_OFS]
+    mov eax, [services_address]
+    mov bx, [dpmi_program_data]
+    mov ds, bx
+    mov es, bx
+    mov fs, bx
+    mov gs, bx
+    retf
+.bad_image:
+    mov dword [pm_message], msg_bad_image
+    jmp .cannot_start
+.too_small:
+    mov dword [pm_message], msg_too_small
+.cannot_start:
+    mov byte [exit_status], EXIT_CANNOT_START
+    jmp far [dpmi_leave_pointer]
+
+; A far call from the program: raises rm_regs.vector in real mode through
+; the host, with the registers in rm_regs, and leaves the return's there.
+dpmi_service_call:
+    pushad
+    push ds
+    push es
+    mov ax, [cs:dpmi_data32]
+    mov ds, ax
+    mov es, ax
+    mov edi, dpmi_rm_call
+    mov ecx, dpmi_rm_call_bytes / 2
+    xor eax, eax
+    rep stosw
+    mov eax, [rm_regs.eax]
+    mov [dpmi_rm_call.eax], eax
+    mov eax, [rm_regs.ebx]
+    mov [dpmi_rm_call.ebx], eax
+    mov eax, [rm_regs.ecx]
+    mov [dpmi_rm_call.ecx], eax
+    mov eax, [rm_regs.edx]
+    mov [dpmi_rm_call.edx], eax
+    mov eax, [rm_regs.esi]
+    mov [dpmi_rm_call.esi], eax
+    mov eax, [rm_regs.edi]
+    mov [dpmi_rm_call.edi], eax
+    mov eax, [rm_regs.ebp]
+    mov [dpmi_rm_call.ebp], eax
+    mov ax, [rm_regs.ds]
+    mov [dpmi_rm_call.ds], ax
+    mov ax, [rm_regs.es]
+    mov [dpmi_rm_call.es], ax
+    mov word [dpmi_rm_call.flags], 0x0202
+    mov ax, [rm_stack_segment]
+    mov [dpmi_rm_call.ss], ax
+    mov word [dpmi_rm_call.sp], RM_STACK_BYTES
+    mov edi, dpmi_rm_call
+    movzx ebx, byte [rm_regs.vector]
+    xor ecx, ecx
+    mov ax, 0x0300
+    int 0x31
+    jnc .done
+    or word [dpmi_rm_call.flags], 1     ; the host refused: a failed call
+.done:
+    mov eax, [dpmi_rm_call.eax]
+    mov [rm_regs.eax], eax
+    mov eax, [dpmi_rm_call.ebx]
+    mov [rm_regs.ebx], eax
+    mov eax, [dpmi_rm_call.ecx]
+    mov [rm_regs.ecx], eax
+    mov eax, [dpmi_rm_call.edx]
+    mov [rm_regs.edx], eax
+    mov eax, [dpmi_rm_call.esi]
+    mov [rm_regs.esi], eax
+    mov eax, [dpmi_rm_call.edi]
+    mov [rm_regs.edi], eax
+    mov eax, [dpmi_rm_call.ebp]
+    mov [rm_regs.ebp], eax
+    mov ax, [dpmi_rm_call.ds]
+    mov [rm_regs.ds], ax
+    mov ax, [dpmi_rm_call.es]
+    mov [rm_regs.es], ax
+    mov ax, [dpmi_rm_call.flags]
+    mov [rm_regs.flags], ax
+    pop es
+    pop ds
+    popad
+    retf
+
+; A far call from the program: returns to DOS with exit status AL.
+dpmi_service_exit:
+    mov bx, [cs:dpmi_data32]
+    mov ds, bx
+    mov [exit_status], al
+    jmp far [dpmi_leave_pointer]
+
+; Exception handlers, one stub a vector. The host calls them on its own
+; stack: [ESP] = the return to the host (EIP, CS), then the error code, EIP,
+; CS, EFLAGS, ESP, SS of the fault. The fault is noted and the host is asked
+; to resume at dpmi_fault on the loader's stack.
+%assign v 0
+%rep 18
+dpmi_exception_stub_ %+ v:
+    push dword v
+    jmp dpmi_exception_common
+%assign v v + 1
+%endrep
+
+dpmi_exception_common:
+    push ds
+    push eax
+    mov ax, [cs:dpmi_data32]
+    mov ds, ax
+    ; [ESP] = EAX, DS, vector, the host's EIP and CS, error code, EIP, CS, EFLAGS, ESP, SS
+    mov eax, [esp + 8]
+    mov [fault_vector], eax
+    mov eax, [esp + 20]
+    mov [fault_error_code], eax
+    mov eax, [esp + 24]
+    mov [fault_address], eax
+    mov dword [esp + 24], dpmi_fault
+    movzx eax, word [dpmi_code32]
+    mov [esp + 28], eax
+    movzx eax, word [rm_stack_segment]
+    shl eax, 4
+    sub eax, [load_base]
+    add eax, LOADER_STACK_TOP
+    mov [esp + 36], eax
+    movzx eax, word [dpmi_data32]
+    mov [esp + 40], eax
+    pop eax
+    pop ds
+    add esp, 4
+    retf
+
+; Where the host resumes after an exception: the program ends with a fault.
+dpmi_fault:
+    mov ax, [cs:dpmi_data32]
+    mov ds, ax
+    mov byte [exit_status], EXIT_FAULT
+    mov byte [fault_happened], 1
+    jmp far [dpmi_leave_pointer]
+
+bits 16
+
+; The exceptions handed to us: all but NMI and the reserved 15.
+dpmi_exceptions db 0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 0xFF
+
+dpmi_exception_stubs:
+%assign v 0
+%rep 18
+    dw dpmi_exception_stub_ %+ v
+%assign v v + 1
+%endrep
+
+align 4
+dpmi_switch         dd 0            ; the host's switch entry, real mode
+dpmi_leave_pointer  dd dpmi_leave   ; far, 32-bit offset: the 16-bit way out
+                    dw 0
+dpmi_block_handle   dd 0
+dpmi_hooked         dd 0            ; bit v: exception v is ours
+dpmi_host_handlers  times 18 dq 0   ; the host's: offset (dd), selector (dw)
+dpmi_code16         dw 0
+dpmi_stack16        dw 0
+dpmi_code32         dw 0
+dpmi_data32         dw 0
+dpmi_program_code   dw 0
+dpmi_program_data   dw 0
+dpmi_privilege      db 0            ; the descriptors' DPL, in place (bits 5-6)
+dpmi_block_taken    db 0
+align 4
+dpmi_descriptor     dq 0
+dpmi_free_memory    times 48 db 0
+
+; The registers of a real-mode call through the host (int 31h AX=0300h).
+align 4
+dpmi_rm_call:
+.edi    dd 0
+.esi    dd 0
+.ebp    dd 0
+        dd 0
+.ebx    dd 0
+.edx    dd 0
+.ecx    dd 0
+.eax    dd 0
+.flags  dw 0
+.es     dw 0
+.ds     dw 0
+.fs     dw 0
+.gs     dw 0
+.ip     dw 0
+.cs     dw 0
+.sp     dw 0
+.ss     dw 0
+dpmi_rm_call_bytes equ $ - dpmi_rm_call
+
+msg_dpmi_no_low_memory db 'Not enough conventional memory for the DPMI host.', 13, 10, '$'
+msg_dpmi_refused db 'The DPMI host would not take this program as a client.', 13, 10, '$'
+msg_dpmi_no_descriptors db 'The DPMI host would not give the descriptors this program needs.', 13, 10, '$'

@@ -1,0 +1,319 @@
+; The loader under a virtual-8086 monitor that offers VCPI (int 67h
+; AX=DE00h): the server switches between virtual-8086 mode and the loader's
+; own protected mode (AX=DE0Ch both ways), with the loader's GDT, IDT and
+; page directory. The directory's first table is the server's (AX=DE01h: the
+; first megabyte as DOS sees it, and the server's own pages); the program's
+; tables map the XMS block at PROGRAM_BASE as in the loader's own protected
+; mode. A20 is the server's business. The interrupt controllers' vectors
+; come from AX=DE0Ah; the memory is the XMS block, given back at exit.
+
+bits 16
+
+VCPI_SELF_MAP   equ 0xFFC00000      ; the page tables, while the directory maps itself
+
+; Returns if the virtual-8086 monitor offers VCPI; otherwise refuses.
+find_vcpi_server:
+    push es
+    xor ax, ax
+    mov es, ax
+    mov eax, [es:0x67 * 4]
+    pop es
+    test eax, eax
+    jz .none
+    mov ax, 0xDE00
+    int 0x67
+    test ah, ah
+    jnz .none
+    mov byte [services.entry_mode], MODE_VCPI
+    ret
+.none:
+    mov dx, msg_virtual_8086
+    jmp cannot_start
+
+; Builds the page directory and enters protected mode through the server;
+; never returns.
+enter_vcpi:
+    cmp byte [xms_present], 0           ; int 15h memory belongs to the server here
+    mov dx, msg_vcpi_needs_xms
+    je cannot_start
+    ; The directory and the first table: 8 KB on a 4 KB boundary, low memory.
+    mov ah, 0x48
+    mov bx, 0x300
+    int 0x21
+    mov dx, msg_vcpi_no_low_memory
+    jc cannot_start
+    movzx eax, ax
+    shl eax, 4
+    add eax, 0xFFF
+    and eax, ~0xFFF
+    mov [vcpi_directory], eax
+    shr eax, 4
+    mov [vcpi_directory_segment], ax
+    mov es, ax
+    xor di, di
+    xor eax, eax
+    mov cx, 0x800
+    rep stosd
+    ; The server's first page table and its three descriptors in our GDT.
+    mov ax, [vcpi_directory_segment]
+    add ax, 0x100
+    mov es, ax
+    xor di, di
+    mov si, gdt + VCPI_SEL
+    mov ax, 0xDE01
+    int 0x67
+    test ah, ah
+    jnz .server_failed
+    mov [vcpi_entry], ebx
+    mov word [vcpi_entry + 4], VCPI_SEL
+    mov [vcpi_table_used], di           ; the bytes of the table the server filled
+    ; The physical addresses of the directory and the first table.
+    mov ecx, [vcpi_directory]
+    shr ecx, 12
+    mov ax, 0xDE06
+    int 0x67
+    test ah, ah
+    jnz .server_failed
+    and edx, ~0xFFF
+    mov [vcpi_switch.cr3], edx
+    inc cx
+    mov ax, 0xDE06
+    int 0x67
+    test ah, ah
+    jnz .server_failed
+    and edx, ~0xFFF
+    mov es, [vcpi_directory_segment]
+    or dl, PAGE_PRESENT_RW
+    mov [es:0], edx
+    ; Page 0 unmapped, so that a null pointer faults, and its bytes seen at
+    ; FIRST_PAGE_ALIAS, where the server left that entry free.
+    cmp word [vcpi_table_used], (FIRST_PAGE_ALIAS >> 12) * 4
+    ja .page_0_kept
+    push es
+    mov ax, [vcpi_directory_segment]
+    add ax, 0x100
+    mov es, ax
+    mov eax, [es:0]
+    mov [es:(FIRST_PAGE_ALIAS >> 12) * 4], eax
+    mov dword [es:0], 0
+    mov dword [services.first_page], FIRST_PAGE_ALIAS
+    pop es
+.page_0_kept:
+    ; The program's tables from the first 4 KB boundary of the block, then
+    ; its pages; the directory maps itself at VCPI_SELF_MAP until they are filled.
+    mov edi, [ext_base]
+    add edi, 0xFFF
+    and edi, ~0xFFF
+    mov ecx, [ext_base]
+    add ecx, [ext_bytes]
+    mov [ext_end], ecx
+    sub ecx, edi
+    shr ecx, 22
+    inc ecx
+    mov [block_tables], ecx
+    mov eax, ecx
+    shl eax, 12
+    add eax, edi
+    mov [program_physical], eax
+    mov edx, [ext_end]
+    sub edx, eax
+    mov dx, msg_too_small
+    jbe cannot_start
+    mov edx, [ext_end]
+    sub edx, eax
+    shr edx, 12
+    mov [program_pages], edx
+    shl edx, 12
+    add edx, PROGRAM_BASE
+    mov [services.memory_end], edx
+    lea eax, [edi + PAGE_PRESENT_RW]
+    mov bx, 4
+.directory:
+    mov [es:bx], eax
+    add eax, 0x1000
+    add bx, 4
+    loop .directory
+    mov eax, [vcpi_switch.cr3]
+    or al, PAGE_PRESENT_RW
+    mov [es:0xFFC], eax
+    ; The interrupt controllers' vectors: IRQs where the server put them.
+    mov ax, 0xDE0A
+    int 0x67
+    test ah, ah
+    jnz .server_failed
+    mov [vcpi_master_base], bx
+    mov [vcpi_slave_base], cx
+    ; The tables and the switch.
+    call prepare_descriptor_tables
+    call vcpi_route_irqs
+    mov eax, [load_base]
+    add eax, gdtr
+    mov [vcpi_switch.gdtr], eax
+    mov eax, [load_base]
+    add eax, pm_idtr
+    mov [vcpi_switch.idtr], eax
+    mov dword [vcpi_switch.eip], vcpi_pm_start
+    mov eax, [load_base]
+    add eax, vcpi_switch
+    mov [vcpi_switch_address], eax
+    cli
+    jmp vcpi_to_protected
+.server_failed:
+    mov dx, msg_vcpi_failed
+    jmp cannot_start
+
+; The IDT entries for IRQs the server moved from 08h-0Fh and 70h-77h.
+vcpi_route_irqs:
+    mov ax, [vcpi_master_base]
+    cmp ax, 8
+    je .slave
+    mov si, vcpi_master_stubs
+    call .route
+.slave:
+    mov ax, [vcpi_slave_base]
+    cmp ax, 0x70
+    je .done
+    mov si, vcpi_slave_stubs
+.route:                                 ; AX = the first vector, SI = 8 stubs
+    mov di, ax
+    shl di, 3
+    add di, idt
+    mov cx, 8
+.entry:
+    mov ax, [si]
+    mov [di], ax
+    add si, 2
+    add di, 8
+    loop .entry
+.done:
+    ret
+
+; From virtual-8086 mode to protected mode at vcpi_switch.eip, interrupts off.
+vcpi_to_protected:
+    and byte [gdt + TSS_SEL + 5], ~2    ; the task is not busy: the server loads TR
+    mov esi, [vcpi_switch_address]
+    mov ax, 0xDE0C
+    int 0x67
+
+bits 32
+
+; From protected mode to virtual-8086 mode at real_mode_trip.real, on the
+; real-mode stack. Interrupts off, DS = LDATA32.
+vcpi_to_v86:
+    mov ax, LDATA32_SEL
+    mov ss, ax
+    movzx esp, word [rm_stack_segment]
+    shl esp, 4
+    sub esp, [load_base]
+    add esp, RM_STACK_BYTES
+    movzx eax, word [load_segment]
+    push eax                            ; GS
+    push eax                            ; FS
+    push eax                            ; DS
+    push eax                            ; ES
+    movzx ebx, word [rm_stack_segment]
+    push ebx                            ; SS
+    push dword RM_STACK_BYTES           ; ESP
+    push dword 0                        ; EFLAGS: reserved
+    push eax                            ; CS
+    push dword real_mode_trip.real      ; EIP
+    mov ax, FLAT_DATA_SEL
+    mov ds, ax
+    mov ax, 0xDE0C
+    call far [cs:vcpi_entry]
+
+; The first entry: the program's tables filled through the self-map, the
+; self-map removed, the image copied, and the program started.
+vcpi_pm_start:
+    mov ax, LDATA32_SEL
+    mov ds, ax
+    mov ss, ax
+    movzx esp, word [rm_stack_segment]
+    shl esp, 4
+    sub esp, [load_base]
+    add esp, LOADER_STACK_TOP
+    mov ax, FLAT_DATA_SEL
+    mov es, ax
+    mov dword [vcpi_switch.eip], real_mode_trip.protected_32
+    mov esi, [load_base]
+    add esi, image
+    cmp dword [es:esi + IMAGE_MAGIC_OFS], IMAGE_MAGIC
+    jne image_damaged
+    mov edx, [services.memory_end]
+    cmp [es:esi + IMAGE_MEMORY_OFS], edx
+    ja image_too_small
+    mov edi, VCPI_SELF_MAP + 0x1000
+    mov ecx, [block_tables]
+    shl ecx, 10
+    xor eax, eax
+    rep stosd
+    mov edi, VCPI_SELF_MAP + 0x1000
+    mov eax, [program_physical]
+    or eax, PAGE_PRESENT_RW
+    mov ecx, [program_pages]
+.block:
+    stosd
+    add eax, 0x1000
+    loop .block
+    mov edi, [vcpi_directory]
+    mov dword [es:edi + 0xFFC], 0
+    mov eax, cr3
+    mov cr3, eax
+    push ds
+    mov ax, FLAT_DATA_SEL
+    mov ds, ax
+    mov edi, PROGRAM_BASE
+    mov ecx, (image_bytes + 3) / 4
+    rep movsd
+    pop ds
+    jmp start_program
+
+; IRQ stubs for a master controller moved from 08h: the real-mode vectors 08h-0Fh.
+%assign v 0x08
+%rep 8
+vcpi_irq_stub_ %+ v:
+    push dword v
+    jmp reflect_irq
+%assign v v + 1
+%endrep
+
+bits 16
+
+vcpi_master_stubs:
+%assign v 0x08
+%rep 8
+    dw vcpi_irq_stub_ %+ v
+%assign v v + 1
+%endrep
+vcpi_slave_stubs:
+%assign v 0x70
+%rep 8
+    dw irq_stub_ %+ v
+%assign v v + 1
+%endrep
+
+align 4
+vcpi_entry              dd 0        ; the server's protected-mode entry, far 32-bit
+                        dw 0
+vcpi_directory          dd 0        ; linear (= the real-mode segment * 16)
+vcpi_switch_address     dd 0        ; linear address of vcpi_switch
+vcpi_directory_segment  dw 0
+vcpi_table_used         dw 0
+vcpi_master_base        dw 8
+vcpi_slave_base         dw 0x70
+
+; What AX=DE0Ch loads on the way into protected mode.
+align 4
+vcpi_switch:
+.cr3    dd 0
+.gdtr   dd 0        ; linear address of gdtr
+.idtr   dd 0        ; linear address of pm_idtr
+.ldtr   dw 0
+.tr     dw TSS_SEL
+.eip    dd 0
+.cs     dw LCODE32_SEL
+
+msg_vcpi_needs_xms db 'Under a VCPI server this program takes its memory from the XMS driver:', 13, 10
+    db 'load HIMEM.SYS (or another XMS driver) first.', 13, 10, '$'
+msg_vcpi_no_low_memory db 'Not enough conventional memory for the page tables.', 13, 10, '$'
+msg_vcpi_failed db 'The VCPI server would not set up protected mode.', 13, 10, '$'

@@ -1,0 +1,232 @@
+// Model files opened in the web page, in headless Chromium (run by
+// model_import_test.sh): each is made into the mesh native blob-import
+// writes for the same file (the SHA-256 of the mesh the page's program
+// reads against that of blob-import's output), by the file button and by
+// a drop, on the served page and on blob.html from disk, and the model
+// turns; a broken model gets blob-import's one line and leaves the run
+// going as it was.
+
+import { execFileSync, spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+import puppeteer from 'puppeteer-core';
+
+const { values: arg } = parseArgs({ options: {
+  chromium: { type: 'string' }, web: { type: 'string' }, work: { type: 'string' }, 'blob-import': { type: 'string' },
+} });
+
+let passed = 0, failed = 0;
+function check(ok, what, detail = '') {
+  if (ok) passed++;
+  else { failed++; console.log(`FAIL: ${what}${detail ? `\n  ${detail}` : ''}`); }
+  return ok;
+}
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+// A cube of eight corners, its six sides as quads (triangulated by the
+// importer) or as twelve triangles, each wound outwards.
+const corners = [[-1, -1, -1], [1, -1, -1], [1, 1, -1], [-1, 1, -1], [-1, -1, 1], [1, -1, 1], [1, 1, 1], [-1, 1, 1]];
+const quads = [[0, 3, 2, 1], [4, 5, 6, 7], [0, 1, 5, 4], [2, 3, 7, 6], [1, 2, 6, 5], [0, 4, 7, 3]];
+const triangles = quads.flatMap(([a, b, c, d]) => [[a, b, c], [a, c, d]]);
+const sub = (p, q) => p.map((v, i) => v - q[i]);
+const cross = (u, v) => [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]];
+const unit = (v) => { const n = Math.hypot(...v); return v.map((x) => x / n); };
+const normalOf = (t) => unit(cross(sub(corners[t[1]], corners[t[0]]), sub(corners[t[2]], corners[t[0]])));
+
+function binaryStl(count = triangles.length, written = triangles) {
+  const bytes = Buffer.alloc(84 + 50 * written.length);
+  bytes.write('a cube, binary', 0, 'latin1');
+  bytes.writeUInt32LE(count, 80);
+  written.forEach((t, i) => {
+    const at = 84 + 50 * i;
+    [normalOf(t), ...t.map((c) => corners[c])].flat().forEach((v, k) => bytes.writeFloatLE(v, at + 4 * k));
+  });
+  return bytes;
+}
+
+function gltf() {
+  const positions = Buffer.alloc(corners.length * 12), indices = Buffer.alloc(triangles.length * 6);
+  corners.flat().forEach((v, i) => positions.writeFloatLE(v, 4 * i));
+  triangles.flat().forEach((c, i) => indices.writeUInt16LE(c, 2 * i));
+  const buffer = Buffer.concat([positions, indices]);
+  return JSON.stringify({
+    asset: { version: '2.0' }, scene: 0, scenes: [{ nodes: [0] }], nodes: [{ mesh: 0 }],
+    meshes: [{ primitives: [{ attributes: { POSITION: 0 }, indices: 1 }] }],
+    buffers: [{ byteLength: buffer.length, uri: `data:application/octet-stream;base64,${buffer.toString('base64')}` }],
+    bufferViews: [{ buffer: 0, byteOffset: 0, byteLength: positions.length },
+                  { buffer: 0, byteOffset: positions.length, byteLength: indices.length }],
+    accessors: [{ bufferView: 0, componentType: 5126, count: corners.length, type: 'VEC3', min: [-1, -1, -1], max: [1, 1, 1] },
+                { bufferView: 1, componentType: 5123, count: indices.length / 2, type: 'SCALAR' }],
+  });
+}
+
+const models = [
+  ['cube.obj', [...corners.map((p) => `v ${p.join(' ')}`), ...quads.map((q) => `f ${q.map((c) => c + 1).join(' ')}`)].join('\n') + '\n'],
+  ['cube-binary.stl', binaryStl()],
+  ['cube-ascii.stl', ['solid cube', ...triangles.map((t) => [`facet normal ${normalOf(t).join(' ')}`, ' outer loop',
+    ...t.map((c) => `  vertex ${corners[c].join(' ')}`), ' endloop', 'endfacet']).flat(), 'endsolid cube'].join('\n') + '\n'],
+  ['cube.ply', ['ply', 'format ascii 1.0', `element vertex ${corners.length}`, 'property float x', 'property float y',
+    'property float z', `element face ${quads.length}`, 'property list uchar int vertex_indices', 'end_header',
+    ...corners.map((p) => p.join(' ')), ...quads.map((q) => `4 ${q.join(' ')}`)].join('\n') + '\n'],
+  ['cube.gltf', gltf()],
+  // Another program's .x: the mesh inside a frame, not where blob reads it.
+  ['cube-in-frame.x', ['xof 0303txt 0032', 'Frame cube {', ' FrameTransformMatrix {',
+    '  1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;;', ' }', ' Mesh {', `  ${corners.length};`,
+    ...corners.map((p, i) => `  ${p.join(';')};${i + 1 < corners.length ? ',' : ';'}`), `  ${quads.length};`,
+    ...quads.map((q, i) => `  4;${q.join(',')};${i + 1 < quads.length ? ',' : ';'}`), ' }', '}'].join('\n') + '\n'],
+];
+// Broken models: a binary STL that stops after its first of twelve
+// triangles; glTF whose text ends inside its first object.
+const brokenModels = [
+  ['cut-short.stl', binaryStl(12, triangles.slice(0, 1))],
+  ['cut-short.gltf', '{"asset": {"version": "2.0"}, "meshes": ['],
+];
+
+// What native blob-import makes of each: the mesh's SHA-256, or its line.
+const native = {};
+for (const [name, content] of [...models, ...brokenModels]) {
+  const folder = path.join(arg.work, 'native', name);
+  fs.mkdirSync(folder, { recursive: true });
+  fs.writeFileSync(path.join(folder, name), content);
+  try {
+    const said = execFileSync(arg['blob-import'], ['-o', 'blob.x', '--', name], { cwd: folder, encoding: 'latin1', stdio: 'pipe' });
+    native[name] = { sha: sha256(fs.readFileSync(path.join(folder, 'blob.x'))), line: said.trim() };
+  } catch (error) {
+    native[name] = { line: String(error.stderr).trim().replace(/^blob-import: /, '') };
+  }
+}
+for (const [name] of models) check(native[name].sha, `native blob-import makes ${name}`, native[name].line);
+for (const [name] of brokenModels) check(!native[name].sha && native[name].line, `native blob-import refuses ${name}`);
+
+// The page's folder on a free port of 127.0.0.1, stopped by its pid at the end.
+const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', arg.web],
+                     { stdio: ['ignore', 'pipe', 'ignore'] });
+process.on('exit', () => server.kill());
+const served = await new Promise((resolve, reject) => {
+  let text = '';
+  server.stdout.on('data', (data) => {
+    text += data;
+    const found = /port (\d+)/.exec(text);
+    if (found) resolve(`http://127.0.0.1:${found[1]}/`);
+  });
+  server.on('exit', () => reject(new Error('the server did not start')));
+  setTimeout(() => reject(new Error('the server did not start in 30 s')), 30000);
+});
+
+const browser = await puppeteer.launch({
+  executablePath: arg.chromium,
+  headless: true,
+  args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync', `--user-data-dir=${fs.mkdtempSync(path.join(os.tmpdir(), 'blob-chromium-'))}`,
+         ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
+});
+const problems = [];
+async function open(url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`${url}: console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`${url}: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`${url}: request failed: ${r.url()}`));
+  await page.goto(url);
+  return page;
+}
+const until = (page, condition, seconds, ...args) =>
+  page.waitForFunction(condition, { timeout: seconds * 1000, polling: 20 }, ...args);
+const status = (page) => page.$eval('#status', (e) => e.textContent);
+async function test(name, body) {
+  try { await body(); } catch (error) { check(false, name, error.stack); }
+}
+
+const ways = {
+  'the file button': async (page, name, file) => {
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+    await chooser.accept([file]);
+  },
+  'a drop': async (page, name, file) => {
+    await page.evaluate((name, data) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name));
+      document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, name, fs.readFileSync(file).toString('base64'));
+  },
+};
+
+// Within 5 s, two pictures with something drawn that differ.
+async function turning(page) {
+  return page.evaluate(async () => {
+    const picture = () => HEAPU8.slice(Module._blob_pixels(), Module._blob_pixels() + 64000);
+    let first = null;
+    for (const end = performance.now() + 5000; performance.now() < end;) {
+      const now = picture();
+      if (now.some((v) => v !== 0)) {
+        if (first === null) first = now;
+        else if (now.some((v, i) => v !== first[i])) return true;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    return false;
+  });
+}
+
+for (const [where, url, wayNames] of [['served', served, Object.keys(ways)],
+                                      ['blob.html from disk', `file://${path.join(arg.web, 'blob.html')}`, ['a drop']]]) {
+  await test(`models, ${where}`, async () => {
+    const page = await open(url);
+    await until(page, () => blob.state === 'running' && blob.mesh_sha256 !== null, 30);
+    for (const [name] of models) {
+      for (const way of wayNames) {
+        const what = `${where}: ${name} by ${way}`;
+        await ways[way](page, name, path.join(arg.work, 'native', name, name));
+        // Two models may make the same mesh: the status says which run it is.
+        try {
+          await until(page, (want) => blob.state === 'running' &&
+            document.getElementById('status').textContent.startsWith(want), 30, native[name].line);
+        } catch {
+          check(false, `${what}: the status has blob-import's line`, `want ${native[name].line}, got ${await status(page)}`);
+          continue;
+        }
+        await until(page, () => blob.mesh_sha256 !== null, 10);
+        check(await page.evaluate(() => blob.mesh_sha256) === native[name].sha, `${what}: the mesh is blob-import's`);
+        check(await turning(page), `${what}: the model turns`);
+      }
+    }
+
+    // A broken model: its line in the status, the run going on as it was.
+    for (const [name] of brokenModels) {
+      const before = await page.evaluate(() => ({ sha: blob.mesh_sha256, frames: blob.frames }));
+      await ways['a drop'](page, name, path.join(arg.work, 'native', name, name));
+      const line = native[name].line;
+      try {
+        await until(page, (want) => document.getElementById('status').textContent === want, 30, line);
+      } catch {
+        check(false, `${where}: ${name}: blob-import's line in the status`, `want ${line}, got ${await status(page)}`);
+      }
+      const after = await page.evaluate(() => ({ state: blob.state, sha: blob.mesh_sha256, frames: blob.frames }));
+      check(after.state === 'running' && after.sha === before.sha && after.frames > before.frames,
+            `${where}: ${name}: the run goes on with its mesh`, JSON.stringify({ before, after }));
+      check(await turning(page), `${where}: ${name}: the model still turns`);
+    }
+    await page.close();
+  });
+}
+
+// The stock page fetches no importer; its mesh's SHA-256 is that of blob.x.
+await test('the stock page', async () => {
+  const page = await browser.newPage();
+  const requested = [];
+  page.on('request', (r) => requested.push(r.url()));
+  await page.goto(served);
+  await until(page, () => blob.state === 'running' && blob.mesh_sha256 !== null, 30);
+  check(await page.evaluate(() => blob.mesh_sha256) === sha256(fs.readFileSync(path.join(arg.web, 'blob.x'))),
+        'the stock mesh_sha256 is blob.x\'s');
+  check(!requested.some((u) => u.endsWith('/import.js')), 'the stock page does not load the importer', requested.join(' '));
+  await page.close();
+});
+
+check(problems.length === 0, 'no console errors on any page', problems.join('\n  '));
+await browser.close();
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

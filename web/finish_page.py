@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Finishes a page that emcc made from page.html, in place.
+
+  finish_page.py PAGE served        index.html: its script and wasm beside it
+  finish_page.py PAGE single-file   blob.html: everything inside
+
+Writes the Content-Security-Policy, which allows the page's own inline
+style and script by their SHA-256 (so the digests follow every build) and
+nothing it does not use, and marks the single-file page as carrying its
+stock mesh, so that it fetches none."""
+
+import base64
+import hashlib
+import re
+import sys
+
+
+def source_hash(text):
+    digest = hashlib.sha256(text.encode("utf-8")).digest()
+    return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
+
+
+def main():
+    path, kind = sys.argv[1], sys.argv[2]
+    with open(path, encoding="utf-8") as file:
+        page = file.read()
+    styles = [source_hash(s) for s in re.findall(r"<style>(.*?)</style>", page, re.S)]
+    inline_scripts = [source_hash(s) for s in re.findall(r"<script(?![^>]*\bsrc=)[^>]*>(.*?)</script>", page, re.S)]
+    if kind == "served":
+        scripts = ["'self'"]  # index.js, and import.js when a model needs it
+        connect = "'self' data:"  # the wasm, blob.x, and the wasm inside import.js
+    elif kind == "single-file":
+        scripts = inline_scripts + ["'self'"]  # import.js beside the page
+        connect = "data:"  # the wasm inside the page and inside import.js
+        page = page.replace('<html lang="en">', '<html lang="en" data-stock-mesh="embedded">', 1)
+    else:
+        sys.exit(f"finish_page.py: unknown kind {kind}")
+    policy = "; ".join([
+        "default-src 'none'",
+        "script-src " + " ".join(scripts + ["'wasm-unsafe-eval'"]),  # compiling the wasm
+        "connect-src " + connect,
+        "style-src " + " ".join(styles),
+        "img-src data:",  # the icon
+        "base-uri 'none'",
+        "form-action 'none'",
+    ])
+    if "@CONTENT_SECURITY_POLICY@" not in page:
+        sys.exit(f"finish_page.py: {path} was finished already or not made from page.html")
+    page = page.replace("@CONTENT_SECURITY_POLICY@", policy, 1)
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(page)
+
+
+if __name__ == "__main__":
+    main()
