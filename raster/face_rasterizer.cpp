@@ -21,10 +21,11 @@ namespace {
 // The arithmetic of a face's walks: `Fixed` (here and below) is the integer
 // type of the fixed-point values and of the rows and columns with them, and
 // `divide` its division truncating toward zero. Fixed8 for any face; on
-// 32-bit processors a 32-bit type for faces that fit it (see fixed8.h), with
-// the small divisors of small faces (raster_corner.h) by multiplication.
-// kOnScreenInTable: only for faces whose corners all lie on screen columns
-// with u in the table row, so that no span needs clipping or lookup checks.
+// 32-bit processors a 32-bit type for faces that fit it (see fixed8.h), and
+// for the commonest faces, small ones on screen (raster_corner.h), the
+// division by multiplication. kOnScreenInTable: the face's corners all lie
+// on screen columns with u in the table row, so that no span needs clipping
+// or lookup checks.
 struct WideArithmetic {
   using Fixed = Fixed8;
   [[maybe_unused]] static constexpr bool kOnScreenInTable = false;
@@ -35,13 +36,10 @@ struct NarrowArithmetic {
   [[maybe_unused]] static constexpr bool kOnScreenInTable = false;
   static Fixed divide(Fixed numerator, Fixed denominator) { return numerator / denominator; }
 };
-struct SmallArithmetic {
+struct SmallOnScreenArithmetic {
   using Fixed = NarrowFixed8;
-  [[maybe_unused]] static constexpr bool kOnScreenInTable = false;
-  static Fixed divide(Fixed numerator, Fixed denominator) { return divide_small(numerator, denominator); }
-};
-struct SmallOnScreenArithmetic : SmallArithmetic {
   [[maybe_unused]] static constexpr bool kOnScreenInTable = true;
+  static Fixed divide(Fixed numerator, Fixed denominator) { return divide_small(numerator, denominator); }
 };
 
 // The rows a face is drawn on: first ... last, within the screen.
@@ -117,8 +115,20 @@ template <typename Fixed>
 }
 
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
-[[gnu::always_inline]] inline EdgeWalk<Fixed> walk_at(const RasterCorner& top, const RasterCorner& bottom, Fixed row) {
+[[gnu::noinline]] EdgeWalk<Fixed> walk_at_out_of_line(const RasterCorner& top, const RasterCorner& bottom,
+                                                     Fixed row) {
   return walk_on_row(edge_steps<Arithmetic>(top, bottom), top.y, row);
+}
+
+// Only the common faces' walks in line: the others' once, keeping the
+// rasterizer's code small for the DOS PC's memory.
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::always_inline]] inline EdgeWalk<Fixed> walk_at(const RasterCorner& top, const RasterCorner& bottom, Fixed row) {
+  if constexpr (Arithmetic::kOnScreenInTable) {
+    return walk_on_row(edge_steps<Arithmetic>(top, bottom), top.y, row);
+  } else {
+    return walk_at_out_of_line<Arithmetic>(top, bottom, row);
+  }
 }
 
 // Records a crossing on `row` (0 <= row < kScreenHeight): the row's first if
@@ -342,6 +352,26 @@ void fill_horizontal_edge_row(const RasterCorner corner[3], int32_t top, int32_t
   }
 }
 
+// Fills the rows in `rows` of a face with corners on three rows top <
+// middle < bottom, t the top corner and bt the bottom one. The long edge,
+// from t to bt, crosses them all, and its steps are worked out once; the
+// upper half's other edge is t's to the middle corner m, the lower half's
+// m's to bt. In each half the edge traced first gives the first crossing:
+// edges a-b, b-c, c-a are numbered 0, 1, 2, and the edge between corners i
+// and j has number kEdgeOfCornerSum[i + j].
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::always_inline]] inline void fill_halves(const RasterCorner corner[3], int t, int bt, int32_t top,
+                                               int32_t middle, int32_t bottom, RowRange rows) {
+  constexpr int kEdgeOfCornerSum[4] = {-1, 0, 2, 1};
+  const int m = 3 - t - bt;
+  const int long_number = kEdgeOfCornerSum[t + bt];
+  const EdgeWalk<Fixed> long_edge = edge_steps<Arithmetic>(corner[t], corner[bt]);
+  fill_half<Arithmetic>(Fixed(top) + 1, Fixed(middle), rows, long_edge, top, corner[t], corner[m],
+                        long_number < kEdgeOfCornerSum[t + m], true);
+  fill_half<Arithmetic>(Fixed(middle) + 1, Fixed(bottom), rows, long_edge, top, corner[m], corner[bt],
+                        long_number < kEdgeOfCornerSum[m + bt], true);
+}
+
 // Fills the face's rows that lie in `rows`: top <= middle <= bottom are its
 // corners' rows.
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
@@ -354,27 +384,16 @@ void fill_face(const RasterCorner corner[3], int32_t top, int32_t middle, int32_
   // of the bottom corner's below it. The walks give them row by row instead;
   // a horizontal edge's row is set apart.
   auto corner_on_row = [&](int32_t row) { return a.y == row ? 0 : b.y == row ? 1 : 2; };
-  if (top < middle && middle < bottom) {
-    // Both halves: the long edge, from the top corner t to the bottom one,
-    // crosses them all, and its steps are worked out once; the upper half's
-    // other edge is t's to the middle corner m, the lower half's m's to the
-    // bottom corner. In each half the edge traced first gives the first
-    // crossing: edges a-b, b-c, c-a are numbered 0, 1, 2, and the edge
-    // between corners i and j has number kEdgeOfCornerSum[i + j].
-    constexpr int kEdgeOfCornerSum[4] = {-1, 0, 2, 1};
-    const int t = corner_on_row(top), bt = corner_on_row(bottom), m = 3 - t - bt;
-    const int long_number = kEdgeOfCornerSum[t + bt];
-    const EdgeWalk<Fixed> long_edge = edge_steps<Arithmetic>(corner[t], corner[bt]);
-    fill_half<Arithmetic>(Fixed(top) + 1, Fixed(middle), rows, long_edge, top, corner[t], corner[m],
-                          long_number < kEdgeOfCornerSum[t + m], in_table);
-    fill_half<Arithmetic>(Fixed(middle) + 1, Fixed(bottom), rows, long_edge, top, corner[m], corner[bt],
-                          long_number < kEdgeOfCornerSum[m + bt], in_table);
-    return;
+  if constexpr (Arithmetic::kOnScreenInTable) {
+    if (top < middle && middle < bottom) {
+      fill_halves<Arithmetic>(corner, corner_on_row(top), corner_on_row(bottom), top, middle, bottom, rows);
+      return;
+    }
   }
   if (top < middle) {
-    // Down to the row above the flat bottom.
-    fill_by_corner<Arithmetic>(corner, corner_on_row(top), true, Fixed(top) + 1, Fixed(middle) - 1, rows,
-                               in_table);
+    // Down to the middle row, or to the one above it when that is a flat bottom.
+    fill_by_corner<Arithmetic>(corner, corner_on_row(top), true, Fixed(top) + 1,
+                               middle == bottom ? Fixed(middle) - 1 : Fixed(middle), rows, in_table);
   }
   if (middle < bottom) {
     fill_by_corner<Arithmetic>(corner, corner_on_row(bottom), false, Fixed(middle) + 1, Fixed(bottom), rows,
@@ -385,39 +404,63 @@ void fill_face(const RasterCorner corner[3], int32_t top, int32_t middle, int32_
   }
 }
 
-// Draws the rows that lie in `rows` of the face with these corners.
-[[gnu::always_inline]] inline void draw_corners(const RasterCorner corner[3], RowRange rows) {
+// The rows of a face that draw_corners draws, and whether they lie on
+// screen: false if the face draws nothing there.
+struct FaceRows {
+  int32_t top, middle, bottom;
+};
+[[gnu::always_inline]] inline bool face_rows_in(const RasterCorner corner[3], uint32_t flags, RowRange rows,
+                                                FaceRows& out) {
   const RasterCorner &a = corner[0], &b = corner[1], &c = corner[2];
-  const uint32_t flags = a.flags & b.flags & c.flags;
-  if (!(flags & kCornerDrawable)) return;
-
+  if (!(flags & kCornerDrawable)) return false;
   // Every crossing lies within the face's rows and columns: skip a face
   // wholly above, below, left or right of the screen.
-  const int32_t top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
-  if (bottom < rows.first || top > rows.last) return;
+  out.top = std::min({a.y, b.y, c.y});
+  out.bottom = std::max({a.y, b.y, c.y});
+  if (out.bottom < rows.first || out.top > rows.last) return false;
   if (!(flags & kCornerOnScreen) &&
       (std::max({a.x, b.x, c.x}) < 0 || std::min({a.x, b.x, c.x}) >= display::kScreenWidth)) {
-    return;
+    return false;
   }
-  const int32_t middle = std::max(std::min(a.y, b.y), std::min(std::max(a.y, b.y), c.y));
+  out.middle = std::max(std::min(a.y, b.y), std::min(std::max(a.y, b.y), c.y));
+  return true;
+}
+
+// Draws the rows that lie in `rows` of the face with these corners, any
+// corners. One copy, out of line: the rasterizer's code is kept small for
+// the DOS PC's memory.
+[[gnu::noinline]] void draw_corners(const RasterCorner corner[3], RowRange rows) {
+  const uint32_t flags = corner[0].flags & corner[1].flags & corner[2].flags;
+  FaceRows face;
+  if (!face_rows_in(corner, flags, rows, face)) return;
   // Every u drawn lies between the corners' (see EdgeWalk and fill_span).
   const bool in_table = (flags & kCornerUInTable) != 0;
   if constexpr (kNarrowFixed8Path) {
-    // Small corners: every divisor and numerator within divide_small's range.
-    if (flags & kCornerSmall) {
-      if ((flags & (kCornerOnScreen | kCornerUInTable)) == (kCornerOnScreen | kCornerUInTable)) {
-        fill_face<SmallOnScreenArithmetic>(corner, top, middle, bottom, rows, true);
-      } else {
-        fill_face<SmallArithmetic>(corner, top, middle, bottom, rows, in_table);
-      }
-      return;
-    }
     if (flags & kCornerNarrow) {
-      fill_face<NarrowArithmetic>(corner, top, middle, bottom, rows, in_table);
+      fill_face<NarrowArithmetic>(corner, face.top, face.middle, face.bottom, rows, in_table);
       return;
     }
   }
-  fill_face<WideArithmetic>(corner, top, middle, bottom, rows, in_table);
+  fill_face<WideArithmetic>(corner, face.top, face.middle, face.bottom, rows, in_table);
+}
+
+// The same for the whole screen, with the common faces of 32-bit processors
+// (small corners on screen columns, u in the table row: every divisor and
+// numerator within divide_small's range, no span to clip) drawn in line.
+[[gnu::always_inline]] inline void draw_corners_on_screen(const RasterCorner corner[3]) {
+  constexpr RowRange kScreen{0, display::kScreenHeight - 1};
+  if constexpr (kNarrowFixed8Path) {
+    constexpr uint32_t kFast = kCornerDrawable | kCornerSmall | kCornerOnScreen | kCornerUInTable;
+    const uint32_t flags = corner[0].flags & corner[1].flags & corner[2].flags;
+    if ((flags & kFast) == kFast) {
+      FaceRows face;
+      if (face_rows_in(corner, flags, kScreen, face)) {
+        fill_face<SmallOnScreenArithmetic>(corner, face.top, face.middle, face.bottom, kScreen, true);
+      }
+      return;
+    }
+  }
+  draw_corners(corner, kScreen);
 }
 
 // Draws the face's rows that lie in `rows`, from its vertices.
@@ -438,7 +481,7 @@ void draw_face(int face_index) { draw_face_in(face_index, RowRange{0, display::k
 
 void draw_face_with_corners(const mesh::Face& face, const RasterCorner* corners) {
   const RasterCorner corner[3] = {corners[face.a], corners[face.b], corners[face.c]};
-  draw_corners(corner, RowRange{0, display::kScreenHeight - 1});
+  draw_corners_on_screen(corner);
 }
 
 void draw_face_rows(int face_index, int first_row, int last_row) {

@@ -59,12 +59,13 @@ bool all_within(int32_t low, int32_t a, int32_t b, int32_t c, int32_t d) {
                            (uint32_t(c) - uint32_t(low)) | (uint32_t(d) - uint32_t(low));
   return offsets < (uint32_t{1} << kBits);
 }
-static_assert(kSmallCornerMax - kSmallCornerMin + 1 == 1 << 11, "the small range is 2^11 values");
+constexpr int kSmallCornerBits = 9;
+static_assert(kSmallCornerMax - kSmallCornerMin + 1 == 1 << kSmallCornerBits, "the small range is a power of two");
 
 // The flags of a drawable corner.
 uint32_t corner_flags(int32_t x, int32_t y, int32_t u, int32_t v) {
   uint32_t flags = kCornerDrawable;
-  if (all_within<11>(kSmallCornerMin, x, y, u, v)) {
+  if (all_within<kSmallCornerBits>(kSmallCornerMin, x, y, u, v)) {
     flags |= kCornerSmall | kCornerNarrow;
   } else if (fits_narrow_fixed8(x, y, u, v)) {
     flags |= kCornerNarrow;

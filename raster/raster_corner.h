@@ -18,11 +18,12 @@ enum CornerFlags : uint32_t {
   kCornerOnScreen = 16, // 0 <= x < 320: a screen column
 };
 
-// A small corner's coordinates: the differences between two of them, and
+// A small corner's coordinates, which hold the screen's columns and rows and
+// a unit normal's map coordinates: the differences between two of them, and
 // the rows and columns between them, are below kSmallDivisorLimit
 // (small_division.h).
-constexpr int32_t kSmallCornerMin = -1024;
-constexpr int32_t kSmallCornerMax = 1023;
+constexpr int32_t kSmallCornerMin = -128;
+constexpr int32_t kSmallCornerMax = 383;
 
 struct RasterCorner {
   int32_t x, y;    // trunc(sx), trunc(sy)

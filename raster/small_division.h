@@ -11,7 +11,7 @@ namespace raster {
 // Divisors 1 ... kSmallDivisorLimit - 1, numerators of magnitude below
 // kSmallNumeratorLimit: a difference of two small corners' coordinates
 // times 256 (raster_corner.h).
-constexpr int32_t kSmallDivisorLimit = 2048;
+constexpr int32_t kSmallDivisorLimit = 512;
 constexpr int32_t kSmallNumeratorLimit = kSmallDivisorLimit * 256;
 
 // reciprocal[d] = floor(2^30 / d) + 1 = (2^30 + e) / d with 1 <= e <= d.
@@ -25,7 +25,7 @@ inline constexpr std::array<int32_t, kSmallDivisorLimit> kReciprocals = make_rec
 
 // numerator / denominator truncated toward zero, for |numerator| <
 // kSmallNumeratorLimit and 0 < denominator < kSmallDivisorLimit.
-// n * reciprocal / 2^30 = n / d + n * e / (d * 2^30), and |n| * e < 2^30,
+// n * reciprocal / 2^30 = n / d + n * e / (d * 2^30), and |n| * e < 2^26,
 // so the product lies within 1 / d of n / d, on the side of n's sign, and
 // does not reach the next multiple of 1 / d: its floor is floor(n / d) for
 // n >= 0, and for n < 0 one below the truncation (a whole n / d included),

@@ -25,7 +25,7 @@ inline raster::RasterCorner plain_corner(const mesh::Vertex& vertex) {
                         std::fabs(u) < 16777216.0 && std::fabs(v) < 16777216.0;
   if (!drawable) return raster::RasterCorner{0, 0, 0, 0, 0};
   const int32_t x = int32_t(vertex.sx), y = int32_t(vertex.sy), iu = int32_t(u), iv = int32_t(v);
-  auto small = [](int32_t c) { return c >= -1024 && c <= 1023; };
+  auto small = [](int32_t c) { return c >= -128 && c <= 383; };
   auto narrow = [](int32_t c) { return c > -(1 << 21) && c < (1 << 21); };
   uint32_t flags = raster::kCornerDrawable;
   if (narrow(x) && narrow(y) && narrow(iu) && narrow(iv)) flags |= raster::kCornerNarrow;
@@ -59,7 +59,7 @@ inline std::vector<float> sweep() {
     }
   };
   for (int whole = -2100; whole <= 2100; ++whole) with_neighbours(float(whole));
-  for (float limit : {2147483648.0f, 16777216.0f, 2097152.0f, 1024.0f, 256.0f}) {
+  for (float limit : {2147483648.0f, 16777216.0f, 2097152.0f, 1024.0f, 384.0f, 320.0f, 256.0f, 128.0f}) {
     with_neighbours(limit);
     with_neighbours(-limit);
   }

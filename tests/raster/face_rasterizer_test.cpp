@@ -370,20 +370,24 @@ TEST_F(RasterTest, RandomTrianglesMatchThePlainWalk) {
 }
 
 TEST_F(RasterTest, FacesEitherSideOfTheSmallCornerLimitsMatchThePlainWalk) {
-  // Corners within -1024 ... 1023 divide by reciprocals on 32-bit
-  // processors, others by the divider: faces with a corner on either side of
-  // the limits, on rows and columns and on map coordinates, the longest
-  // edges and spans the reciprocals take among them.
+  // On 32-bit processors faces whose corners lie on screen columns, with
+  // rows and map coordinates within -128 ... 383 and u in the table row,
+  // divide by reciprocals and draw their spans unclipped; others take the
+  // general walk: faces with a corner on either side of the limits, with the
+  // longest edges and map steps the reciprocals take among them.
   struct Case { At a, b, c; };
   const Case cases[] = {
-      {{-1024.5f, 5}, {1023.9f, 190}, {300, 7}},    // edges of 2047 columns, spans of nearly as many
-      {{-1025.0f, 5}, {1023.9f, 190}, {300, 7}},
-      {{1024.0f, 5}, {-1024.0f, 190}, {10, 7}},
-      {{150, -1024.0f}, {40, 1023.5f}, {300, 100}},  // edges of 2047 rows
-      {{150, -1025.0f}, {40, 1023.5f}, {300, 100}},
-      {{20, 10, -1024, 1023}, {300, 150, 1023, -1024}, {40, 180, 0, 0}},  // map steps of 2047
-      {{20, 10, -1025, 1023}, {300, 150, 1023, -1024}, {40, 180, 0, 0}},
-      {{20, 10, 1024, 5}, {300, 150, -1024, 1024}, {40, 180, 0, 0}},
+      {{10, -128.5f}, {300, 383.9f}, {150, 7}},  // an edge of 511 rows
+      {{10, -129.0f}, {300, 383.9f}, {150, 7}},
+      {{10, -128.0f}, {300, 384.0f}, {150, 7}},
+      {{0.5f, 5}, {319.9f, 190}, {160, 7}},       // spans across the screen
+      {{-1.0f, 5}, {319.9f, 190}, {160, 7}},       // off the left edge
+      {{0.5f, 5}, {320.0f, 190}, {160, 7}},        // and the right
+      {{20, 10, 127, -128}, {300, 150, 255, 383}, {40, 180, 0, 0}},  // map steps of 511
+      {{20, 10, 127, -129}, {300, 150, 255, 383}, {40, 180, 0, 0}},
+      {{20, 10, 127, 5}, {300, 150, 255, 384}, {40, 180, 0, 0}},
+      {{20, 10, 0, 5}, {300, 150, 256, 5}, {40, 180, 255, 0}},       // u leaving the table row
+      {{20, 10, -1, 5}, {300, 150, 255, 5}, {40, 180, 255, 0}},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -48,7 +48,7 @@ TEST(SmallDivision, EveryDivisorAtBothEndsOfEveryRunOfEqualQuotients) {
 // The argument above, tested where it is cheap: every numerator for the
 // smallest divisors (the commonest spans and edges) and the largest.
 TEST(SmallDivision, EveryNumeratorForTheSmallestAndLargestDivisors) {
-  const int32_t divisors[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 255, 256, 257, 1000, kSmallDivisorLimit - 1};
+  const int32_t divisors[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 255, 256, 257, 320, kSmallDivisorLimit - 1};
   for (int32_t d : divisors) {
     int64_t failures = 0;
     for (int32_t n = kLowest; n <= kHighest; ++n) {
