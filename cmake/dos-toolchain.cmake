@@ -9,13 +9,11 @@ set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 include(${CMAKE_CURRENT_LIST_DIR}/x87-flags.cmake)
-# No operating system below: no exceptions, no RTTI, no stack protector, no
-# unwind tables, no thread-safe statics (one thread), absolute addresses.
-set(BLOB_DOS_FLAGS "-fno-exceptions -fno-rtti -fno-pic -fno-stack-protector -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-threadsafe-statics")
-set(CMAKE_C_FLAGS_INIT "${BLOB_X87_FLAGS} ${BLOB_DOS_FLAGS}")
-set(CMAKE_CXX_FLAGS_INIT "${BLOB_X87_FLAGS} ${BLOB_DOS_FLAGS}")
+set(CMAKE_C_FLAGS_INIT "${BLOB_X87_FLAGS} ${BLOB_DOS_CODE_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "${BLOB_X87_FLAGS} ${BLOB_DOS_CODE_FLAGS}")
 # One flat image, code and data in one segment, as the loader maps it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-m32 -nostdlib -static -Wl,--build-id=none -Wl,-z,noexecstack -Wl,--no-warn-rwx-segments")
+# Sections nothing refers to are left out (--gc-sections), for the memory.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m32 -nostdlib -static -Wl,--build-id=none -Wl,-z,noexecstack -Wl,--no-warn-rwx-segments -Wl,--gc-sections")
 
 # Headers come from this machine (the C++ library's, fast_float's).
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE NEVER)

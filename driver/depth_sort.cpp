@@ -14,7 +14,13 @@ namespace {
 constexpr int kDigitBits = 8;  // four passes of 256 counters, small enough to stay in the cache
 constexpr int kDigits = (32 + kDigitBits - 1) / kDigitBits;
 constexpr int kDigitValues = 1 << kDigitBits;
-constexpr int kStreams = 4;    // parts of the list counted and moved side by side
+// Parts of the list counted and moved side by side, for the processors that
+// overlap independent work; a 32-bit x86 has too few registers for them.
+#if UINTPTR_MAX == UINT32_MAX
+constexpr int kStreams = 1;
+#else
+constexpr int kStreams = 4;
+#endif
 
 // Room for the keyed list and its copy, set aside once for the mesh's
 // faces; released with the process.
@@ -23,14 +29,17 @@ size_t sort_space_entries = 0;
 
 }  // namespace
 
-uint32_t far_to_near_key(float depth) {
-  if (std::isnan(depth)) return UINT32_MAX;  // no number's key (that would be a NaN's bits)
-  if (depth == 0.0f) depth = 0.0f;           // -0 is +0
+uint32_t far_to_near_key(const float& depth) {
+  // From the bits in memory, integer operations only (no float compare).
   uint32_t bits;
   std::memcpy(&bits, &depth, sizeof bits);
+  constexpr uint32_t kSign = 0x80000000u, kInfinityBits = 0x7F800000u;
+  const uint32_t magnitude = bits & ~kSign;
+  if (magnitude > kInfinityBits) return UINT32_MAX;  // NaN: no number's key (that would be a NaN's bits)
+  if (magnitude == 0) bits = 0;                      // -0 is +0
   // Negative numbers flip all bits, positive ones the sign: unsigned order is
   // then numeric order, which the last flip reverses.
-  const uint32_t ascending = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+  const uint32_t ascending = (bits & kSign) ? ~bits : bits | kSign;
   return ~ascending;
 }
 
@@ -65,8 +74,10 @@ void sort_far_to_near(FaceList& list) {
   // digit, and one counter for all would make every step wait for the last.
   const int32_t part = n / kStreams;  // the last part takes the remainder
   for (int d = 0; d < kDigits; ++d) {
-    const int shift = kKeyShift + d * kDigitBits;
-    auto digit = [shift](KeyedFace entry) { return uint32_t(entry >> shift) & (kDigitValues - 1); };
+    // The key's high word shifted, rather than the entry by 32 or more: one
+    // 32-bit shift on a 32-bit processor.
+    const int shift = d * kDigitBits;
+    auto digit = [shift](KeyedFace entry) { return (uint32_t(entry >> kKeyShift) >> shift) & (kDigitValues - 1); };
     uint32_t counts[kStreams][kDigitValues] = {};
     for (int32_t i = 0; i < part; ++i) {
       for (int s = 0; s < kStreams; ++s) ++counts[s][digit(from[s * part + i])];

@@ -32,7 +32,7 @@ constexpr int kKeyShift = 32;
 
 // A depth as a sort key: ascending keys are compare_face_depth's order,
 // farthest first, -0 the same key as +0 and every NaN last with one key.
-uint32_t far_to_near_key(float depth);
+uint32_t far_to_near_key(const float& depth);
 
 // Sorts entries[0 ... n) by value through `spare` (room for n) and writes
 // their face indices, in that order, to `out`.

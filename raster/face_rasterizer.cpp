@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
-#include <cstring>
-#include <utility>
 
 #include "mesh/mesh.h"
 #include "raster/fixed8.h"
+#include "raster/magnitude_below.h"
+#include "raster/raster_corner.h"
 #include "raster/reflection_map.h"
 #include "raster/settings.h"
+#include "raster/small_division.h"
 #include "raster/span_table.h"
 
 namespace raster {
@@ -18,39 +18,29 @@ SpanEntry SpanTable[display::kScreenHeight];
 
 namespace {
 
-// A vertex as the walk uses it: screen column and row and reflection-map
-// coordinates, each truncated toward zero.
-struct RasterVertex {
-  int32_t x, y, u, v;
+// The arithmetic of a face's walks: `Fixed` (here and below) is the integer
+// type of the fixed-point values and of the rows and columns with them, and
+// `divide` its division truncating toward zero. Fixed8 for any face; on
+// 32-bit processors a 32-bit type for faces that fit it (see fixed8.h), and
+// for the commonest faces, small ones on screen (raster_corner.h), the
+// division by multiplication. kOnScreenInTable: the face's corners all lie
+// on screen columns with u in the table row, so that no span needs clipping
+// or lookup checks.
+struct WideArithmetic {
+  using Fixed = Fixed8;
+  [[maybe_unused]] static constexpr bool kOnScreenInTable = false;
+  static Fixed divide(Fixed numerator, Fixed denominator) { return raster::divide(numerator, denominator); }
 };
-
-// |value| < limit (a positive number), false for a NaN, compared as the bits
-// of the magnitude, which order as the numbers do. Exact everywhere, and
-// independent of how an FPU orders a NaN (DOSBox's x87 orders it).
-template <typename Real, typename Bits>
-bool magnitude_below(Real value, Real limit) {
-  Bits bits, limit_bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  std::memcpy(&limit_bits, &limit, sizeof limit_bits);
-  return (bits & ~(Bits{1} << (8 * sizeof(Bits) - 1))) < limit_bits;
-}
-
-// Truncates a vertex's screen position and map coordinates; false if any of
-// them is not finite or beyond the limits in settings.h.
-bool to_raster_vertex(const mesh::Vertex& vertex, RasterVertex& out) {
-  if (!(magnitude_below<float, uint32_t>(vertex.sx, kScreenLimit) &&
-        magnitude_below<float, uint32_t>(vertex.sy, kScreenLimit))) {
-    return false;
-  }
-  // Double precision: in single some components just below a boundary give another whole number.
-  const double u = double(vertex.nx) * kMapScale + kMapOffset;
-  const double v = double(vertex.ny) * kMapScale + kMapOffset;
-  if (!(magnitude_below<double, uint64_t>(u, kMapLimit) && magnitude_below<double, uint64_t>(v, kMapLimit))) {
-    return false;
-  }
-  out = RasterVertex{int32_t(vertex.sx), int32_t(vertex.sy), int32_t(u), int32_t(v)};
-  return true;
-}
+struct NarrowArithmetic {
+  using Fixed = NarrowFixed8;
+  [[maybe_unused]] static constexpr bool kOnScreenInTable = false;
+  static Fixed divide(Fixed numerator, Fixed denominator) { return numerator / denominator; }
+};
+struct SmallOnScreenArithmetic {
+  using Fixed = NarrowFixed8;
+  [[maybe_unused]] static constexpr bool kOnScreenInTable = true;
+  static Fixed divide(Fixed numerator, Fixed denominator) { return divide_small(numerator, denominator); }
+};
 
 // The rows a face is drawn on: first ... last, within the screen.
 struct RowRange {
@@ -63,12 +53,24 @@ struct Crossing {
   int32_t x, u, v;
 };
 
-Crossing crossing_at(const RasterVertex& vertex) { return {vertex.x, vertex.u, vertex.v}; }
+// The same as a span starts or ends there: the column, and the map
+// coordinates as fixed-point values of whole numbers.
+template <typename Fixed>
+struct SpanEnd {
+  Fixed x, u, v;
+};
+
+template <typename Fixed>
+SpanEnd<Fixed> span_end_at(const RasterCorner& vertex) {
+  return {Fixed(vertex.x), to_fixed8(Fixed(vertex.u)), to_fixed8(Fixed(vertex.v))};
+}
+
+// The fixed-point value of the whole part: 256 * whole_part(value).
+template <typename Fixed>
+constexpr Fixed whole_fixed8(Fixed value) { return value & ~((Fixed{1} << kFixed8Shift) - 1); }
 
 // The walk down a slanted edge: the accumulators on the current row and
-// their steps per row. `Fixed` (here and below) is the integer type of the
-// fixed-point values and of the rows and columns with them: Fixed8, or on
-// 32-bit processors a 32-bit one for faces that fit it (see fixed8.h).
+// their steps per row.
 template <typename Fixed>
 struct EdgeWalk {
   Fixed x, u, v;
@@ -77,6 +79,7 @@ struct EdgeWalk {
   Crossing crossing() const {
     return {int32_t(whole_part(x)), int32_t(whole_part(u)), int32_t(whole_part(v))};
   }
+  SpanEnd<Fixed> span_end() const { return {whole_part(x), whole_fixed8(u), whole_fixed8(v)}; }
   void step() {
     x += dx;
     u += du;
@@ -87,19 +90,45 @@ struct EdgeWalk {
 // The walk of the edge from `top` down to `bottom` (top.y < bottom.y) on row
 // `row` (top.y < row <= bottom.y): the accumulators start one step below the
 // top and take one step per row, so row top.y + k holds them after k steps.
-template <typename Fixed>
-EdgeWalk<Fixed> walk_at(const RasterVertex& top, const RasterVertex& bottom, Fixed row) {
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::always_inline]] inline EdgeWalk<Fixed> edge_steps(const RasterCorner& top, const RasterCorner& bottom) {
   // Steps per row, divisions truncating toward zero.
   const Fixed rows = Fixed(bottom.y) - top.y;
   EdgeWalk<Fixed> walk;
-  walk.dx = divide(to_fixed8(Fixed(bottom.x) - top.x), rows);
-  walk.du = divide(to_fixed8(Fixed(bottom.u) - top.u), rows);
-  walk.dv = divide(to_fixed8(Fixed(bottom.v) - top.v), rows);
-  const Fixed steps = row - top.y;  // <= rows, so the products stay within the edge
-  walk.x = to_fixed8(Fixed(top.x)) + steps * walk.dx;
-  walk.u = to_fixed8(Fixed(top.u)) + steps * walk.du;
-  walk.v = to_fixed8(Fixed(top.v)) + steps * walk.dv;
+  walk.dx = Arithmetic::divide(to_fixed8(Fixed(bottom.x) - top.x), rows);
+  walk.du = Arithmetic::divide(to_fixed8(Fixed(bottom.u) - top.u), rows);
+  walk.dv = Arithmetic::divide(to_fixed8(Fixed(bottom.v) - top.v), rows);
+  walk.x = to_fixed8(Fixed(top.x));
+  walk.u = to_fixed8(Fixed(top.u));
+  walk.v = to_fixed8(Fixed(top.v));
   return walk;
+}
+
+// `steps` (edge_steps of an edge whose top is on row top_y) on `row`.
+template <typename Fixed>
+[[gnu::always_inline]] inline EdgeWalk<Fixed> walk_on_row(EdgeWalk<Fixed> steps, int32_t top_y, Fixed row) {
+  const Fixed k = row - top_y;  // <= the edge's rows, so the products stay within the edge
+  steps.x += k * steps.dx;
+  steps.u += k * steps.du;
+  steps.v += k * steps.dv;
+  return steps;
+}
+
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::noinline]] EdgeWalk<Fixed> walk_at_out_of_line(const RasterCorner& top, const RasterCorner& bottom,
+                                                     Fixed row) {
+  return walk_on_row(edge_steps<Arithmetic>(top, bottom), top.y, row);
+}
+
+// Only the common faces' walks in line: the others' once, keeping the
+// rasterizer's code small for the DOS PC's memory.
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::always_inline]] inline EdgeWalk<Fixed> walk_at(const RasterCorner& top, const RasterCorner& bottom, Fixed row) {
+  if constexpr (Arithmetic::kOnScreenInTable) {
+    return walk_on_row(edge_steps<Arithmetic>(top, bottom), top.y, row);
+  } else {
+    return walk_at_out_of_line<Arithmetic>(top, bottom, row);
+  }
 }
 
 // Records a crossing on `row` (0 <= row < kScreenHeight): the row's first if
@@ -121,10 +150,10 @@ void record_crossing(int64_t row, const Crossing& crossing) {
 // Walks the edge p-q from its upper to its lower end into the SpanTable,
 // recording one crossing on every row below the upper end down to the lower
 // end that lies on screen.
-void trace(const RasterVertex& p, const RasterVertex& q) {
+void trace(const RasterCorner& p, const RasterCorner& q) {
   const bool q_above = q.y < p.y;  // on a tie p is the top
-  const RasterVertex& top = q_above ? q : p;
-  const RasterVertex& bottom = q_above ? p : q;
+  const RasterCorner& top = q_above ? q : p;
+  const RasterCorner& bottom = q_above ? p : q;
 
   if (top.y == bottom.y) {
     // A horizontal edge sets both crossings of its row, whatever the row held.
@@ -138,64 +167,100 @@ void trace(const RasterVertex& p, const RasterVertex& q) {
   const int64_t first_row = std::max<int64_t>(int64_t(top.y) + 1, 0);
   const int64_t last_row = std::min<int64_t>(bottom.y, display::kScreenHeight - 1);
   if (first_row > last_row) return;
-  EdgeWalk<Fixed8> walk = walk_at<Fixed8>(top, bottom, first_row);
+  EdgeWalk<Fixed8> walk = walk_at<WideArithmetic>(top, bottom, first_row);
   for (int64_t row = first_row; row <= last_row; ++row) {
     record_crossing(row, walk.crossing());
     walk.step();
   }
 }
 
+// The table byte at map coordinates (u, v) as fixed-point values: row v mod
+// 256, u added as a whole number. `in_table`: 0 <= u < 256, so the index lies
+// inside the table; otherwise it may leave it, and outside the table the
+// lookup yields kOffTableValue.
+template <typename Fixed>
+[[gnu::always_inline]] inline uint8_t map_byte(Fixed u, Fixed v, bool in_table) {
+  const Fixed index = (v & Fixed(kWholeLowByte)) + whole_part(u);
+  if (in_table) return ReflectionMap[index];
+  return (index >= 0 && index < kReflectionMapSize) ? ReflectionMap[index] : kOffTableValue;
+}
+
 // Fills row `row` (on screen) between the crossings that the edges traced
 // first and second left on it. `in_table`: every u of the face's corners is
 // within 0 ... 255, and so then is every u between them. Always inlined: on
 // the short rows of small faces a call costs as much as the work.
-template <typename Fixed>
-[[gnu::always_inline]] inline void fill_span(Fixed row, const Crossing& first, const Crossing& second,
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::always_inline]] inline void fill_span(Fixed row, const SpanEnd<Fixed>& first, const SpanEnd<Fixed>& second,
                                              bool in_table) {
+  in_table = in_table || Arithmetic::kOnScreenInTable;
   const bool swapped = first.x > second.x;
-  const Crossing& start = swapped ? second : first;
-  const Crossing& end = swapped ? first : second;
+  const SpanEnd<Fixed>& start = swapped ? second : first;
+  const SpanEnd<Fixed>& end = swapped ? first : second;
+  uint8_t* const row_start = display::FrameBuffer + row * display::kScreenWidth;
   // Columns start.x ... end.x - 1 are drawn; the right-hand crossing's is not,
   // but a span whose crossings share a column draws that column, in the first
   // crossing's colour.
-  const Fixed width = std::max<Fixed>(Fixed(end.x) - start.x, 1);
-  const Fixed du = divide(to_fixed8(Fixed(end.u)) - to_fixed8(Fixed(start.u)), width);
-  const Fixed dv = divide(to_fixed8(Fixed(end.v)) - to_fixed8(Fixed(start.v)), width);
+  const Fixed width = end.x - start.x;
+  if (width <= 1) {
+    // One pixel, at the first crossing's coordinates: no steps to work out.
+    if (Arithmetic::kOnScreenInTable || (start.x >= 0 && start.x < display::kScreenWidth)) {
+      row_start[start.x] = map_byte(start.u, start.v, in_table);
+    }
+    return;
+  }
+  const Fixed du = Arithmetic::divide(end.u - start.u, width);
+  const Fixed dv = Arithmetic::divide(end.v - start.v, width);
 
   // Pixels off the left and right edges are dropped; the coordinates start
   // at their values on the first column on screen.
-  const Fixed first_column = std::max<Fixed>(start.x, 0);
-  const Fixed last_column = std::min<Fixed>(start.x + width - 1, display::kScreenWidth - 1);
-  if (first_column > last_column) return;
-  const Fixed count = last_column - first_column + 1;
-  Fixed u = to_fixed8(Fixed(start.u)) + (first_column - start.x) * du;
-  Fixed v = to_fixed8(Fixed(start.v)) + (first_column - start.x) * dv;
-  uint8_t* out = display::FrameBuffer + row * display::kScreenWidth + first_column;
+  Fixed u = start.u;
+  Fixed v = start.v;
+  uint8_t* out = row_start + start.x;
+  uint8_t* out_end = out + width;
+  if constexpr (!Arithmetic::kOnScreenInTable) {
+    const Fixed first_column = std::max<Fixed>(start.x, 0);
+    const Fixed last_column = std::min<Fixed>(start.x + width - 1, display::kScreenWidth - 1);
+    if (first_column > last_column) return;
+    if (first_column != start.x) {
+      u += (first_column - start.x) * du;
+      v += (first_column - start.x) * dv;
+    }
+    out = row_start + first_column;
+    out_end = row_start + last_column + 1;
+  }
 
   if (in_table) {
     // Invariant: index = 256 * (v mod 256) + u with 0 <= u < 256, inside the table.
-    for (Fixed i = 0; i < count; ++i) {
-      out[i] = ReflectionMap[(v & Fixed(kWholeLowByte)) + whole_part(u)];
+    do {
+      *out++ = ReflectionMap[(v & Fixed(kWholeLowByte)) + whole_part(u)];
       u += du;
       v += dv;
-    }
+    } while (out != out_end);
   } else {
-    // u leaves 0 ... 255: it reads into the neighbouring table rows, and
-    // indices beyond the table's ends yield kOffTableValue.
-    for (Fixed i = 0; i < count; ++i) {
-      const Fixed index = (v & Fixed(kWholeLowByte)) + whole_part(u);
-      out[i] = (index >= 0 && index < kReflectionMapSize) ? ReflectionMap[index] : kOffTableValue;
+    // u leaves 0 ... 255: it reads into the neighbouring table rows.
+    do {
+      *out++ = map_byte(u, v, false);
       u += du;
       v += dv;
-    }
+    } while (out != out_end);
   }
+}
+
+// The walk on `row` of the edge from corner k to corner `end`, from its upper
+// end to its lower end (k is the upper end if k_is_top).
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::always_inline]] inline EdgeWalk<Fixed> walk_of_edge(const RasterCorner corner[3], int k, int end,
+                                                          bool k_is_top, Fixed row) {
+  const RasterCorner& top = k_is_top ? corner[k] : corner[end];
+  const RasterCorner& bottom = k_is_top ? corner[end] : corner[k];
+  return walk_at<Arithmetic>(top, bottom, row);
 }
 
 // Fills rows first_row ... last_row that lie in `rows`, each crossed by the
 // two edges of corner `k`, which lies above them all (`k_is_top`) or below
 // them all.
-template <typename Fixed>
-[[gnu::always_inline]] inline void fill_by_corner(const RasterVertex corner[3], int k, bool k_is_top,
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::always_inline]] inline void fill_by_corner(const RasterCorner corner[3], int k, bool k_is_top,
                                                   Fixed first_row, Fixed last_row, RowRange rows,
                                                   bool in_table) {
   first_row = std::max<Fixed>(first_row, rows.first);
@@ -203,20 +268,52 @@ template <typename Fixed>
   if (first_row > last_row) return;
   // The other ends of its edges in the order they are traced (a-b, b-c,
   // c-a): a's edges are a-b and c-a, b's a-b and b-c, c's b-c and c-a.
-  const RasterVertex& apex = corner[k];
-  const RasterVertex& first_end = corner[k == 1 ? 0 : 1];
-  const RasterVertex& second_end = corner[k == 2 ? 0 : 2];
-  // Each edge from its upper end to its lower end.
-  const RasterVertex& first_top = k_is_top ? apex : first_end;
-  const RasterVertex& first_bottom = k_is_top ? first_end : apex;
-  const RasterVertex& second_top = k_is_top ? apex : second_end;
-  const RasterVertex& second_bottom = k_is_top ? second_end : apex;
-  EdgeWalk<Fixed> first = walk_at(first_top, first_bottom, first_row);
-  EdgeWalk<Fixed> second = walk_at(second_top, second_bottom, first_row);
+  const int first_end = k == 1 ? 0 : 1;
+  const int second_end = k == 2 ? 0 : 2;
+  EdgeWalk<Fixed> first = walk_of_edge<Arithmetic>(corner, k, first_end, k_is_top, first_row);
+  EdgeWalk<Fixed> second = walk_of_edge<Arithmetic>(corner, k, second_end, k_is_top, first_row);
   for (Fixed row = first_row; row <= last_row; ++row) {
-    fill_span(row, first.crossing(), second.crossing(), in_table);
+    fill_span<Arithmetic>(row, first.span_end(), second.span_end(), in_table);
     first.step();
     second.step();
+  }
+}
+
+// The rows first_row ... last_row, each crossed by the long edge (the walk
+// `long_walk` on the first row) and the short one, first the long edge's
+// crossing if kLongFirst.
+template <typename Arithmetic, bool kLongFirst, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::always_inline]] inline void fill_half_rows(Fixed first_row, Fixed last_row, EdgeWalk<Fixed> long_walk,
+                                                  EdgeWalk<Fixed> short_walk, bool in_table) {
+  for (Fixed row = first_row; row <= last_row; ++row) {
+    if constexpr (kLongFirst) {
+      fill_span<Arithmetic>(row, long_walk.span_end(), short_walk.span_end(), in_table);
+    } else {
+      fill_span<Arithmetic>(row, short_walk.span_end(), long_walk.span_end(), in_table);
+    }
+    long_walk.step();
+    short_walk.step();
+  }
+}
+
+// Fills rows first_row ... last_row that lie in `rows`, each crossed by the
+// long edge (edge_steps `long_edge`, its top on row long_top) and by the edge
+// from short_top down to short_bottom; the long edge's crossing first if
+// `long_first`.
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::always_inline]] inline void fill_half(Fixed first_row, Fixed last_row, RowRange rows,
+                                             const EdgeWalk<Fixed>& long_edge, int32_t long_top,
+                                             const RasterCorner& short_top, const RasterCorner& short_bottom,
+                                             bool long_first, bool in_table) {
+  first_row = std::max<Fixed>(first_row, rows.first);
+  last_row = std::min<Fixed>(last_row, rows.last);
+  if (first_row > last_row) return;
+  const EdgeWalk<Fixed> long_walk = walk_on_row(long_edge, long_top, first_row);
+  const EdgeWalk<Fixed> short_walk = walk_at<Arithmetic>(short_top, short_bottom, first_row);
+  if (long_first) {
+    fill_half_rows<Arithmetic, true>(first_row, last_row, long_walk, short_walk, in_table);
+  } else {
+    fill_half_rows<Arithmetic, false>(first_row, last_row, long_walk, short_walk, in_table);
   }
 }
 
@@ -225,93 +322,167 @@ template <typename Fixed>
 // them are equal, top <= rows.last and bottom >= rows.first.
 // Edge h joins corner h and corner h + 1 (c-a for h = 2); traced, it sets both
 // crossings of its row, replacing what the edges before it left there.
-template <typename Fixed>
-void fill_horizontal_edge_row(const RasterVertex corner[3], int32_t top, int32_t middle,
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+void fill_horizontal_edge_row(const RasterCorner corner[3], int32_t top, int32_t middle,
                               int32_t bottom, RowRange rows, bool in_table) {
-  const RasterVertex &a = corner[0], &c = corner[2];
+  const RasterCorner &a = corner[0], &c = corner[2];
   if (top == bottom) {
     // Three horizontal edges: the last traced, c-a, decides.
-    if (top >= rows.first) fill_span(Fixed(top), crossing_at(c), crossing_at(a), in_table);
+    if (top >= rows.first) fill_span<Arithmetic>(Fixed(top), span_end_at<Fixed>(c), span_end_at<Fixed>(a), in_table);
   } else if (top == middle) {
     // A flat top: the slanted edges start below it, so the horizontal edge
     // alone sets the row.
     const int h = c.y != top ? 0 : a.y != top ? 1 : 2;
-    if (top >= rows.first) fill_span(Fixed(top), crossing_at(corner[h]), crossing_at(corner[(h + 1) % 3]), in_table);
+    if (top >= rows.first) {
+      fill_span<Arithmetic>(Fixed(top), span_end_at<Fixed>(corner[h]), span_end_at<Fixed>(corner[(h + 1) % 3]),
+                            in_table);
+    }
   } else if (bottom <= rows.last) {
     // A flat bottom: both slanted edges end on it too, and the one traced
     // after the horizontal edge replaces its second crossing; only c-a can
     // come after it.
     const int h = c.y != bottom ? 0 : a.y != bottom ? 1 : 2;
     if (h == 2) {
-      fill_span(Fixed(bottom), crossing_at(c), crossing_at(a), in_table);
+      fill_span<Arithmetic>(Fixed(bottom), span_end_at<Fixed>(c), span_end_at<Fixed>(a), in_table);
     } else {
-      const EdgeWalk<Fixed> c_a = c.y < a.y ? walk_at(c, a, Fixed(bottom)) : walk_at(a, c, Fixed(bottom));
-      fill_span(Fixed(bottom), crossing_at(corner[h]), c_a.crossing(), in_table);
+      const EdgeWalk<Fixed> c_a = c.y < a.y ? walk_at<Arithmetic>(c, a, Fixed(bottom))
+                                            : walk_at<Arithmetic>(a, c, Fixed(bottom));
+      fill_span<Arithmetic>(Fixed(bottom), span_end_at<Fixed>(corner[h]), c_a.span_end(), in_table);
     }
   }
 }
 
+// Fills the rows in `rows` of a face with corners on three rows top <
+// middle < bottom, t the top corner and bt the bottom one. The long edge,
+// from t to bt, crosses them all, and its steps are worked out once; the
+// upper half's other edge is t's to the middle corner m, the lower half's
+// m's to bt. In each half the edge traced first gives the first crossing:
+// edges a-b, b-c, c-a are numbered 0, 1, 2, and the edge between corners i
+// and j has number kEdgeOfCornerSum[i + j].
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+[[gnu::always_inline]] inline void fill_halves(const RasterCorner corner[3], int t, int bt, int32_t top,
+                                               int32_t middle, int32_t bottom, RowRange rows) {
+  constexpr int kEdgeOfCornerSum[4] = {-1, 0, 2, 1};
+  const int m = 3 - t - bt;
+  const int long_number = kEdgeOfCornerSum[t + bt];
+  const EdgeWalk<Fixed> long_edge = edge_steps<Arithmetic>(corner[t], corner[bt]);
+  fill_half<Arithmetic>(Fixed(top) + 1, Fixed(middle), rows, long_edge, top, corner[t], corner[m],
+                        long_number < kEdgeOfCornerSum[t + m], true);
+  fill_half<Arithmetic>(Fixed(middle) + 1, Fixed(bottom), rows, long_edge, top, corner[m], corner[bt],
+                        long_number < kEdgeOfCornerSum[m + bt], true);
+}
+
 // Fills the face's rows that lie in `rows`: top <= middle <= bottom are its
 // corners' rows.
-template <typename Fixed>
-void fill_face(const RasterVertex corner[3], int32_t top, int32_t middle, int32_t bottom, RowRange rows,
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+void fill_face(const RasterCorner corner[3], int32_t top, int32_t middle, int32_t bottom, RowRange rows,
                bool in_table) {
-  const RasterVertex &a = corner[0], &b = corner[1];
+  const RasterCorner &a = corner[0], &b = corner[1];
   // The edges, traced a-b, b-c, c-a into the span table, would record on
   // every row below the top corner two crossings, first and second in that
   // order: those of the top corner's two edges down to the middle row, those
   // of the bottom corner's below it. The walks give them row by row instead;
   // a horizontal edge's row is set apart.
   auto corner_on_row = [&](int32_t row) { return a.y == row ? 0 : b.y == row ? 1 : 2; };
+  if constexpr (Arithmetic::kOnScreenInTable) {
+    if (top < middle && middle < bottom) {
+      fill_halves<Arithmetic>(corner, corner_on_row(top), corner_on_row(bottom), top, middle, bottom, rows);
+      return;
+    }
+  }
   if (top < middle) {
     // Down to the middle row, or to the one above it when that is a flat bottom.
-    fill_by_corner(corner, corner_on_row(top), true, Fixed(top) + 1,
-                   middle == bottom ? Fixed(middle) - 1 : Fixed(middle), rows, in_table);
+    fill_by_corner<Arithmetic>(corner, corner_on_row(top), true, Fixed(top) + 1,
+                               middle == bottom ? Fixed(middle) - 1 : Fixed(middle), rows, in_table);
   }
   if (middle < bottom) {
-    fill_by_corner(corner, corner_on_row(bottom), false, Fixed(middle) + 1, Fixed(bottom), rows, in_table);
+    fill_by_corner<Arithmetic>(corner, corner_on_row(bottom), false, Fixed(middle) + 1, Fixed(bottom), rows,
+                               in_table);
   }
   if (top == middle || middle == bottom) {
-    fill_horizontal_edge_row<Fixed>(corner, top, middle, bottom, rows, in_table);
+    fill_horizontal_edge_row<Arithmetic>(corner, top, middle, bottom, rows, in_table);
   }
 }
 
-// Draws the face's rows that lie in `rows`.
+// The rows of a face that draw_corners draws, and whether they lie on
+// screen: false if the face draws nothing there.
+struct FaceRows {
+  int32_t top, middle, bottom;
+};
+[[gnu::always_inline]] inline bool face_rows_in(const RasterCorner corner[3], uint32_t flags, RowRange rows,
+                                                FaceRows& out) {
+  const RasterCorner &a = corner[0], &b = corner[1], &c = corner[2];
+  if (!(flags & kCornerDrawable)) return false;
+  // Every crossing lies within the face's rows and columns: skip a face
+  // wholly above, below, left or right of the screen.
+  out.top = std::min({a.y, b.y, c.y});
+  out.bottom = std::max({a.y, b.y, c.y});
+  if (out.bottom < rows.first || out.top > rows.last) return false;
+  if (!(flags & kCornerOnScreen) &&
+      (std::max({a.x, b.x, c.x}) < 0 || std::min({a.x, b.x, c.x}) >= display::kScreenWidth)) {
+    return false;
+  }
+  out.middle = std::max(std::min(a.y, b.y), std::min(std::max(a.y, b.y), c.y));
+  return true;
+}
+
+// Draws the rows that lie in `rows` of the face with these corners, any
+// corners. One copy, out of line: the rasterizer's code is kept small for
+// the DOS PC's memory.
+[[gnu::noinline]] void draw_corners(const RasterCorner corner[3], RowRange rows) {
+  const uint32_t flags = corner[0].flags & corner[1].flags & corner[2].flags;
+  FaceRows face;
+  if (!face_rows_in(corner, flags, rows, face)) return;
+  // Every u drawn lies between the corners' (see EdgeWalk and fill_span).
+  const bool in_table = (flags & kCornerUInTable) != 0;
+  if constexpr (kNarrowFixed8Path) {
+    if (flags & kCornerNarrow) {
+      fill_face<NarrowArithmetic>(corner, face.top, face.middle, face.bottom, rows, in_table);
+      return;
+    }
+  }
+  fill_face<WideArithmetic>(corner, face.top, face.middle, face.bottom, rows, in_table);
+}
+
+// The same for the whole screen, with the common faces of 32-bit processors
+// (small corners on screen columns, u in the table row: every divisor and
+// numerator within divide_small's range, no span to clip) drawn in line.
+[[gnu::always_inline]] inline void draw_corners_on_screen(const RasterCorner corner[3]) {
+  constexpr RowRange kScreen{0, display::kScreenHeight - 1};
+  if constexpr (kNarrowFixed8Path) {
+    constexpr uint32_t kFast = kCornerDrawable | kCornerSmall | kCornerOnScreen | kCornerUInTable;
+    const uint32_t flags = corner[0].flags & corner[1].flags & corner[2].flags;
+    if ((flags & kFast) == kFast) {
+      FaceRows face;
+      if (face_rows_in(corner, flags, kScreen, face)) {
+        fill_face<SmallOnScreenArithmetic>(corner, face.top, face.middle, face.bottom, kScreen, true);
+      }
+      return;
+    }
+  }
+  draw_corners(corner, kScreen);
+}
+
+// Draws the face's rows that lie in `rows`, from its vertices.
 [[gnu::always_inline]] inline void draw_face_in(int face_index, RowRange rows) {
   const mesh::Mesh& m = mesh::the_mesh;
   assert(face_index >= 0 && face_index < m.face_count);
   const mesh::Face& face = m.faces[face_index];
   assert(face.a >= 0 && face.a < m.vertex_count && face.b >= 0 && face.b < m.vertex_count &&
          face.c >= 0 && face.c < m.vertex_count);
-  RasterVertex corner[3];
-  if (!to_raster_vertex(m.vertices[face.a], corner[0]) ||
-      !to_raster_vertex(m.vertices[face.b], corner[1]) ||
-      !to_raster_vertex(m.vertices[face.c], corner[2])) {
-    return;
-  }
-  const RasterVertex &a = corner[0], &b = corner[1], &c = corner[2];
-
-  // Every crossing lies within the face's rows and columns: skip a face
-  // wholly above, below, left or right of the screen.
-  const int32_t top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
-  if (bottom < rows.first || top > rows.last) return;
-  if (std::max({a.x, b.x, c.x}) < 0 || std::min({a.x, b.x, c.x}) >= display::kScreenWidth) return;
-  const int32_t middle = std::max(std::min(a.y, b.y), std::min(std::max(a.y, b.y), c.y));
-  // Every u drawn lies between the corners' (see EdgeWalk and fill_span).
-  const bool in_table = std::min(a.u, std::min(b.u, c.u)) >= 0 && std::max(a.u, std::max(b.u, c.u)) < kMapSide;
-  if constexpr (kNarrowFixed8Path) {
-    if (fits_narrow_fixed8(a.x, a.y, a.u, a.v) && fits_narrow_fixed8(b.x, b.y, b.u, b.v) &&
-        fits_narrow_fixed8(c.x, c.y, c.u, c.v)) {
-      fill_face<NarrowFixed8>(corner, top, middle, bottom, rows, in_table);
-      return;
-    }
-  }
-  fill_face<Fixed8>(corner, top, middle, bottom, rows, in_table);
+  RasterCorner corner[3];
+  convert_corners(m.vertices[face.a], m.vertices[face.b], m.vertices[face.c], corner);
+  draw_corners(corner, rows);
 }
 
 }  // namespace
 
 void draw_face(int face_index) { draw_face_in(face_index, RowRange{0, display::kScreenHeight - 1}); }
+
+void draw_face_with_corners(const mesh::Face& face, const RasterCorner* corners) {
+  const RasterCorner corner[3] = {corners[face.a], corners[face.b], corners[face.c]};
+  draw_corners_on_screen(corner);
+}
 
 void draw_face_rows(int face_index, int first_row, int last_row) {
   assert(0 <= first_row && first_row <= last_row && last_row < display::kScreenHeight);
@@ -319,7 +490,7 @@ void draw_face_rows(int face_index, int first_row, int last_row) {
 }
 
 bool face_rows(float top_sy, float bottom_sy, int& top, int& bottom) {
-  // As to_raster_vertex: a corner beyond the limits, or NaN, draws nothing.
+  // As convert_corners: a corner beyond the limits, or NaN, draws nothing.
   // Truncation keeps the order, so the corners' rows lie between these.
   if (!(magnitude_below<float, uint32_t>(top_sy, kScreenLimit) &&
         magnitude_below<float, uint32_t>(bottom_sy, kScreenLimit))) {
@@ -333,8 +504,9 @@ bool face_rows(float top_sy, float bottom_sy, int& top, int& bottom) {
 void trace_edge(int vertex_a, int vertex_b) {
   const mesh::Mesh& m = mesh::the_mesh;
   assert(vertex_a >= 0 && vertex_a < m.vertex_count && vertex_b >= 0 && vertex_b < m.vertex_count);
-  RasterVertex p, q;
-  if (to_raster_vertex(m.vertices[vertex_a], p) && to_raster_vertex(m.vertices[vertex_b], q)) trace(p, q);
+  RasterCorner ends[3];
+  convert_corners(m.vertices[vertex_a], m.vertices[vertex_b], m.vertices[vertex_b], ends);
+  if (ends[0].flags & ends[1].flags & kCornerDrawable) trace(ends[0], ends[1]);
 }
 
 }  // namespace raster

@@ -7,10 +7,17 @@
 // is not finite or not below 2^31 in magnitude, or whose map coordinate is
 // not below 2^24 in magnitude, is not drawn: neither are its edges or faces.
 
+#include "mesh/mesh.h"
+#include "raster/raster_corner.h"
+
 namespace raster {
 
 // Draws face `face_index` of mesh::the_mesh. 0 <= face_index < face_count.
 void draw_face(int face_index);
+
+// Draws `face` exactly as draw_face draws it, its corners taken from
+// `corners` (convert_corners of the mesh's vertices as they are now).
+void draw_face_with_corners(const mesh::Face& face, const RasterCorner* corners);
 
 // Draws rows first_row ... last_row of face `face_index` exactly as draw_face
 // draws them, and nothing else, so that parts of the screen can be drawn

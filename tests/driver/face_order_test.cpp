@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "driver/depth_sort.h"
@@ -143,6 +144,46 @@ TEST(DrawOrder, DrawsEveryFaceOnceInListOrder) {
     driver::draw_in_order(driver::FaceList{order.data(), count});
     EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), std::begin(display::FrameBuffer)))
         << count << " faces";
+  }
+  mesh::the_mesh = mesh::Mesh{};
+}
+
+TEST(DrawOrder, CornersFollowTheMeshFromCallToCall) {
+  // draw_in_order works out the corners once a call: moved vertices, a
+  // larger mesh and faces sharing vertices must draw as draw_face draws them.
+  for (int i = 0; i < raster::kReflectionMapSize; ++i) raster::ReflectionMap[i] = uint8_t(i * 7 + 3);
+  auto draws_as_draw_face = [](const std::vector<int32_t>& order) {
+    static uint8_t expected[display::kFrameBytes];
+    std::fill(std::begin(display::FrameBuffer), std::end(display::FrameBuffer), 0);
+    for (int32_t face : order) raster::draw_face(face);
+    std::copy(std::begin(display::FrameBuffer), std::end(display::FrameBuffer), expected);
+    std::fill(std::begin(display::FrameBuffer), std::end(display::FrameBuffer), 0);
+    driver::draw_in_order(driver::FaceList{const_cast<int32_t*>(order.data()), int32_t(order.size())});
+    return std::equal(std::begin(expected), std::end(expected), std::begin(display::FrameBuffer));
+  };
+  // A fan of `count` triangles around vertex 0, every fifth outer vertex far
+  // off the screen.
+  auto fan = [](int32_t count, float shift, std::vector<mesh::Vertex>& vertices, std::vector<mesh::Face>& faces) {
+    vertices.clear();
+    faces.clear();
+    vertices.push_back({0, 0, 0, 0.1f, -0.2f, 1, 160 + shift, 100});
+    for (int32_t i = 0; i < count; ++i) {
+      const double angle = 6.283185307179586 * i / count;
+      const float reach = i % 5 == 0 ? 3000.0f : 90.0f;  // some beyond the small-corner limits
+      vertices.push_back({0, 0, 0, float(std::cos(angle)), float(std::sin(angle)), 0,
+                          float(160 + shift + reach * std::cos(angle)), float(100 + reach * std::sin(angle))});
+    }
+    for (int32_t i = 0; i < count; ++i) faces.push_back({0, 1 + i, 1 + (i + 1) % count, 0, 0, 1, 0});
+  };
+  std::vector<mesh::Vertex> vertices;
+  std::vector<mesh::Face> faces;
+  for (const auto& [count, shift] : {std::pair{12, 0.0f}, std::pair{12, 37.5f}, std::pair{200, -20.25f}}) {
+    fan(count, shift, vertices, faces);
+    mesh::the_mesh = mesh::Mesh{int32_t(vertices.size()), int32_t(faces.size()), vertices.data(), faces.data()};
+    std::vector<int32_t> order;
+    for (int32_t i = 0; i < count; ++i) order.push_back((i * 7) % count);
+    EXPECT_TRUE(draws_as_draw_face(order)) << count << " faces, shifted by " << shift;
+    EXPECT_TRUE(draws_as_draw_face(order)) << "again";
   }
   mesh::the_mesh = mesh::Mesh{};
 }

@@ -369,6 +369,34 @@ TEST_F(RasterTest, RandomTrianglesMatchThePlainWalk) {
   }
 }
 
+TEST_F(RasterTest, FacesEitherSideOfTheSmallCornerLimitsMatchThePlainWalk) {
+  // On 32-bit processors faces whose corners lie on screen columns, with
+  // rows and map coordinates within -128 ... 383 and u in the table row,
+  // divide by reciprocals and draw their spans unclipped; others take the
+  // general walk: faces with a corner on either side of the limits, with the
+  // longest edges and map steps the reciprocals take among them.
+  struct Case { At a, b, c; };
+  const Case cases[] = {
+      {{10, -128.5f}, {300, 383.9f}, {150, 7}},  // an edge of 511 rows
+      {{10, -129.0f}, {300, 383.9f}, {150, 7}},
+      {{10, -128.0f}, {300, 384.0f}, {150, 7}},
+      {{0.5f, 5}, {319.9f, 190}, {160, 7}},       // spans across the screen
+      {{-1.0f, 5}, {319.9f, 190}, {160, 7}},       // off the left edge
+      {{0.5f, 5}, {320.0f, 190}, {160, 7}},        // and the right
+      {{20, 10, 127, -128}, {300, 150, 255, 383}, {40, 180, 0, 0}},  // map steps of 511
+      {{20, 10, 127, -129}, {300, 150, 255, 383}, {40, 180, 0, 0}},
+      {{20, 10, 127, 5}, {300, 150, 255, 384}, {40, 180, 0, 0}},
+      {{20, 10, 0, 5}, {300, 150, 256, 5}, {40, 180, 255, 0}},       // u leaving the table row
+      {{20, 10, -1, 5}, {300, 150, 255, 5}, {40, 180, 255, 0}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    set_face({vertex_of(c.a), vertex_of(c.b), vertex_of(c.c)});
+    EXPECT_TRUE(same_as_reference("face at the small corner limits"));
+    EXPECT_NE(painted(), "");
+  }
+}
+
 TEST_F(RasterTest, CoordinatesBeyond32BitFixedPointMatchThePlainWalkIn64Bits) {
   // Columns and map coordinates whose 256-fold values, steps or accumulators
   // do not fit in 32 bits; each face has only a few rows on screen.
