@@ -11,6 +11,10 @@ namespace pc {
 
 constexpr uint16_t kX87ControlWord = 0x027F;
 
+// The rounding-control bits (10 and 11) that make it round toward zero, as
+// a conversion to an integer must: set for a batch of conversions only.
+constexpr uint16_t kX87RoundTowardZero = 0x0C00;
+
 #if defined(__i386__)
 // Loads kX87ControlWord into the x87.
 inline void set_x87_control_word() {

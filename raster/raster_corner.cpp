@@ -1,6 +1,7 @@
 #include "raster/raster_corner.h"
 
 #include "display/frame_buffer.h"
+#include "pc/x87_control.h"
 #include "raster/fixed8.h"
 #include "raster/magnitude_below.h"
 #include "raster/settings.h"
@@ -25,7 +26,7 @@ constexpr bool kTruncatesAnyValue = true;
 void truncate_all(const double* values, int32_t* out, int count) {
   uint16_t saved;
   asm volatile("fnstcw %0" : "=m"(saved));
-  const uint16_t toward_zero = saved | 0x0C00;  // rounding control bits 10-11 = 11b
+  const uint16_t toward_zero = saved | pc::kX87RoundTowardZero;
   asm volatile(
       "fldcw %[toward_zero]\n\t"
       "1:\n\t"
