@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "display/frame_buffer.h"
 #include "mesh/mesh.h"
 #include "raster/fixed8.h"
 #include "raster/magnitude_below.h"
@@ -10,11 +11,8 @@
 #include "raster/reflection_map.h"
 #include "raster/settings.h"
 #include "raster/small_division.h"
-#include "raster/span_table.h"
 
 namespace raster {
-
-SpanEntry SpanTable[display::kScreenHeight];
 
 namespace {
 
@@ -128,49 +126,6 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
     return walk_on_row(edge_steps<Arithmetic>(top, bottom), top.y, row);
   } else {
     return walk_at_out_of_line<Arithmetic>(top, bottom, row);
-  }
-}
-
-// Records a crossing on `row` (0 <= row < kScreenHeight): the row's first if
-// it has none yet, else its second, replacing an earlier second.
-void record_crossing(int64_t row, const Crossing& crossing) {
-  SpanEntry& entry = SpanTable[row];
-  const float map_u = float(crossing.u), map_v = float(crossing.v);
-  if (entry.first_x == kNoCrossing) {
-    entry.first_x = crossing.x;
-    entry.first_u = map_u;
-    entry.first_v = map_v;
-  } else {
-    entry.second_x = crossing.x;
-    entry.second_u = map_u;
-    entry.second_v = map_v;
-  }
-}
-
-// Walks the edge p-q from its upper to its lower end into the SpanTable,
-// recording one crossing on every row below the upper end down to the lower
-// end that lies on screen.
-void trace(const RasterCorner& p, const RasterCorner& q) {
-  const bool q_above = q.y < p.y;  // on a tie p is the top
-  const RasterCorner& top = q_above ? q : p;
-  const RasterCorner& bottom = q_above ? p : q;
-
-  if (top.y == bottom.y) {
-    // A horizontal edge sets both crossings of its row, whatever the row held.
-    if (top.y >= 0 && top.y < display::kScreenHeight) {
-      SpanTable[top.y] = SpanEntry{top.x, bottom.x, float(top.u), float(top.v),
-                                   float(bottom.u), float(bottom.v)};
-    }
-    return;
-  }
-  // Start at the first row on screen rather than stepping to it.
-  const int64_t first_row = std::max<int64_t>(int64_t(top.y) + 1, 0);
-  const int64_t last_row = std::min<int64_t>(bottom.y, display::kScreenHeight - 1);
-  if (first_row > last_row) return;
-  EdgeWalk<Fixed8> walk = walk_at<WideArithmetic>(top, bottom, first_row);
-  for (int64_t row = first_row; row <= last_row; ++row) {
-    record_crossing(row, walk.crossing());
-    walk.step();
   }
 }
 
@@ -499,14 +454,6 @@ bool face_rows(float top_sy, float bottom_sy, int& top, int& bottom) {
   top = std::max(int32_t(top_sy), 0);
   bottom = std::min(int32_t(bottom_sy), display::kScreenHeight - 1);
   return top <= bottom;
-}
-
-void trace_edge(int vertex_a, int vertex_b) {
-  const mesh::Mesh& m = mesh::the_mesh;
-  assert(vertex_a >= 0 && vertex_a < m.vertex_count && vertex_b >= 0 && vertex_b < m.vertex_count);
-  RasterCorner ends[3];
-  convert_corners(m.vertices[vertex_a], m.vertices[vertex_b], m.vertices[vertex_b], ends);
-  if (ends[0].flags & ends[1].flags & kCornerDrawable) trace(ends[0], ends[1]);
 }
 
 }  // namespace raster

@@ -6,6 +6,12 @@
 // stepped over. A lookup outside the table yields 0. A vertex whose sx or sy
 // is not finite or not below 2^31 in magnitude, or whose map coordinate is
 // not below 2^24 in magnitude, is not drawn: neither are its edges or faces.
+//
+// Each row's two crossings come straight from the edge walks, in the order
+// the edges reach the row; no table of crossings per row is kept. The plain
+// form with such a table, walked edge by edge, is the tests' reference
+// (tests/support/reference_rasterizer.h), which every face drawn here is
+// checked against.
 
 #include "mesh/mesh.h"
 #include "raster/raster_corner.h"
@@ -28,8 +34,5 @@ void draw_face_rows(int face_index, int first_row, int last_row);
 // bottom_sy can draw on: none outside top ... bottom (within the screen).
 // False when it draws on no row.
 bool face_rows(float top_sy, float bottom_sy, int& top, int& bottom);
-
-// Walks the edge between two vertices of mesh::the_mesh into the SpanTable.
-void trace_edge(int vertex_a, int vertex_b);
 
 }  // namespace raster

@@ -14,7 +14,7 @@
 #include "mesh/mesh.h"
 #include "raster/face_rasterizer.h"
 #include "raster/reflection_map.h"
-#include "raster/span_table.h"
+#include "display/frame_buffer.h"
 #include "tests/support/reference_rasterizer.h"
 
 namespace {
@@ -213,77 +213,86 @@ TEST_F(RasterTest, LookupsAtTheTableEdges) {
   EXPECT_EQ(pixel(40, 30), entry(99, 255));
 }
 
+// The edge walk that drawing follows, pinned on the reference rasterizer
+// (which the faces drawn are compared with below and in the hardening tests).
 class EdgeWalkTest : public RasterTest {
  protected:
   void SetUp() override {
     RasterTest::SetUp();
-    for (raster::SpanEntry& row : raster::SpanTable) row.first_x = row.second_x = raster::kNoCrossing;
+    for (reference::SpanRow& row : rows) row.has_first = row.has_second = false;
   }
   void set_vertices(std::vector<At> at) {
-    std::vector<mesh::Vertex> vertices;
+    vertices.clear();
     for (At a : at) vertices.push_back(vertex_of(a));
-    set_face(vertices);
   }
+  void trace_edge(int a, int b) { reference::trace_edge(rows, vertices[size_t(a)], vertices[size_t(b)]); }
+  std::vector<mesh::Vertex> vertices;
+  reference::SpanRow rows[200];
 };
 
 TEST_F(EdgeWalkTest, RightWalkEndsOnOrShortOfItsColumnLeftWalkExactlyOnIt) {
   set_vertices({{75, 10}, {101, 30}, {49, 30}});
-  raster::trace_edge(0, 1);
-  EXPECT_EQ(raster::SpanTable[10].first_x, raster::kNoCrossing);
-  EXPECT_EQ(raster::SpanTable[11].first_x, 76);
-  EXPECT_EQ(raster::SpanTable[30].first_x, 100);
-  EXPECT_EQ(raster::SpanTable[31].first_x, raster::kNoCrossing);
-  raster::trace_edge(2, 0);  // upwards: walked from its upper end all the same
-  EXPECT_EQ(raster::SpanTable[11].second_x, 73);
-  EXPECT_EQ(raster::SpanTable[30].second_x, 49);
-  raster::trace_edge(1, 0);  // a third crossing replaces the second
-  EXPECT_EQ(raster::SpanTable[11].first_x, 76);
-  EXPECT_EQ(raster::SpanTable[11].second_x, 76);
+  trace_edge(0, 1);
+  EXPECT_FALSE(rows[10].has_first);
+  EXPECT_EQ(rows[11].first_x, 76);
+  EXPECT_EQ(rows[30].first_x, 100);
+  EXPECT_FALSE(rows[31].has_first);
+  trace_edge(2, 0);  // upwards: walked from its upper end all the same
+  EXPECT_EQ(rows[11].second_x, 73);
+  EXPECT_EQ(rows[30].second_x, 49);
+  trace_edge(1, 0);  // a third crossing replaces the second
+  EXPECT_EQ(rows[11].first_x, 76);
+  EXPECT_EQ(rows[11].second_x, 76);
   for (int row = 11; row <= 30; ++row) {
-    EXPECT_EQ(raster::SpanTable[row].first_u, 127.0f);
-    EXPECT_EQ(raster::SpanTable[row].second_v, 127.0f);
+    EXPECT_EQ(rows[row].first_u, 127);
+    EXPECT_EQ(rows[row].second_v, 127);
   }
 }
 
 TEST_F(EdgeWalkTest, TallEdgeRecordsTheScreenRowsAsTheFullWalkDoes) {
   // From row -50 to row 250: 300 steps, of which rows 0 ... 199 are recorded.
   set_vertices({{0, -50, 0, 250}, {100, 250, 255, 10}});
-  raster::trace_edge(1, 0);
+  trace_edge(1, 0);
   int32_t dx = 100 * 256 / 300, du = 255 * 256 / 300, dv = (10 - 250) * 256 / 300;
   int32_t x = 0 * 256 + dx, u = 0 * 256 + du, v = 250 * 256 + dv;
   for (int row = -49; row <= 250; ++row) {
     if (row >= 0 && row < 200) {
-      const raster::SpanEntry& entry = raster::SpanTable[row];
+      const reference::SpanRow& entry = rows[row];
       ASSERT_EQ(entry.first_x, x >> 8) << row;
-      ASSERT_EQ(entry.first_u, float(u >> 8)) << row;
-      ASSERT_EQ(entry.first_v, float(v >> 8)) << row;
-      ASSERT_EQ(entry.second_x, raster::kNoCrossing) << row;
+      ASSERT_EQ(entry.first_u, u >> 8) << row;
+      ASSERT_EQ(entry.first_v, v >> 8) << row;
+      ASSERT_FALSE(entry.has_second) << row;
     }
     x += dx;
     u += du;
     v += dv;
   }
-  EXPECT_EQ(raster::SpanTable[0].first_x, 16);
-  EXPECT_EQ(raster::SpanTable[199].first_x, 82);
-  EXPECT_EQ(raster::SpanTable[0].first_u, 42.0f);
+  EXPECT_EQ(rows[0].first_x, 16);
+  EXPECT_EQ(rows[199].first_x, 82);
+  EXPECT_EQ(rows[0].first_u, 42);
+  // The product draws such an edge's face as the walk gives it.
+  set_face({vertex_of({0, -50, 0, 250}), vertex_of({100, 250, 255, 10}), vertex_of({0, 250, 0, 10})});
+  static uint8_t expected[display::kFrameBytes];
+  std::fill(std::begin(expected), std::end(expected), kBackground);
+  reference::draw_face(mesh::the_mesh, mesh::the_mesh.faces[0], raster::ReflectionMap, expected);
+  raster::draw_face(0);
+  EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), std::begin(display::FrameBuffer)));
 }
 
-TEST_F(EdgeWalkTest, HorizontalEdgeReplacesTheRowAndUnusableVerticesRecordNothing) {
-  set_vertices({{20, 5, 1, 2}, {10, 5, 3, 4}, {kNaN, 9}, {15, kInf}});
-  raster::trace_edge(0, 1);
-  raster::trace_edge(1, 0);  // replaces: its upper end is the first vertex on a tie
-  const raster::SpanEntry& row = raster::SpanTable[5];
+TEST_F(EdgeWalkTest, HorizontalEdgeReplacesTheRow) {
+  set_vertices({{20, 5, 1, 2}, {10, 5, 3, 4}});
+  trace_edge(0, 1);
+  trace_edge(1, 0);  // replaces: its upper end is the first vertex on a tie
+  const reference::SpanRow& row = rows[5];
   EXPECT_EQ(row.first_x, 10);
   EXPECT_EQ(row.second_x, 20);
-  EXPECT_EQ(row.first_u, 3.0f);
-  EXPECT_EQ(row.first_v, 4.0f);
-  EXPECT_EQ(row.second_u, 1.0f);
-  EXPECT_EQ(row.second_v, 2.0f);
-  raster::trace_edge(0, 2);
-  raster::trace_edge(3, 1);
+  EXPECT_EQ(row.first_u, 3);
+  EXPECT_EQ(row.first_v, 4);
+  EXPECT_EQ(row.second_u, 1);
+  EXPECT_EQ(row.second_v, 2);
   for (int r = 0; r < 200; ++r) {
     if (r != 5) {
-      EXPECT_EQ(raster::SpanTable[r].first_x, raster::kNoCrossing) << r;
+      EXPECT_FALSE(rows[r].has_first) << r;
     }
   }
 }

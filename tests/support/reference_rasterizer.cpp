@@ -6,11 +6,6 @@ namespace reference {
 
 namespace {
 
-struct Row {
-  bool has_first, has_second;
-  int64_t first_x, second_x, first_u, first_v, second_u, second_v;
-};
-
 struct Point {
   int64_t x, y, u, v;
 };
@@ -21,7 +16,7 @@ Point point_of(const mesh::Vertex& vertex) {
           (int64_t)std::trunc((double)vertex.ny * 130.0 + 127.0)};
 }
 
-void trace(Row* rows, Point p, Point q) {
+void trace(SpanRow* rows, Point p, Point q) {
   Point t = p, b = q;
   if (q.y < p.y) {
     t = q;
@@ -36,7 +31,7 @@ void trace(Row* rows, Point p, Point q) {
   int64_t x = t.x * 256 + dx, u = t.u * 256 + du, v = t.v * 256 + dv;
   for (int64_t y = t.y + 1; y <= b.y; ++y) {
     if (y >= 0 && y < 200) {
-      Row& row = rows[y];
+      SpanRow& row = rows[y];
       if (!row.has_first) {
         row.has_first = true;
         row.first_x = x >> 8;
@@ -57,16 +52,18 @@ void trace(Row* rows, Point p, Point q) {
 
 }  // namespace
 
+void trace_edge(SpanRow* rows, const mesh::Vertex& p, const mesh::Vertex& q) { trace(rows, point_of(p), point_of(q)); }
+
 void draw_face(const mesh::Mesh& mesh, const mesh::Face& face, const uint8_t* map, uint8_t* frame) {
-  static Row rows[200];
-  for (Row& row : rows) row.has_first = row.has_second = false;
+  static SpanRow rows[200];
+  for (SpanRow& row : rows) row.has_first = row.has_second = false;
   Point a = point_of(mesh.vertices[face.a]), b = point_of(mesh.vertices[face.b]),
         c = point_of(mesh.vertices[face.c]);
   trace(rows, a, b);
   trace(rows, b, c);
   trace(rows, c, a);
   for (int64_t y = 0; y < 200; ++y) {
-    const Row& row = rows[y];
+    const SpanRow& row = rows[y];
     if (!row.has_first) continue;
     int64_t s = row.first_x, e = row.second_x, us = row.first_u, vs = row.first_v,
             ue = row.second_u, ve = row.second_v;
