@@ -57,7 +57,7 @@ class FrameLoop {
     list = driver::FaceList{list_storage_.data(), 0};
     machine::power_on(front_end_, machine::Clock::virtual_time);
     display::set_video_mode(pc::kGraphicsMode);
-    std::memset(display::FrameBuffer, 0, display::kFrameBytes);
+    std::memset(display::FrameBuffer, 0, pc::kGraphicsBytes);
   }
   ~FrameLoop() { machine::power_off(); }
 
@@ -93,7 +93,7 @@ void show() {
 int64_t pixels_drawn(const driver::FaceList& list) {
   std::vector<uint8_t> saved_map(raster::ReflectionMap, raster::ReflectionMap + raster::kReflectionMapSize);
   std::memset(raster::ReflectionMap, 1, raster::kReflectionMapSize);
-  std::memset(display::FrameBuffer, 0, display::kFrameBytes);
+  std::memset(display::FrameBuffer, 0, pc::kGraphicsBytes);
   const mesh::Mesh& m = mesh::the_mesh;
   int64_t pixels = 0;
   for (int32_t i = 0; i < list.count; ++i) {
@@ -240,7 +240,7 @@ void present(benchmark::State& state) {
   FrameLoop loop(bench_mesh(0));
   uint8_t last = 0;
   for (auto _ : state) {
-    display::FrameBuffer[display::kFrameBytes - 1] = ++last | 1;
+    display::FrameBuffer[pc::kGraphicsBytes - 1] = ++last | 1;
     show();
   }
 }

@@ -2,6 +2,6 @@
 
 namespace display {
 
-alignas(64) uint8_t FrameBuffer[kFrameBytes];
+alignas(64) uint8_t FrameBuffer[pc::kGraphicsBytes];
 
 }  // namespace display

@@ -10,9 +10,8 @@ namespace display {
 
 constexpr int kScreenWidth = pc::kGraphicsWidth;
 constexpr int kScreenHeight = pc::kGraphicsHeight;
-constexpr int kFrameBytes = pc::kGraphicsBytes;
 
 // Drawn by the rasterizer, copied to the screen and cleared by present_frame.
-extern uint8_t FrameBuffer[kFrameBytes];
+extern uint8_t FrameBuffer[pc::kGraphicsBytes];
 
 }  // namespace display

@@ -10,7 +10,7 @@ namespace display {
 uint8_t* const screen = pc::linear_address(pc::kVgaWindowAddress);
 
 namespace {
-constexpr int kFrameWords = kFrameBytes / 4;
+constexpr int kFrameWords = pc::kGraphicsBytes / 4;
 }  // namespace
 
 void set_video_mode(int mode) {

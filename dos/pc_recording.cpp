@@ -49,8 +49,8 @@ uint32_t bios_ticks() {
 void keep_screen() {
   if (run.handle < 0) return;
   const uint8_t* screen = pc::linear_address(pc::kVgaWindowAddress);
-  for (int i = 0; i < frame_dump::kPixelBytes; ++i) record[i] = screen[i];
-  uint8_t* dac = record + frame_dump::kPixelBytes;
+  for (int i = 0; i < pc::kGraphicsBytes; ++i) record[i] = screen[i];
+  uint8_t* dac = record + pc::kGraphicsBytes;
   for (int entry = 0; entry < pc::kDacEntries; ++entry) {
     out_byte(pc::kDacReadIndexPort, static_cast<uint8_t>(entry));
     for (int c = 0; c < 3; ++c) dac[3 * entry + c] = in_byte(pc::kDacDataPort);

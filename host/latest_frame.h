@@ -13,7 +13,7 @@ namespace host {
 
 struct Picture {
   bool graphics = false;  // false: text mode, which the window shows blank
-  std::array<uint8_t, machine::kScreenImagePixels> pixels{};
+  std::array<uint8_t, pc::kGraphicsBytes> pixels{};
   std::array<uint8_t, machine::kScreenImagePaletteEntries * 3> palette{};  // 6-bit red, green, blue
 };
 

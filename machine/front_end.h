@@ -14,7 +14,6 @@ namespace machine {
 // The picture every front end shows: mode 13h's pixels and the DAC's entries.
 constexpr int kScreenImageWidth = pc::kGraphicsWidth;
 constexpr int kScreenImageHeight = pc::kGraphicsHeight;
-constexpr int kScreenImagePixels = pc::kGraphicsBytes;
 constexpr int kScreenImagePaletteEntries = pc::kDacEntries;
 
 // What the VGA sends to the monitor at the start of a vertical retrace.

@@ -9,7 +9,7 @@
 
 namespace machine {
 
-constexpr int kScanOutBytes = kScreenImagePixels;
+constexpr int kScanOutBytes = pc::kGraphicsBytes;
 
 class ScanOut {
  public:

@@ -11,9 +11,8 @@
 
 namespace frame_dump {
 
-constexpr int kPixelBytes = pc::kGraphicsBytes;
 constexpr int kDacBytes = pc::kDacEntries * 3;
-constexpr int kRecordBytes = kPixelBytes + kDacBytes;
+constexpr int kRecordBytes = pc::kGraphicsBytes + kDacBytes;
 
 // The file BLOBREC.EXE writes in the current folder.
 constexpr const char kDosFileName[] = "FRAMES.DMP";

@@ -74,7 +74,7 @@ bool PageFrontEnd::animation_frame() {
 const uint8_t* PageFrontEnd::rgba() {
   CanvasColour colours[machine::kScreenImagePaletteEntries];
   machine::widen_palette(palette_, colours);
-  for (int i = 0; i < machine::kScreenImagePixels; ++i) std::memcpy(rgba_ + 4 * i, &colours[pixels_[i]], 4);
+  for (int i = 0; i < pc::kGraphicsBytes; ++i) std::memcpy(rgba_ + 4 * i, &colours[pixels_[i]], 4);
   return rgba_;
 }
 

@@ -63,9 +63,9 @@ class PageFrontEnd : public machine::FrontEnd {
   double last_turn_ms_;      // virtual time: when the page last had its turn
   int mode_ = pc::kTextMode;
   uint32_t serial_ = 0;
-  uint8_t pixels_[machine::kScreenImagePixels] = {};
+  uint8_t pixels_[pc::kGraphicsBytes] = {};
   uint8_t palette_[machine::kScreenImagePaletteEntries * 3] = {};
-  uint8_t rgba_[machine::kScreenImagePixels * 4] = {};
+  uint8_t rgba_[pc::kGraphicsBytes * 4] = {};
 };
 
 }  // namespace web

@@ -27,16 +27,16 @@ TEST(Display, ScreenIsTheWindowAtA0000h) {
 TEST(Display, PresentFramePutsTheFrameOnTheScreenAndLeavesTheBufferBlank) {
   test::TestPc pc;
   display::set_video_mode(pc::kGraphicsMode);
-  for (int i = 0; i < display::kFrameBytes; ++i) display::FrameBuffer[i] = static_cast<uint8_t>(i * 7 + i / 320);
-  uint8_t expected[display::kFrameBytes];
+  for (int i = 0; i < pc::kGraphicsBytes; ++i) display::FrameBuffer[i] = static_cast<uint8_t>(i * 7 + i / 320);
+  uint8_t expected[pc::kGraphicsBytes];
   std::memcpy(expected, display::FrameBuffer, sizeof expected);
-  display::screen[display::kFrameBytes] = 0xEE;  // past the frame: untouched
+  display::screen[pc::kGraphicsBytes] = 0xEE;  // past the frame: untouched
 
   display::present_frame();
   EXPECT_EQ(std::memcmp(display::screen, expected, sizeof expected), 0);
   EXPECT_TRUE(std::all_of(std::begin(display::FrameBuffer), std::end(display::FrameBuffer),
                           [](uint8_t b) { return b == 0; }));
-  EXPECT_EQ(display::screen[display::kFrameBytes], 0xEE);
+  EXPECT_EQ(display::screen[pc::kGraphicsBytes], 0xEE);
 }
 
 TEST(Display, SetVideoModeAsksTheBiosForTheMode) {

@@ -105,9 +105,9 @@ class FakePc : public machine::Bus {
     const bool cleared = std::all_of(std::begin(display::FrameBuffer), std::end(display::FrameBuffer),
                                      [](uint8_t b) { return b == 0; });
     if (cleared && screen[0] == kBackground) {
-      steps_.push_back(screen[display::kFrameBytes / 2 + 160] != kBackground ? "present (drawn)"
+      steps_.push_back(screen[pc::kGraphicsBytes / 2 + 160] != kBackground ? "present (drawn)"
                                                                            : "present (blank)");
-      std::memset(const_cast<uint8_t*>(screen), 0, display::kFrameBytes);
+      std::memset(const_cast<uint8_t*>(screen), 0, pc::kGraphicsBytes);
     }
   }
 

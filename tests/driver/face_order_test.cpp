@@ -133,7 +133,7 @@ TEST(DrawOrder, DrawsEveryFaceOnceInListOrder) {
     faces.push_back({i, i, i, 0, 0, 1, 0});
   }
   mesh::the_mesh = mesh::Mesh{60, 60, vertices.data(), faces.data()};
-  static uint8_t expected[display::kFrameBytes];
+  static uint8_t expected[pc::kGraphicsBytes];
   for (int count : {0, 1, 8, 17, 40, 60}) {
     std::vector<int32_t> order;
     for (int32_t i = 0; i < count; ++i) order.push_back((i * 37) % 60);
@@ -153,7 +153,7 @@ TEST(DrawOrder, CornersFollowTheMeshFromCallToCall) {
   // larger mesh and faces sharing vertices must draw as draw_face draws them.
   for (int i = 0; i < raster::kReflectionMapSize; ++i) raster::ReflectionMap[i] = uint8_t(i * 7 + 3);
   auto draws_as_draw_face = [](const std::vector<int32_t>& order) {
-    static uint8_t expected[display::kFrameBytes];
+    static uint8_t expected[pc::kGraphicsBytes];
     std::fill(std::begin(display::FrameBuffer), std::end(display::FrameBuffer), 0);
     for (int32_t face : order) raster::draw_face(face);
     std::copy(std::begin(display::FrameBuffer), std::end(display::FrameBuffer), expected);

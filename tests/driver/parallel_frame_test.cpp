@@ -77,7 +77,7 @@ void single_threaded_frame(const mesh::Mesh& m, driver::FaceList& list) {
                            driver::kEyeDistance, driver::kProjectionScale);
   driver::select_visible_faces(mesh::the_mesh, list);
   driver::sort_far_to_near(list);
-  std::memset(display::FrameBuffer, 0, display::kFrameBytes);
+  std::memset(display::FrameBuffer, 0, pc::kGraphicsBytes);
   driver::draw_in_order(list);
 }
 
@@ -90,11 +90,11 @@ class TwoRuns {
 
   // Runs `frames` frames on both; false with a message at the first difference.
   ::testing::AssertionResult same_frames(int frames, int workers, int bands) {
-    static uint8_t expected[display::kFrameBytes];
+    static uint8_t expected[pc::kGraphicsBytes];
     for (int frame = 1; frame <= frames; ++frame) {
       driver::FaceList serial{serial_list_.data(), 0};
       single_threaded_frame(serial_.mesh(), serial);
-      std::memcpy(expected, display::FrameBuffer, display::kFrameBytes);
+      std::memcpy(expected, display::FrameBuffer, pc::kGraphicsBytes);
 
       mesh::the_mesh = parallel_.mesh();
       geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
@@ -102,14 +102,14 @@ class TwoRuns {
                                driver::band_face_spans());
       driver::FaceList parallel{parallel_list_.data(), 0};
       driver::order_visible_faces(mesh::the_mesh, parallel, workers);
-      std::memset(display::FrameBuffer, 0, display::kFrameBytes);
+      std::memset(display::FrameBuffer, 0, pc::kGraphicsBytes);
       driver::draw_in_bands(parallel, bands, workers);
       mesh::the_mesh = mesh::Mesh{};
 
       if (listed(serial) != listed(parallel)) return ::testing::AssertionFailure() << "lists differ in frame " << frame;
       const uint8_t* drawn = display::FrameBuffer;
-      const auto differ = std::mismatch(expected, expected + display::kFrameBytes, drawn);
-      if (differ.first != expected + display::kFrameBytes) {
+      const auto differ = std::mismatch(expected, expected + pc::kGraphicsBytes, drawn);
+      if (differ.first != expected + pc::kGraphicsBytes) {
         const long at = differ.first - expected;
         return ::testing::AssertionFailure() << "frame " << frame << " differs at row " << at / display::kScreenWidth
                                              << ", column " << at % display::kScreenWidth;
@@ -193,19 +193,19 @@ TEST(ParallelFrame, WorkerCountChangingBetweenFramesDrawsTheSameFrames) {
   counts.insert(counts.end(), {3, 1, 2, 2});
   counts.insert(counts.end(), 40, 1);
   counts.push_back(3);
-  static uint8_t expected[display::kFrameBytes];
+  static uint8_t expected[pc::kGraphicsBytes];
   for (int frame = 0; frame < int(counts.size()); ++frame) {
     driver::FaceList serial{serial_list.data(), 0};
     single_threaded_frame(mesh::Mesh{int32_t(serial_vertices.size()), int32_t(serial_faces.size()),
                                      serial_vertices.data(), serial_faces.data()},
                           serial);
-    std::memcpy(expected, display::FrameBuffer, display::kFrameBytes);
+    std::memcpy(expected, display::FrameBuffer, pc::kGraphicsBytes);
 
     mesh::the_mesh = mesh::Mesh{int32_t(vertices.size()), int32_t(faces.size()), vertices.data(), faces.data()};
-    std::memset(display::FrameBuffer, 0, display::kFrameBytes);
+    std::memset(display::FrameBuffer, 0, pc::kGraphicsBytes);
     driver::draw_frame(counts[frame]);
     mesh::the_mesh = mesh::Mesh{};
-    EXPECT_EQ(std::memcmp(expected, display::FrameBuffer, display::kFrameBytes), 0)
+    EXPECT_EQ(std::memcmp(expected, display::FrameBuffer, pc::kGraphicsBytes), 0)
         << "frame " << frame + 1 << " on " << counts[frame] << " workers";
   }
   driver::VisibleFaceList = driver::FaceList{};

@@ -122,7 +122,7 @@ class HostileFrame : public ::testing::Test {
     driver::sort_far_to_near(list_);
     FrameResult result;
     result.visible = list_.count;
-    std::vector<uint8_t> expected(display::kFrameBytes, 0);
+    std::vector<uint8_t> expected(pc::kGraphicsBytes, 0);
     for (int32_t i = 0; i < list_.count; ++i) {
       const int32_t f = list_.faces[i];
       EXPECT_TRUE(f >= 0 && f < m.face_count);
@@ -140,11 +140,11 @@ class HostileFrame : public ::testing::Test {
         ++result.with_undrawable_vertex;
       }
     }
-    for (int i = 0; i < display::kFrameBytes; ++i) {
+    for (int i = 0; i < pc::kGraphicsBytes; ++i) {
       if (display::FrameBuffer[i] != 0) result.painted.push_back(i);
     }
     if (compare) {
-      EXPECT_EQ(std::memcmp(expected.data(), display::FrameBuffer, display::kFrameBytes), 0)
+      EXPECT_EQ(std::memcmp(expected.data(), display::FrameBuffer, pc::kGraphicsBytes), 0)
           << "frame differs from the plain rasterizer's";
     }
     std::memset(display::FrameBuffer, 0, sizeof display::FrameBuffer);  // as present_frame does
@@ -252,7 +252,7 @@ TEST_F(HostileFrame, FacesWhoseCornersCoincideAreNotVisibleAndDrawAtMostOnePixel
     raster::draw_face(f);
     const mesh::Vertex& v = mesh::the_mesh.vertices[mesh::the_mesh.faces[f].a];
     const int at = int(v.sy) * display::kScreenWidth + int(v.sx);
-    for (int i = 0; i < display::kFrameBytes; ++i) {
+    for (int i = 0; i < pc::kGraphicsBytes; ++i) {
       if (i != at) {
         ASSERT_EQ(display::FrameBuffer[i], 0) << "face " << f << " at offset " << i;
       }

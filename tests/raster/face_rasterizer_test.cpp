@@ -140,7 +140,7 @@ TEST_F(RasterTest, PaintsExactlyTheRowsAndColumnsOfSmallTriangles) {
     draw(shape.a, shape.b, shape.c);
     EXPECT_EQ(painted(), shape.painted) << shape.what;
     const uint8_t centre = entry(127, 127);
-    for (int i = 0; i < display::kFrameBytes; ++i) {
+    for (int i = 0; i < pc::kGraphicsBytes; ++i) {
       if (display::FrameBuffer[i] != kBackground) {
         ASSERT_EQ(display::FrameBuffer[i], centre) << shape.what;
       }
@@ -272,7 +272,7 @@ TEST_F(EdgeWalkTest, TallEdgeRecordsTheScreenRowsAsTheFullWalkDoes) {
   EXPECT_EQ(rows[0].first_u, 42);
   // The product draws such an edge's face as the walk gives it.
   set_face({vertex_of({0, -50, 0, 250}), vertex_of({100, 250, 255, 10}), vertex_of({0, 250, 0, 10})});
-  static uint8_t expected[display::kFrameBytes];
+  static uint8_t expected[pc::kGraphicsBytes];
   std::fill(std::begin(expected), std::end(expected), kBackground);
   reference::draw_face(mesh::the_mesh, mesh::the_mesh.faces[0], raster::ReflectionMap, expected);
   raster::draw_face(0);
@@ -339,11 +339,11 @@ TEST_F(RasterTest, FarOffTrianglesStayOffAndHugeOnesCoverTheScreen) {
 
 // Draws the current face with both rasterizers and compares every pixel.
 ::testing::AssertionResult same_as_reference(const char* what) {
-  static uint8_t expected[display::kFrameBytes];
+  static uint8_t expected[pc::kGraphicsBytes];
   std::memcpy(expected, display::FrameBuffer, sizeof expected);
   reference::draw_face(mesh::the_mesh, mesh::the_mesh.faces[0], raster::ReflectionMap, expected);
   raster::draw_face(0);
-  for (int i = 0; i < display::kFrameBytes; ++i) {
+  for (int i = 0; i < pc::kGraphicsBytes; ++i) {
     if (display::FrameBuffer[i] != expected[i]) {
       return ::testing::AssertionFailure()
              << what << ": row " << i / 320 << ", column " << i % 320 << " is "

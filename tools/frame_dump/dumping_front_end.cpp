@@ -7,7 +7,7 @@ namespace frame_dump {
 void DumpingFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool) {
   if (image.mode != pc::kGraphicsMode || frames_ >= frames_wanted_ || failed_) return;
   ++frames_;
-  if (std::fwrite(image.pixels, 1, kPixelBytes, file_) != size_t(kPixelBytes) ||
+  if (std::fwrite(image.pixels, 1, pc::kGraphicsBytes, file_) != size_t(pc::kGraphicsBytes) ||
       std::fwrite(image.palette, 1, kDacBytes, file_) != size_t(kDacBytes)) {
     failed_ = true;
   }

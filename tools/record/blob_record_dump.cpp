@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     ++frames;
     if (frames <= options.frames) {
       const machine::ScreenImage image{pc::kGraphicsMode, record.data(),
-                                       record.data() + frame_dump::kPixelBytes};
+                                       record.data() + pc::kGraphicsBytes};
       recorder.vertical_retrace(image, true);
     }
   }

@@ -193,9 +193,9 @@ std::vector<std::vector<uint8_t>> frames_at(const mesh::Mesh& source, const std:
     driver::FaceList list{storage.data(), 0};
     driver::select_visible_faces(mesh::the_mesh, list);
     driver::sort_far_to_near(list);
-    std::memset(display::FrameBuffer, 0, display::kFrameBytes);
+    std::memset(display::FrameBuffer, 0, pc::kGraphicsBytes);
     driver::draw_in_order(list);
-    frames.emplace_back(display::FrameBuffer, display::FrameBuffer + display::kFrameBytes);
+    frames.emplace_back(display::FrameBuffer, display::FrameBuffer + pc::kGraphicsBytes);
   }
   mesh::the_mesh = mesh::Mesh{};
   raster::build_reflection_map();
