@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blob_bench: Google Benchmark's command line (--benchmark_filter=... and
 // the rest) over the frame, its stages and the start-up. The generated
 // meshes are made on first use in a scratch folder, removed at the end.

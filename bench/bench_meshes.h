@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The meshes the benchmarks run on: the shipped blob.x and blobs made by
 // blobgen's code, written as .x files into a scratch folder and read back

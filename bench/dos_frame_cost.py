@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """dos_frame_cost.py PROGRAM CALLGRIND_OUT...: what each frame of the x87
 build costs, from callgrind dumps taken one a frame (`--dump-instr=yes
 --dump-line=no`, collection toggled on for the frame's work: see

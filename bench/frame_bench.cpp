@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame and each of its stages, on every benchmark mesh: the transform,
 // the visible faces and their order, drawing, and the present with the
 // retrace wait (the stand-in PC runs in virtual time, as under blob-record).

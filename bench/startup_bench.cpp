@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: reading the mesh file, building the reflection map.
 
 #include <benchmark/benchmark.h>

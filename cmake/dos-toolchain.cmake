@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiles the program for DOS: 32-bit x86 code for an i486 with its
 # x87, no operating system, linked into a flat image that dos/loader/ puts
 # behind a real-mode loader. Debian: clang, libclang-rt-14-dev (the 64-bit

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Code for an i486 and its x87 with the arithmetic the host has to the bit:
 # no SSE or MMX (the x87 only), no cmov or fcomi (an i486 has neither);
 # -frounding-math keeps float(double(f) + d) a double add rounded to float,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The 32-bit x87 Linux cross-check: the program and the stand-in PC built
 # with the DOS build's code generation, run on this machine's own x87: the
 # program's objects are the same machine code as in BLOB.EXE. Linked as a

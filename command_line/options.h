@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The programs' command lines (blob, blob-record, blobgen, blob-import): one
 // table of options gives both getopt_long's and the usage's, so that the

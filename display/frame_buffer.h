@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The off-screen picture: 200 rows of 320 palette indices, top row first.
 // The rasterizer draws into it; present_frame puts it on the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/key_test.h"
 
 #include "pc/pc_interface.h"

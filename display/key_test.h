@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The key test that ends the frame loop: DOS's check of standard input
 // (interrupt 21h, function 0Bh), which leaves the keystroke in the keyboard

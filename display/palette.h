@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The VGA DAC's 256 colours: the user's saved, the demo's gradient installed.
 

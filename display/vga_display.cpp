@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/vga_display.h"
 
 #include <cstring>

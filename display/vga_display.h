@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The VGA in mode 13h: mode switching, showing a frame, retrace pacing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BLOB.EXE: the demo on the PC it was written for. Exit status (errorlevel)
 // 0; 1 when the mesh reader wrote a message; 250 when the mesh does not fit
 // in the memory there is (dos/exit_status.h).

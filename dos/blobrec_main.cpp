@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BLOBREC.EXE [N]: runs the demo exactly as BLOB.EXE does and keeps the
 // first N presented frames (70 unless told) in FRAMES.DMP, then presses a
 // key, so the program shuts down normally. Its first line on standard

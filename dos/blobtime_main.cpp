@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BLOBTIME.EXE [N]: runs the demo as BLOB.EXE does for N presented frames
 // (700 unless told), then presses a key, and reports the frame rate by the
 // BIOS clock from the first frame to the last: the speed on this PC.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dos/command_line.h"
 
 #include "dos/real_mode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The frame count on the command line of BLOBREC.EXE and BLOBTIME.EXE.
 

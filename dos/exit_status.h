@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The exit statuses of the DOS programs beyond their own (0 after a key,
 // and what each program's header says). The one list is in

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DLAYOUT=layout.inc -DOUTPUT=loader_layout.h -P generate_loader_layout.cmake
 # The loader's shared layouts as C++ constants, read from layout.inc: each
 # struc's field offsets and size (NAME_field, NAME_size) and each numeric

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The build fails here when a layout the program shares with the loader
 // differs from dos/loader/layout.inc's strucs (read into loader_layout.h
 // at build time; the loader's own data is held to the same strucs by

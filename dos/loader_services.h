@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the loader (dos/loader/) hands the program at its entry, in EAX: the
 // way to call real-mode interrupts, the way back to DOS, the low-memory

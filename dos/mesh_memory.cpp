@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dos/mesh_memory.h"
 
 #include <cstdint>

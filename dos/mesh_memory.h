@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether the mesh file fits in the memory there is, asked before the demo
 // starts: the reader would take a mesh it has no room for as an invalid one.

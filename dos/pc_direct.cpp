@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC interface on the real hardware: I/O instructions, the first
 // megabyte where the loader shows it, interrupts through the loader.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC interface of BLOBREC.EXE: the hardware as pc_direct.cpp has it,
 // watched. At each start of a vertical retrace that the program sees in
 // graphics mode it appends the screen as the VGA holds it (video memory and

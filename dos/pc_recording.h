@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // BLOBREC.EXE's recording: the frames the program presents, kept in a frame
 // dump (recording/frame_dump.h), and the keystroke after the last.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dos/real_mode.h"
 
 namespace dos {

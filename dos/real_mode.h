@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Real-mode interrupts from protected mode, through the loader, and the
 // low-memory buffer that carries their data.

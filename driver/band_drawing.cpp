@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/band_drawing.h"
 
 #include <algorithm>

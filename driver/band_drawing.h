@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drawing the painter's order in horizontal bands of the screen, side by
 // side: a band's rows are written by its own faces only, so bands need no

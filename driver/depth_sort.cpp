@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/depth_sort.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The painter's order on one thread: the face list sorted by depth,
 // farthest first, with faces of equal depth in their list order (a stable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/face_drawing.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/face_order.h"
 
 #include <algorithm>

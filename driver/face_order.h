@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Each frame's choice of the faces to draw and their painter's order: the
 // visible faces, and their order far to near on one or several threads (the

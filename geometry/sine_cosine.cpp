@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/sine_cosine.h"
 
 #include <cstdint>

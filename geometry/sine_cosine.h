@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The sine and cosine of an angle, rounded to single precision, the same on
 // every build: the host's libm, the x87 (whose FSIN differs in the last bit)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `blob [--front-end window|terminal|headless] [FILE]`: boots the stand-in
 // PC on a front end (the best one here unless told) and runs the demo on it,
 // as DOS would run the program, on FILE or else on blob.x in the current

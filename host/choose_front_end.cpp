@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/choose_front_end.h"
 
 #include <cstdio>

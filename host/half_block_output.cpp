@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/half_block_output.h"
 
 #include <charconv>

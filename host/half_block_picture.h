@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PC's picture as terminal cells. Each cell shows two picture dots, one
 // above the other: an upper half block with the top dot's colour in front and

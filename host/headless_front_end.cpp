@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/headless_front_end.h"
 
 #include <fcntl.h>

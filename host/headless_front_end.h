@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // No picture; standard input is the keyboard buffer. Where standard input is
 // a terminal it is taken as the terminal front end takes its own: key by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The newest picture the VGA sent, handed from the program's thread to the
 // thread that shows it. The writer only copies under a short lock: it never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the PC's picture goes on a host surface: a CRT showed the 320 x 200
 // graphics screen filling a 4:3 tube, each pixel 1.2 times as tall as wide.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture painted straight into 32-bit window pixels at any size, for a
 // window with no GPU behind it: the same sharp scaling as sharp_scaling.h

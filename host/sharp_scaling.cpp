@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sharp_scaling.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sharp scaling of a small picture to any size: enlarge it by whole numbers
 // with nearest-neighbour sampling first, then smooth-scale only what is left,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the host gives back to this computer however the process ends: a
 // normal return, exit(), any signal whose default action ends the process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/stock_mesh_hint.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The line blob adds after the reader's "Unable to open blob.x" when the
 // current folder has no blob.x: where the installed stock mesh is. The

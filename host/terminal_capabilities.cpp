@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/terminal_capabilities.h"
 
 #include <curses.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a terminal can show, as its description says: the terminfo entry
 // that TERM names, and COLORTERM.

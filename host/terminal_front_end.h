@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PC shown on the terminal in half-block characters, in truecolour, in
 // the 256-colour palette or in the nearest of 16 or 8 colours, as the

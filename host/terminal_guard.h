@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The terminal while the host draws on it: key-by-key input without echo (so
 // a keystroke can be seen waiting without being read), and the alternate

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/window_front_end.h"
 
 #include <SDL.h>

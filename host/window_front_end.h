@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PC shown in a window (SDL2): the 320 x 200 picture at 4:3 as a CRT
 // showed it, scaled sharply and letterboxed, in a resizable window titled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which key presses in the window the PC's keyboard sees.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What answers inp, outp and interrupt: the stand-in PC, or a test's fake.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PC's sense of time: the wall clock, or a virtual one that moves only
 // when the PC waits.

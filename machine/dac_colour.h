@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turning the DAC's 6-bit values into the 8-bit values of this computer,
 // for every front end and file that shows the picture.

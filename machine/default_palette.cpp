@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/default_palette.h"
 
 #include <cstdint>

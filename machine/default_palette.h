@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The palettes the video BIOS loads into the DAC when it sets a mode.
 //

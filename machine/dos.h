@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // DOS, interrupt 21h. Function 0Bh (Check Standard Input Status): AL = FFh
 // while the keyboard buffer holds a keystroke, else 00h; the keystroke stays

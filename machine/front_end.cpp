@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/front_end.h"
 
 #include <thread>

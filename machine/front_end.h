@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the stand-in PC needs from whatever shows it: a monitor for the
 // picture at each retrace, a keyboard, and a way to sleep. Every front end

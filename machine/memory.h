@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The first megabyte of the PC, mapped at its physical addresses as the DOS
 // extender maps it; the VGA scans its picture out of the window at A0000h.

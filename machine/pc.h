@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The stand-in PC: the memory window, the VGA (DAC, status register, mode),
 // the BIOS and DOS, on a clock, with a front end as monitor and keyboard.

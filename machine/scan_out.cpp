@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/scan_out.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the VGA sends to the monitor at the start of each vertical retrace:
 // the 320 x 200 bytes of the window at A0000h and the DAC's 256 colours.

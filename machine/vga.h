@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The VGA card's state apart from its memory: the DAC and the current mode.
 

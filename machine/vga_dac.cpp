@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/vga_dac.h"
 
 namespace machine {

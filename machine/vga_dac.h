@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The VGA's digital-to-analogue converter: 256 colours of 6-bit red, green
 // and blue, reached through three ports as the hardware has them.

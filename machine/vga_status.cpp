@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/vga_status.h"
 
 namespace machine {

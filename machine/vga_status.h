@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Input Status Register 1 (port 3DAh) and the CRT timing behind it: the
 // 25.175 MHz dot clock of the 400-line modes, 800 dots a line, 449 lines a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/video_bios.h"
 
 #include <cstring>

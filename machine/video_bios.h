@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The video BIOS, interrupt 10h. Function 00h (Set Video Mode, AL = mode) for
 // modes 13h and 03h: clears the memory the mode shows (unless bit 7 of AL is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The triangle mesh that the program shows: one global, filled once by the
 // reader, turned in place every frame by the transform.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The reader's messages go to standard output, each flushed as written. What
 // a load wrote is also kept, so that whoever runs the program can tell that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mesh/stream_reads.h"
 
 #include <cfloat>

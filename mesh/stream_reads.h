@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The reads the mesh file is made of. Each one does nothing on a failed
 // stream, and a read that fails marks the stream failed and stores nothing,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mesh/text_stream.h"
 
 namespace mesh {

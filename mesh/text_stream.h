@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A text-mode input stream: every carriage return is dropped wherever it
 // stands and a byte 1Ah ends the text. The bytes come from memory, or from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Work spread over the host's processor cores: the only way the program runs
 // anything side by side. Each build links one implementation: a pool of

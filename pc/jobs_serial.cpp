@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The jobs where there is one thread: each runs in turn on the caller's.
 
 #include "pc/jobs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's jobs: a pool of threads (pc/thread_pool.h) started on first
 // use. Between calls the helpers spin a little (the frame's stages follow
 // each other closely), then sleep on a futex until the next call, so an idle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether the jobs are worth their helpers now. A program that keeps them
 // busy only a small share of the time (a frame loop paced by the display,

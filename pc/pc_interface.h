@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The whole contract between the program and the PC it runs on. The program
 // reaches its PC only through this header; each PC (the stand-in in

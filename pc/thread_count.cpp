@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/thread_count.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The desktop's pool of threads behind the jobs (pc/jobs.h): the caller's
 // thread and helper threads 1 ... helpers, each helper with a doorbell.

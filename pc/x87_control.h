@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The x87's control word for the program's arithmetic on a 32-bit PC: round
 // to nearest, every exception masked, 53-bit significands, so that the x87

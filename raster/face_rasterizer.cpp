@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "raster/face_rasterizer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Scan conversion of one mesh face into display::FrameBuffer, shaded from the
 // ReflectionMap by the interpolated vertex normals.

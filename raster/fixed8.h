@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fixed-point numbers with 8 fractional bits, as the scan conversion uses them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An exact, NaN-proof magnitude test on floating-point bits.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "raster/raster_corner.h"
 
 #include "display/frame_buffer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A vertex as the scan conversion uses it: its screen column and row and
 // its reflection-map coordinates, each truncated toward zero, worked out

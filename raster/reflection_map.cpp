@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "raster/reflection_map.h"
 
 #include <cmath>

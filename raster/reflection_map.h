@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The shading table: a round highlight of palette indices, 256 x 256,
 // row = v and column = u reflection-map coordinate.

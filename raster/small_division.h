@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Division by a small divisor as a multiplication: on a 486 a 32-bit idiv
 // takes 43 clocks, a multiplication by a table entry with the 3 instructions

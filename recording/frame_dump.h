@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A frame dump: the screens a recording saw, one record after another, each
 // the 64,000 bytes of mode 13h's screen (200 rows of 320 palette indices)

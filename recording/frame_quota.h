@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rule for a run of N frames, shared by everything that runs the
 // program for a given number of frames (blob-record, BLOBREC.EXE, the page's

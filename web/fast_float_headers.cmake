@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian's fast_float lives among this computer's own headers, which must not
 # reach the WebAssembly compiler: the web build sees its folder alone.
 find_path(host_fast_float_dir fast_float/fast_float.h PATHS /usr/include /usr/local/include

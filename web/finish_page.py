@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Finishes a page that emcc made from page.html, in place.
 
   finish_page.py PAGE served        index.html: its script and wasm beside it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of import.js, blob-import compiled to WebAssembly: runs it once
 // on a model as `blob-import MODEL` would, in a fresh instance each time.
 //   blobImportModel(bytes, name) -> Promise of {mesh, summary}; rejects with

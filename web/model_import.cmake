@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The page's importer: blob-import itself, compiled to WebAssembly with the
 # Assimp and meshoptimizer that scripts/web-import-libs builds, as import.js
 # beside the page (the wasm inside it), which the page loads only for a file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Model files for the page (placed before page.js, in its scope): which
 // opened files the program reads as they are, blob-import's WebAssembly
 // build (import.js beside the page, loaded on the first file that needs it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the program, placed before emscripten's script and left
 // as written: the mesh, the runs, the keys, clicks and taps, the animation
 // frames that pace the program, and the picture, text screen and status

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The page's time, which the stand-in PC's real-time clock follows.
 //

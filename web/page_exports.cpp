@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page (page.js) calls: running the program, the animation frames
 // and keystrokes it hands over, and the picture and layout it draws.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/page_front_end.h"
 
 #include <emscripten.h>

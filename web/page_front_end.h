@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The web page's monitor, keyboard and clock for the stand-in PC. The page
 // (page.js) calls in through page_exports.cpp: it hands over animation

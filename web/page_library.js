@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's ways to wait on the page: it is suspended (ASYNCIFY) while
 // the page does what it waits for.
 mergeInto(LibraryManager.library, {

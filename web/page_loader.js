@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads the program's script: the threaded build where the page is
 // cross-origin isolated (its threads need shared memory) and it is here,
 // else the single-threaded one. Inlined into index.html by finish_page.py.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Serves a folder on 127.0.0.1 with the headers that make the page
 cross-origin isolated (so that its threaded build may run).
 

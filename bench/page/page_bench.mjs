@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's rate on big meshes in headless Chromium (run by page_bench.sh):
 // for each mesh folder, the program's frames a second, the pictures the
 // page shows a second and per animation frame (headless Chromium's

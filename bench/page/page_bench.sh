@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The page's rate on blobs of 100,000 and 1,000,000 triangles (and the stock
 # mesh) in headless Chromium, cross-origin isolated (threads) and not: builds the page (scripts/run-web --build) and
 # blobgen, makes the meshes into a scratch folder and prints a table.

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; The A20 line: on for the run (through the XMS driver when there is one,
 ; else the BIOS, port 92h or the keyboard controller), verified by memory
 ; wrap-around. On the way out, A20 that the loader turned on is turned off

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; The processor the program needs: a 386 or later with a floating-point
 ; unit of the 387's kind. Whether a virtual-8086 monitor runs DOS is noted in
 ; in_virtual_8086.

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; The loader as the client of a DPMI host (int 2Fh AX=1687h): it enters
 ; protected mode through the host's switch entry as a 32-bit client, takes
 ; one memory block from int 31h, and gives the program code and data

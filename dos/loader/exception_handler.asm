@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Processor exceptions in protected mode: the program stops, and the way back
 ; to DOS prints the vector and the address. Vectors 08h-0Fh are also where
 ; IRQ 0-7 arrive: the master interrupt controller's in-service register tells

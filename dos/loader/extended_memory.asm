@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Extended memory: the largest free block from the XMS driver, locked to
 ; learn its physical address; without a driver, all of what int 15h AH=88h
 ; reports, from 1 MB up. It must hold at least the image with its bss and

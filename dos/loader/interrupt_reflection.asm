@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Trips to real mode while the program runs: its software interrupt calls
 ; (with the registers both ways) and the hardware interrupts that arrive in
 ; protected mode, handed to their real-mode handlers, so that the timer and

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Assembles to nothing when the loader's shared data lies as layout.inc's
 ; strucs say (and so as the program's structs, which the build checks
 ; against the same strucs); otherwise fails the build with a negative

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; The real-mode loader of a DOS program: an MZ executable whose load module
 ; is this loader followed by the flat 32-bit program image (IMAGE, a raw
 ; binary linked at PROGRAM_BASE). It checks the processor and enters flat

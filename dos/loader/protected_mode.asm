@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Flat 32-bit protected mode: the descriptor tables, the page tables (the
 ; first 1 MB + 64 KB at their physical addresses, the extended memory block
 ; at PROGRAM_BASE), the copy of the image, and the start of the program.

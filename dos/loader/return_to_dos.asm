@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Every way out ends here, in real mode: after the program's own exit, after
 ; a processor fault, and after a failure before the program started. Text
 ; mode is put back if the screen was left in another mode, a fault is

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; The loader under a virtual-8086 monitor that offers VCPI (int 67h
 ; AX=DE00h): the server switches between virtual-8086 mode and the loader's
 ; own protected mode (AX=DE0Ch both ways), with the loader's GDT, IDT and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dos/runtime/console.h"
 
 #include "dos/real_mode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Standard output and error as a DOS C library has them in text mode: each
 // write goes to DOS at once (nothing is buffered, so fflush has nothing to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What compiled C++ expects from its library without exceptions: abort, the
 // registration of static destructors (none run: the program ends by
 // returning to DOS), and the library's error paths, which end the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Files over DOS (int 21h), their data through the low-memory transfer
 // buffer: the stdio streams the program uses (fopen, fread, fwrite, fseek,

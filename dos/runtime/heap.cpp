@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dos/runtime/heap.h"
 
 #include <cstddef>

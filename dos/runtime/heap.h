@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The heap: malloc, calloc, realloc and free over the program's memory above
 // its image (dos/loader_services.h). First fit over an address-ordered list

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The program image: linked at 4 MB, where the loader maps it. The loaded
    bytes end at __image_end; bss and the stack follow, then the heap up to
    the end of the memory the loader found. The page at __stack_guard, below

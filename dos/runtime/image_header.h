@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The image header: the first bytes of the program image, which the loader
 // reads to place and start the program. If this changes, change ImageHeader

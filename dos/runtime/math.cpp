@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The math functions the program uses. The x87 runs at 53-bit precision
 // (start.cpp), so FSQRT gives the correctly rounded double, as the host's
 // sqrt does. Sines and cosines come from geometry/, not from here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory and string functions the program and the runtime use: memcpy
 // and memset as rep movs and rep stos over doublewords, then the bytes left;
 // the rest as plain loops over bytes. The compiler must not turn those loops

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start-up: the image header the loader reads, the entry
 // point, the x87 set to 53-bit precision, the bss cleared, the static
 // constructors, main, and the way back to DOS with main's status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command lines' option table: the usage's columns, and each kind of
 // word a user can type.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display layer on the stand-in PC: mode set, frame copy, retrace wait
 // and key test.
 

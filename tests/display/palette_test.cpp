@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The palette on the stand-in PC: the gradient, and the user's palette
 // saved and given back.
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # clock_test.sh ROOT BLOBTIME DOSTIME: the demo runs for a minute or so in
 # DOSBox (BLOBTIME.EXE, fixed 20000 cycles, so it takes real time), and
 # DOS's time of day afterwards must still be this computer's: the timer

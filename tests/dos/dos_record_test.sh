@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # dos_record_test.sh ROOT BLOB_RECORD FRAMES MESH...: for each mesh (a file,
 # or "missing" for a folder without blob.x), scripts/dos-record and
 # blob-record with --frames FRAMES --png and --gif must write the same

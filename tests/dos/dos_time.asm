@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; DOSTIME.COM: prints DOS's time of day as HH:MM:SS.hh (int 21h AH=2Ch).
 org 0x100
     mov ah, 0x2C

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # fault_test.sh ROOT FAULTTST VIDMODE: faults in a program in graphics mode
 # (a page fault, a division by zero, a write through a null pointer) each
 # return to DOS with exit status 251, the loader's message naming the vector

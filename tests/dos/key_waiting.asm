@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; KEYWAIT.COM: exit status 1 if keystrokes wait in the BIOS queue, else 0;
 ; takes them, so that they do not reach the next program.
 org 0x100

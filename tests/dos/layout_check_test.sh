@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # layout_check_test.sh ROOT NASM CXX: the build fails when the loader and the
 # program disagree on a layout they share. Each case changes one struc of a
 # copy of dos/loader/layout.inc; the loader (nasm, against its own data) and

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # make_meshes.sh BLOBGEN DIR: meshes the DOS build has never been tuned on,
 # each DIR/NAME.x: two seeded blobs from blobgen, a soup of random triangles
 # with random normals, and a tall band of triangles that runs off the top and

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # memory_test.sh ROOT BLOBREC A20STATE BLOBGEN: BLOBREC.EXE in DOSBox with
 # little memory, with and without DOS's XMS driver: a mesh too large for the
 # memory is refused in one line that says what it needs and what there is,

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # qemu_fault_test.sh KIT CONFIG BLOB MESH FAULTTST VIDMODE XMSFREE KEYWAIT: under a
 # VCPI server or a DPMI host (CONFIG vcpi, dpmi or vcpi-dpmi), from one batch
 # file: BLOB.EXE on MESH ended by Ctrl-C, by Ctrl-Break and by an ordinary key, each

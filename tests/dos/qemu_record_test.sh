@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # qemu_record_test.sh KIT CONFIG MODE FRAMES BLOBREC BLOB_RECORD BLOB_RECORD_DUMP
 #                     XMSFREE KEYWAIT STOCK_MESH MESH...
 # Boots FreeDOS in QEMU (dos_qemu.sh with the kit KIT) in memory

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # qemu_refusal_test.sh KIT BLOBREC: under JEMM386 without VCPI (and without
 # EMS), the processor in virtual-8086 mode and neither VCPI nor DPMI there,
 # BLOBREC.EXE must refuse to start: the loader's line about virtual-8086 mode

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # qemu_test.sh ROOT CONFIG DOS_KIT BLOB FAULTTST VIDMODE KEYWAIT XMSFREE EMFLAG: one
 # FreeDOS boot in QEMU (tests/dos/dos_qemu.sh, CONFIG raw or xms) runs from
 # one batch file:

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # same_code_test.sh DOS_BUILD X87_BUILD: the program's libraries (driver,
 # mesh, geometry, raster, display) hold the same machine code, relocations
 # included, in the DOS build and in the x87 build, so that the x87

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # screenshot_test.sh ROOT BLOBREC BLOB_RECORD_DUMP [SAVE_PNG]: BLOBREC.EXE
 # turns the stock blob in a DOSBox window on a virtual X display; DOSBox's
 # own screenshot (its capture hot key, Ctrl-F5) must show, pixel for pixel,

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; VIDMODE.COM: returns the current video mode as its exit status.
 org 0x100
     mov ah, 0x0F

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # x87_cross_check_test.sh X87_DUMP HOST_DUMP FRAMES MESH...: blob-dump built
 # with the DOS build's code generation and run on this machine's x87 writes
 # the same frame dump, byte for byte, as blob-dump built for this computer.

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; EMFLAG.COM 1|0: sets (1) or clears (0) CR0.EM, as a BIOS leaves it on a
 ; 386 without a coprocessor: every x87 instruction then raises int 7.
 org 0x100

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; XMSFREE.COM: writes the XMS driver's free memory in KB (all of it, then
 ; the largest block) as "total largest", or "none" without a driver.
 org 0x100

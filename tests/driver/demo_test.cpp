@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program's sequence of start-up, frame and shutdown steps, seen
 // from a fake PC beneath it that logs what the program asks of the hardware.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Visibility and painter's order of the faces of one frame.
 
 #include <gtest/gtest.h>

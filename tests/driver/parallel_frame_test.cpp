@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame on several workers: the same list, mesh and pixels as on one.
 
 #include <gtest/gtest.h>

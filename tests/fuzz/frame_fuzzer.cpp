@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes a few frames of the demo on a mesh read from any bytes: transform,
 // visible faces, painter's order and every visible face drawn, as the frame
 // loop does them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the mesh reader: any bytes as the mesh file, then the mesh checked
 // and released. The same bytes are read again as a file is, a few bytes a
 // chunk, and must give the same mesh and message.

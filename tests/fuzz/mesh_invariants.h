@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the rest of the program relies on in a loaded mesh, checked after
 // every load of a fuzz input: a broken invariant aborts, which the fuzzer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared sine and cosine against this computer's C library, float-rounded
 // as the transform uses them: every build turns the mesh by the host's matrix.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-frame rotation, projection, face normal and depth.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile meshes read from .x text and taken through whole frames on the
 // program's globals, as the frame loop does it: transform, visible faces,
 // far-to-near order, every visible face drawn. Each must run without a

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs blob-record for five frames, writing PNG frames and a GIF, under
 # valgrind in a scratch folder, on a copy of MESH as blob.x (or with no
 # blob.x for "-"). Fails on any memory error or leak, or when the program's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // close_window WINDOW_ID: asks an X11 window to close, as a window manager's
 // close button does (a WM_DELETE_WINDOW message), for the window tests.
 

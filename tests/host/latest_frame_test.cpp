@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/latest_frame.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the front-end test scripts: failure counting and polling.
 
 failures=0

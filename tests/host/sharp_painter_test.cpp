@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sharp_painter.h"
 
 #include <gtest/gtest.h>

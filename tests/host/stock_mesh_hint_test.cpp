@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where blob says the installed stock mesh is: beside the executable's bin/
 // folder as the install lays it out, whatever the prefix.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/terminal_front_end.h"
 
 #include "host/half_block_picture.h"

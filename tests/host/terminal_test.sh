@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # blob on a terminal, driven through tmux as a person would: the picture in
 # truecolour half blocks, one key ends it and is then read by the shell, the
 # picture stays off standard output, and the terminal comes back whole after

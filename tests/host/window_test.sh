@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # blob in a window on a private X server (Xvfb), driven as a person would:
 # the picture fills a 4:3 tube, letterboxed, whatever the window's shape; the
 # mesh is in the gradient's colours; a key or closing the window ends it with

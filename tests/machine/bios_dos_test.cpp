@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The video BIOS's mode set, DOS's input status, and power.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless front end's keyboard: a byte waiting on standard input.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input Status Register 1 over time, the polls that move the clocks, and the
 // picture handed to the monitor at each retrace.
 

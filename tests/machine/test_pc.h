@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A stand-in PC on a front end that logs what the PC hands it, attached as
 // the bus for the lifetime of a test.

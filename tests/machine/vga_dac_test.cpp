@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DAC as a program sees it through ports 3C7h, 3C8h and 3C9h, with and
 // without relying on the automatic advance.
 

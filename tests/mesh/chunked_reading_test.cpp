@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader over a source that hands its bytes over a few at a time: every
 // mesh and message the same as over the whole text in memory, whatever the
 // chunks; reals of any length converted as their whole text converts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // load_mesh on a pipe that a writer keeps filling: the reader takes the
 // bytes only as far as the reading order goes, and its memory stays that of
 // the mesh whatever follows. Each load runs in a child process, whose peak

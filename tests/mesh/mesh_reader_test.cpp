@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mesh reader over small .x texts: what the mesh holds afterwards and
 // the exact messages on standard output, for sound files, the failures the
 // reader reports, and inputs that would lead a careless reader astray.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four reads of the mesh file and the search, each over short texts:
 // what a successful read stores and where it leaves the stream, and that a
 // failed read stores nothing.

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; KEYLATER.COM [ticks]: stays resident and, some ticks of the timer later
 ; (55, three seconds, unless told: 1 to 65535), puts Enter into the BIOS
 ; keyboard buffer, as a person pressing it would. For running a program

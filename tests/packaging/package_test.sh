@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # package_test.sh install ROOT BUILD | deb ROOT BUILD | dos ROOT KEYLATER | web ROOT
 #   install: `cmake --install` of BUILD into a temporary prefix puts every
 #            file in its place, and the installed blob runs headless on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The jobs: every index run exactly once and finished before run_jobs returns.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pacing decision: when the jobs run alone and when the helpers come back.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's thread count: the host's cores unless BLOB_THREADS names a count.
 
 #include <gtest/gtest.h>

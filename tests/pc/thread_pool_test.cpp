@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pool itself: calls across the wrap of the call count, and helpers
 // that never take a signal meant for the program.
 

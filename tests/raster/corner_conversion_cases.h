@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // convert_corners against the plain conversion of each vertex, one at a
 // time, on a sweep of the float values: shared by the test suite and by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scan conversion of single faces: which pixels, with which table entries.
 
 #include <gtest/gtest.h>

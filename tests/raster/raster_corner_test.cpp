@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The corners the rasterizer works out once a frame, against the plain
 // conversion of each vertex.
 

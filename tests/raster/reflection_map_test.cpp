@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The highlight table.
 
 #include <gtest/gtest.h>

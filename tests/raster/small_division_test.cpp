@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Division by multiplying with a reciprocal, against the plain division, for
 // every divisor and numerator it accepts.
 

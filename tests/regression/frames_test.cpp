@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-program regression: blob-record runs the demo on a mesh and the
 // recorded frames are compared with committed digests of their palette and
 // pixels. Any change to a pixel or a palette entry shows here.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The DOS scripts' command lines: a bad one gets the script's usage on
 # standard error and exit status 2, before anything is built or run.
 #   command_lines_test.sh ROOT

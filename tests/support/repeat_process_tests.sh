@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the tests that start programs (through test::run_process) REPEATS
 # times each, JOBS at once, while LOAD busy loops (as many as the machine
 # has cores unless told) keep it loaded: a child that waited for a lock held

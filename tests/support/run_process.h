@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a built program in a folder of its own, headless and without a
 // shell: a new session without a controlling terminal and without a display

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting a program while another thread holds a lock that the C library
 // takes: the child must not wait for it.
 

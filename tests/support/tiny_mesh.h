@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The smallest mesh worth drawing, for tests that run the program on one.
 

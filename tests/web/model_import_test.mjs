@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Model files opened in the web page, in headless Chromium (run by
 // model_import_test.sh): each is made into the mesh native blob-import
 // writes for the same file (the SHA-256 of the mesh the page's program

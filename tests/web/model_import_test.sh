@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Model files opened in the web page, in headless Chromium: builds
 # build/web/ with its importer (scripts/run-web --build, which builds the
 # importer's libraries first when they are not built), installs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's clock driven by simulated animation frames, with a program that
 // waits for each retrace start and then computes its frame for a while of
 // wall-clock time: the frame rate the page gets at various display rates,

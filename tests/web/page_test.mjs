@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page in headless Chromium (run by page_test.sh). The page and
 // test folders, each with its own blob.x, are served on 127.0.0.1; frames
 // are read once inside the page (a SHA-256 of the 64,000 indices and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The web page in headless Chromium: builds build/web/ (scripts/run-web
 # --build), installs puppeteer-core and axe-core from package-lock.json and
 # runs page_test.mjs, which serves the page on 127.0.0.1 and compares it with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // png-frame-bytes FRAME.png OUT: writes a frame recorded by blob-record as
 // the page's test reads a frame: its 64,000 palette indices, then its 256
 // colours narrowed back to the DAC's 6-bit values (red, green, blue).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's threaded build in headless Chromium (run by
 // threaded_page_test.sh): where the page is cross-origin isolated (served
 // as scripts/run-web serves it) it loads index-threads.js and its frame

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The page's threaded build in headless Chromium: builds build/web/
 # (scripts/run-web --build, which puts the threaded build beside the page),
 # installs puppeteer-core from package-lock.json and runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/blobgen/blob_shape.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The blob: a geodesic sphere whose radius is raised and lowered by a few
 // smooth bumps, with the surface's own normal at every vertex.

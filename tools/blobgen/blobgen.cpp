@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blobgen: writes the demo's blob mesh as a .x text file.
 //
 // The program never calls setlocale, so numbers are printed in the "C"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `blob-dump FILE [N]`: runs the program in the current folder headless and
 // in virtual time, as blob-record does, and writes its first N presented
 // frames (70 unless told) to the frame dump FILE. Built for this computer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/frame_dump/dumping_front_end.h"
 
 #include "recording/frame_dump.h"

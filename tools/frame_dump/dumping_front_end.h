@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // blob-dump's monitor and keyboard: appends each frame the program presents
 // to a frame dump (frame_dump.h) and presses a key after the last one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blob-import: makes a 3D model file into the blob.x that blob shows.
 
 #include <cstdio>

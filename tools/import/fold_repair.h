@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Folds that simplifying can leave in a noisy surface: small faces turned
 // over against the faces about them, which the program, drawing only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/import/import_options.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // blob-import's command line:
 //   MODEL [-o FILE] [--radius R] [--max-triangles N] [--smooth-angle DEG]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/import/model_reader.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reads a 3D model file through Assimp into one triangle mesh with unit
 // vertex normals, its faces wound to agree with them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns faces so that their front is where the model's outside is: the
 // program draws a face when (A - B) x (C - B) points away from the viewer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes the mesh file so that a failure never leaves a partial or emptied
 // one: a new file beside the target, renamed over it once whole.

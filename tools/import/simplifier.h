@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fewer triangles for a model too fine for its purpose, through meshoptimizer,
 // the surface kept whole.

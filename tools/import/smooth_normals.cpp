@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/import/smooth_normals.h"
 
 #include <algorithm>

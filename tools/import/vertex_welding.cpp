@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/import/vertex_welding.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Vertices that stand at one place: found by their exact coordinates, and
 // made one vertex where their normals agree too.

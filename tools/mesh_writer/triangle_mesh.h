@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A triangle mesh with one normal per vertex, as the tools build it before
 // writing it out.

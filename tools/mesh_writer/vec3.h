@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The tools' 3-vector of doubles and the arithmetic they do with it.
 

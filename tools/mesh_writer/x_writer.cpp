@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/mesh_writer/x_writer.h"
 
 #include <charconv>

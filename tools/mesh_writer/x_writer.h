@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes a mesh as a .x text file: the nine-line preamble, the Mesh block with
 // its vertex and face lists, and a MeshNormals block with one normal per vertex.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `blob-record [--frames N] [--png DIR] [--gif FILE] [--video FILE]
 // [--video-size WxH] [--mesh FILE]`: runs the program in the current folder
 // exactly as `blob` does, but headless and in virtual time, keeps the first

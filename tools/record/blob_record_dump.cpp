@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `blob-record-dump DUMP [--output TEXT] [--frames N] [--png DIR] [--gif FILE]`:
 // turns a frame dump (recording/frame_dump.h: BLOBREC.EXE's
 // FRAMES.DMP, or blob-dump's) of N frames into exactly what `blob-record`

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/record/gif_timing.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // When each GIF frame starts and which demo frame it shows, so that the GIF
 // plays at the demo's refresh rate with every delay at least 2 cs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/record/gif_writer.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Recorded frames as one animated GIF that loops forever: 320 x 200, the
 // first frame's colours as the global colour table, a local table on any

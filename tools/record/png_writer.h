@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One recorded frame as a PNG file: 320 x 200, 8-bit indexed, the DAC's 256
 // colours widened to 8 bits as the palette, and a pHYs chunk giving the 5:6

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The recorder's progress on a terminal: one line, rewritten in place, for a
 // recording that takes longer than a moment; nothing anywhere else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/record/record_options.h"
 
 #include "command_line/options.h"

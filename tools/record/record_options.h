@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // blob-record's command line:
 // [--frames N] [--png DIR] [--gif FILE] [--video FILE [--video-size WxH]]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/record/recording_front_end.h"
 
 #include <unistd.h>

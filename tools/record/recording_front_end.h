@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // blob-record's monitor and keyboard: keeps each frame the program presents,
 // as PNG files, a GIF and a video, and presses a key after the last one.

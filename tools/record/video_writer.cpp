@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/record/video_writer.h"
 
 extern "C" {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Recorded frames as one video through FFmpeg's libraries: H.264 in MP4 or
 // VP9 in WebM, chosen by the file's extension. Frames follow each other at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FAULTTST.EXE [d|n|s|q]: switches to graphics mode, then faults: a write to
 // a page that is not mapped (a page fault); with "d" an integer division by
 // zero; with "n" a write through a null pointer; with "s" a recursion that

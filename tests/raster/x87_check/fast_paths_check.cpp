@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fast-paths-check: the rasterizer's fast paths as the x87 build compiles
 // them (the DOS build's code), against the plain arithmetic: the batched
 // corner conversion over the sweep of tests/raster/corner_conversion_cases.h,

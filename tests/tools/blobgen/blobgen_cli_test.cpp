@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The blobgen tool: the shipped mesh, determinism, options and write errors.
 
 #include <gtest/gtest.h>

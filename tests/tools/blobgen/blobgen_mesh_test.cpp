@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blobgen's meshes as the demo's reader and transform see them: counts,
 // closed surface, normals, winding against the visibility test, and the
 // stock blob's place on the screen while it turns.

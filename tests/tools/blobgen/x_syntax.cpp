@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/tools/blobgen/x_syntax.h"
 
 #include <cctype>

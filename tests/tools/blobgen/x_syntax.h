@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A strict reading of a .x text mesh by its templates (Header, Mesh, MeshFace,
 // Vector, MeshNormals), for checking what a general .x reader would see.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blob-import end to end: models the tests write in several formats, read
 // back through the program's reader and turned as the program turns them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/tools/import/model_files.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which demo frames the GIF keeps and how long each shows.
 
 #include <gtest/gtest.h>

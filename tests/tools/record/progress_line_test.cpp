@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recorder's progress line: on a terminal only, once the recording has
 // taken a moment, rewritten in place and cleared at the end.
 

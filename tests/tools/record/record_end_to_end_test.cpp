@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blob-record and headless blob run as programs in folders of their own:
 // the files they write read back with libpng and giflib.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files blob-record leaves: each PNG whole or missing, a GIF that ends
 // properly however the recording ends (all frames, a write error, a stop
 // signal), frame files of an earlier run gone, folders made with their

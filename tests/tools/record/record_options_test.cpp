@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blob-record's command line.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blob-record --video, run as a program in folders of its own: the videos
 // read back with FFmpeg's libraries frame for frame, at the PC's refresh
 // rate, 4:3 with square pixels, tagged and coloured as full-range BT.709
