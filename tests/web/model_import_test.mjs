@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Model files opened in the web page, in headless Chromium (run by
-// model_import_test.sh): each is made into the mesh native blob-import
+// browser_test.sh): each is made into the mesh native blob-import
 // writes for the same file (the SHA-256 of the mesh the page's program
 // reads against that of blob-import's output), by the file button and by
 // a drop, on the served page (cross-origin isolated, with threads, and not)

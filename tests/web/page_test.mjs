@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The web page in headless Chromium (run by page_test.sh). The page and
+// The web page in headless Chromium (run by browser_test.sh). The page and
 // test folders, each with its own blob.x, are served on 127.0.0.1; frames
 // are read once inside the page (a SHA-256 of the 64,000 indices and the
 // 768 DAC values, and one of the canvas's pixels) and compared with the
@@ -447,7 +447,10 @@ await test('axe', async () => {
 await test('reduced motion', async () => {
   const page = await open(`${runWeb}/`, undefined,
     { before: (p) => p.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]) });
-  await until(page, () => blob.state === 'running' && blob.frames >= 1, 20);
+  // Play may come a moment after the first frame on a busy machine; frames
+  // must still stop at the first.
+  await until(page, () => blob.state === 'running' && blob.frames >= 1 &&
+                          document.getElementById('play').checkVisibility(), 20);
   await sleep(500);
   const play = await page.$eval('#play', (e) => ({ text: e.textContent, visible: e.checkVisibility() }));
   check((await state(page)).frames === 1 && play.visible && play.text === 'Play', 'reduced motion: the first frame held, Play shown',

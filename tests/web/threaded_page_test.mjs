@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The page's threaded build in headless Chromium (run by
-// threaded_page_test.sh): where the page is cross-origin isolated (served
+// browser_test.sh): where the page is cross-origin isolated (served
 // as scripts/run-web serves it) it loads index-threads.js and its frame
 // runs on workers; elsewhere it loads index.js; both give the same frames,
 // byte for byte, on the stock blob and on a bigger one.
