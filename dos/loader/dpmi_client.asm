@@ -352,10 +352,7 @@ dpmi_start_32:
     mov ax, [cs:dpmi_data32]
     mov ds, ax
     mov ss, ax
-    movzx esp, word [rm_stack_segment]
-    shl esp, 4
-    sub esp, [load_base]
-    add esp, LOADER_STACK_TOP
+    LOADER_STACK_ESP
     mov es, [dpmi_program_data]
     mov esi, image
     cmp dword [esi + IMAGE_MAGIC_OFS], IMAGE_MAGIC

@@ -77,6 +77,16 @@ set_descriptor_base:
 
 bits 32
 
+; ESP = the loader's own stack in 32-bit code: LOADER_STACK_TOP in the
+; real-mode stack's segment, as an offset from load_base (the base of the
+; loader's 32-bit data segment). In: DS = the loader's data. Changes ESP only.
+%macro LOADER_STACK_ESP 0
+    movzx esp, word [rm_stack_segment]
+    shl esp, 4
+    sub esp, [load_base]
+    add esp, LOADER_STACK_TOP
+%endmacro
+
 ; Page tables, image copy, paging on, then the program; never returns.
 ; In: protected mode, paging off, interrupts off, CS = LCODE32. Sets DS = SS
 ; = LDATA32 (the loader's own stack, LOADER_STACK_TOP) and ES = FLAT_DATA.
@@ -84,10 +94,7 @@ pm_start:
     mov ax, LDATA32_SEL
     mov ds, ax
     mov ss, ax
-    movzx esp, word [rm_stack_segment]
-    shl esp, 4
-    sub esp, [load_base]
-    add esp, LOADER_STACK_TOP
+    LOADER_STACK_ESP
     mov ax, FLAT_DATA_SEL
     mov es, ax
     ; Page directory and tables from the first 4 KB boundary of the block.

@@ -232,10 +232,7 @@ vcpi_pm_start:
     mov ax, LDATA32_SEL
     mov ds, ax
     mov ss, ax
-    movzx esp, word [rm_stack_segment]
-    shl esp, 4
-    sub esp, [load_base]
-    add esp, LOADER_STACK_TOP
+    LOADER_STACK_ESP
     mov ax, FLAT_DATA_SEL
     mov es, ax
     mov dword [vcpi_switch.eip], real_mode_trip.protected_32
