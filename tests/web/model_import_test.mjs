@@ -8,13 +8,14 @@
 // turns; a broken model gets blob-import's one line and leaves the run
 // going as it was.
 
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import puppeteer from 'puppeteer-core';
+
+import { launchChromium, serve } from './browser.mjs';
 
 const { values: arg } = parseArgs({ options: {
   chromium: { type: 'string' }, web: { type: 'string' }, work: { type: 'string' }, 'blob-import': { type: 'string' },
@@ -104,43 +105,12 @@ for (const [name, content] of [...models, ...brokenModels]) {
 for (const [name] of models) check(native[name].sha, `native blob-import makes ${name}`, native[name].line);
 for (const [name] of brokenModels) check(!native[name].sha && native[name].line, `native blob-import refuses ${name}`);
 
-// The page's folder on a free port of 127.0.0.1, stopped by its pid at the end.
-const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', arg.web],
-                     { stdio: ['ignore', 'pipe', 'ignore'] });
-process.on('exit', () => server.kill());
-const served = await new Promise((resolve, reject) => {
-  let text = '';
-  server.stdout.on('data', (data) => {
-    text += data;
-    const found = /port (\d+)/.exec(text);
-    if (found) resolve(`http://127.0.0.1:${found[1]}/`);
-  });
-  server.on('exit', () => reject(new Error('the server did not start')));
-  setTimeout(() => reject(new Error('the server did not start in 30 s')), 30000);
-});
+// The page's folder, plain and as scripts/run-web serves it (cross-origin
+// isolated); their addresses end in a slash.
+const served = `${await serve('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', arg.web])}/`;
+const isolated = `${await serve('python3', ['-u', path.join(arg.root, 'web/serve_page.py'), '0', arg.web])}/`;
 
-// The same folder as scripts/run-web serves it, cross-origin isolated.
-const isolatedServer = spawn('python3', ['-u', path.join(arg.root, 'web/serve_page.py'), '0', arg.web],
-                             { stdio: ['ignore', 'pipe', 'ignore'] });
-process.on('exit', () => isolatedServer.kill());
-const isolated = await new Promise((resolve, reject) => {
-  let text = '';
-  isolatedServer.stdout.on('data', (data) => {
-    text += data;
-    const found = /port (\d+)/.exec(text);
-    if (found) resolve(`http://127.0.0.1:${found[1]}/`);
-  });
-  isolatedServer.on('exit', () => reject(new Error('the isolating server did not start')));
-  setTimeout(() => reject(new Error('the isolating server did not start in 30 s')), 30000);
-});
-
-const browser = await puppeteer.launch({
-  executablePath: arg.chromium,
-  headless: true,
-  args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', `--user-data-dir=${fs.mkdtempSync(path.join(os.tmpdir(), 'blob-chromium-'))}`,
-         ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
-});
+const browser = await launchChromium(puppeteer, arg.chromium);
 const problems = [];
 async function open(url) {
   const page = await browser.newPage();

@@ -6,13 +6,14 @@
 // frames blob-record writes for the same mesh. A frame that differs is
 // written out beside the expected one as NAME-actual.png.
 
-import { spawn, spawnSync, execFileSync } from 'node:child_process';
+import { spawnSync, execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import puppeteer from 'puppeteer-core';
+
+import { launchChromium, serve } from './browser.mjs';
 
 const { values: arg } = parseArgs({ options: {
   chromium: { type: 'string' }, web: { type: 'string' }, work: { type: 'string' }, root: { type: 'string' },
@@ -78,34 +79,11 @@ function record(name, mesh, frames) {
 const expected = Object.fromEntries(drawn.map(([name, mesh]) => [name, record(name, mesh, kFrames)]));
 const expectedOutput = Object.fromEntries(broken.map(([name, mesh]) => [name, record(name, mesh, 5).output]));
 
-// A server on a free port of 127.0.0.1, stopped by its pid at the end; it
-// says which port on its first line.
-async function serve(command, args, env = {}) {
-  const server = spawn(command, args, { stdio: ['ignore', 'pipe', 'ignore'], env: { ...process.env, ...env } });
-  process.on('exit', () => server.kill());
-  const port = await new Promise((resolve, reject) => {
-    let text = '';
-    server.stdout.on('data', (data) => {
-      text += data;
-      const found = /port (\d+)/.exec(text);
-      if (found) resolve(Number(found[1]));
-    });
-    server.on('exit', () => reject(new Error(`${command} did not start a server`)));
-    setTimeout(() => reject(new Error(`${command} did not start a server in 30 s`)), 30000);
-  });
-  return `http://127.0.0.1:${port}`;
-}
 // The test folders, and the page as scripts/run-web serves it.
 const base = await serve('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site]);
 const runWeb = await serve(path.join(root, 'scripts/run-web'), [], { BLOB_WEB_PORT: '0' });
 
-const browser = await puppeteer.launch({
-  executablePath: arg.chromium,
-  headless: true,
-  args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', `--user-data-dir=${fs.mkdtempSync(path.join(os.tmpdir(), 'blob-chromium-'))}`,
-         ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
-});
+const browser = await launchChromium(puppeteer, arg.chromium);
 
 // Every console error (a breach of the page's Content-Security-Policy among
 // them), page error and failed request, by page; `quiet` pages are meant to

@@ -5,13 +5,14 @@
 // runs on workers; elsewhere it loads index.js; both give the same frames,
 // byte for byte, on the stock blob and on a bigger one.
 
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import puppeteer from 'puppeteer-core';
+
+import { launchChromium, serve } from './browser.mjs';
 
 const { values: arg } = parseArgs({ options: {
   chromium: { type: 'string' }, web: { type: 'string' }, work: { type: 'string' }, root: { type: 'string' },
@@ -38,31 +39,10 @@ for (const [name, mesh] of Object.entries(meshes)) {
   fs.copyFileSync(mesh, path.join(site, name, 'blob.x'));
 }
 
-// Servers on free ports of 127.0.0.1, stopped by their pids at the end.
-async function serve(args) {
-  const server = spawn('python3', ['-u', ...args], { stdio: ['ignore', 'pipe', 'ignore'] });
-  process.on('exit', () => server.kill());
-  return new Promise((resolve, reject) => {
-    let text = '';
-    server.stdout.on('data', (data) => {
-      text += data;
-      const found = /port (\d+)/.exec(text);
-      if (found) resolve(`http://127.0.0.1:${found[1]}`);
-    });
-    server.on('exit', () => reject(new Error(`${args[0]} did not start a server`)));
-    setTimeout(() => reject(new Error(`${args[0]} did not start a server in 30 s`)), 30000);
-  });
-}
-const isolated = await serve([path.join(arg.root, 'web/serve_page.py'), '0', site]);
-const plain = await serve(['-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site]);
+const isolated = await serve('python3', ['-u', path.join(arg.root, 'web/serve_page.py'), '0', site]);
+const plain = await serve('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site]);
 
-const browser = await puppeteer.launch({
-  executablePath: arg.chromium,
-  headless: true,
-  args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', `--user-data-dir=${fs.mkdtempSync(path.join(os.tmpdir(), 'blob-chromium-'))}`,
-         ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
-});
+const browser = await launchChromium(puppeteer, arg.chromium);
 const problems = [];
 async function test(name, body) {
   try { await body(); } catch (error) { check(false, name, error.stack); }

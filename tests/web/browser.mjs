@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// What the page's tests in Chromium (and the page's benchmark) share: the
+// servers on 127.0.0.1 and the headless browser.
+
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+// A server on a free port of 127.0.0.1 that says its port on standard
+// output ("... port N ..."), stopped by its pid when this process ends;
+// resolves to its address without a trailing slash.
+export async function serve(command, args, env = {}) {
+  const server = spawn(command, args, { stdio: ['ignore', 'pipe', 'ignore'], env: { ...process.env, ...env } });
+  process.on('exit', () => server.kill());
+  const port = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (data) => {
+      text += data;
+      const found = /port (\d+)/.exec(text);
+      if (found) resolve(Number(found[1]));
+    });
+    server.on('exit', () => reject(new Error(`${command} did not start a server`)));
+    setTimeout(() => reject(new Error(`${command} did not start a server in 30 s`)), 30000);
+  });
+  return `http://127.0.0.1:${port}`;
+}
+
+// Headless Chromium at `executablePath` with a profile of its own and
+// nothing reaching out of this machine. --no-sandbox only as root, where
+// Chromium will not start without it.
+export function launchChromium(puppeteer, executablePath) {
+  return puppeteer.launch({
+    executablePath,
+    headless: true,
+    args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync',
+           `--user-data-dir=${fs.mkdtempSync(path.join(os.tmpdir(), 'blob-chromium-'))}`,
+           ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
+  });
+}
