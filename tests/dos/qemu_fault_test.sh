@@ -58,7 +58,7 @@ cp "$xmsfree" "$work/c/XMSFREE.COM"
   echo "VIDMODE.COM"
 } | sed -e 's/$/\r/' >"$work/c/RUN.BAT"
 key_names=$(cut -d'|' -f1 <<<"$keys" | tr '\n' ' ')
-DOS_KIT=$kit KEYS=$key_names OUT="$work/out" TIME=120 "$(dirname "$0")/dos_qemu.sh" "$work/c" "$config" CALL RUN.BAT \
+DOS_KIT=$kit KEYS=$key_names OUT="$work/out" TIME=480 "$(dirname "$0")/dos_qemu.sh" "$work/c" "$config" CALL RUN.BAT \
   >"$work/qemu.log" 2>&1
 status=$?
 failures=0

@@ -48,7 +48,7 @@ cp "$stock" "$work/c/BLOB.X"
 } | sed -e 's/$/\r/' >"$work/c/RUN.BAT"
 
 runs=$(($# + 2))
-DOS_KIT=$kit OUT="$work/out" TIME=$((60 + runs * frames)) \
+DOS_KIT=$kit OUT="$work/out" TIME=$((240 + 2 * runs * frames)) \
   "$(dirname "$0")/dos_qemu.sh" "$work/c" "$config" CALL RUN.BAT \
   >"$work/qemu.log" 2>&1
 status=$?

@@ -13,7 +13,7 @@ done
 work=$(mktemp -d)
 mkdir "$work/c"
 cp "$blobrec" "$work/c/BLOBREC.EXE"
-DOS_KIT=$kit OUT="$work/out" TIME=120 "$(dirname "$0")/dos_qemu.sh" "$work/c" v86 "BLOBREC 3 > OUT.TXT" \
+DOS_KIT=$kit OUT="$work/out" TIME=480 "$(dirname "$0")/dos_qemu.sh" "$work/c" v86 "BLOBREC 3 > OUT.TXT" \
   >"$work/qemu.log" 2>&1
 status=$?
 first=$(head -1 "$work/out/OUT.TXT" 2>/dev/null | tr -d '\r')

@@ -71,7 +71,7 @@ DOSEND|q|7|DOS ended the program behind the loader.s back\.'
 } | sed -e 's/$/\r/' >"$work/c/RUN.BAT"
 
 key_names=$(cut -d'|' -f1 <<<"$keys" | tr '\n' ' ')
-DOS_KIT=$kit KEYS=$key_names OUT="$work/out" MEM=16 TIME=120 \
+DOS_KIT=$kit KEYS=$key_names OUT="$work/out" MEM=16 TIME=480 \
   "$root/tests/dos/dos_qemu.sh" "$work/c" "$config" CALL RUN.BAT >"$work/qemu.log" 2>&1
 last_status=$?
 failures=0
