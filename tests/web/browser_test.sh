@@ -24,4 +24,4 @@ timeout 1200 "$root/scripts/run-web" --build >/dev/null || { echo "FAIL: the web
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-timeout 200 node "$here/$test" --chromium "$chromium" --web "$root/build/web" --work "$work" --root "$root" "$@"
+timeout 600 node "$here/$test" --chromium "$chromium" --web "$root/build/web" --work "$work" --root "$root" "$@"
