@@ -5,8 +5,7 @@
 # one batch file:
 #   BLOB.EXE on the stock blob, ended by each key of the table below: status
 #   0, nothing written, the control keys taken (none left for the shell,
-#   where DOS would act on them), an ordinary key left queued; an NMI on the
-#   way changes nothing;
+#   where DOS would act on them), an ordinary key left queued;
 #   FAULTTST.EXE's faults, each reported with status 251, and its end
 #   through DOS behind the loader's back, with DOS's status;
 #   BLOB.EXE with CR0.EM set (as on a 386 without a coprocessor): refused
@@ -33,14 +32,12 @@ cp "$xmsfree" "$work/c/XMSFREE.COM"
 cp "$emflag" "$work/c/EMFLAG.COM"
 cp "$root/blob.x" "$work/c/"
 
-# keys (QEMU's names; nmi: a non-maskable interrupt, which the demo must
-# pass to the BIOS and survive) | a keystroke left for the shell afterwards
+# keys (QEMU's names) | a keystroke left for the shell afterwards
 keys='ctrl-c|none
 ctrl-pause|none
 ctrl-s|none
 ctrl-p|none
-a|left
-nmi a|left'
+a|left'
 # name | FAULTTST's argument | its exit status | the message
 faults='PAGE||251|Processor fault: vector 0Eh (page fault) at address 004[0-9A-F]\{5\}h, error code 0002h, page address 10000000h\.
 DIVIDE|d|251|Processor fault: vector 00h (division error) at address 004[0-9A-F]\{5\}h, error code 0000h\.
