@@ -5,7 +5,8 @@
 # own screenshot (its capture hot key, Ctrl-F5) must show, pixel for pixel,
 # one of the frames the recorder kept while it ran. A screenshot can fall
 # while a frame is being copied to the screen and show part of two, so a
-# few are taken, a moment apart, and one of them must be a whole frame.
+# few are taken, a moment apart, and one of them must be a whole frame
+# (eight: on a busy machine four all fell on copies once).
 # SAVE_PNG, if given, receives the screenshot.
 set -u
 root=$1 blobrec=$2 record_dump=$3 save=${4:-}
@@ -25,7 +26,7 @@ for _ in $(seq 100); do
   xdotool getdisplaygeometry >/dev/null 2>&1 && break
   sleep 0.1
 done
-frames=80
+frames=120
 "$root/scripts/dosbox-run" "$work/c" "fixed 100000" 120 "BLOBREC.EXE $frames > OUT.TXT" --window &
 dosbox=$!
 window=
@@ -41,9 +42,9 @@ for _ in $(seq 240); do
   sleep 0.25
 done
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-for _ in 1 2 3 4; do
+for _ in $(seq 8); do
   xdotool key --window "$window" ctrl+F5
-  sleep 0.3
+  sleep 0.2
 done
 wait $dosbox || { echo "FAIL: DOSBox did not run BLOBREC.EXE to its end"; exit 1; }
 shots=$(ls "$work/capture"/*.png 2>/dev/null)
