@@ -34,6 +34,15 @@ void PageFrontEnd::mode_changed(int mode) {
 }
 
 void PageFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool changed) {
+  // Held, the next frame waits here for the release, however much time the
+  // clock had granted already (a busy page's animation frames come late and
+  // grant more than a retrace): no frame after the first is shown meanwhile.
+  while (holding()) {
+    deadline_ns_ = 0;  // reached as soon as the hold is released
+    waiting_ = true;
+    blob_page_sleep();
+    waiting_ = false;
+  }
   if (quota_.count(image.mode) && (changed || quota_.counted() == 1)) {
     std::memcpy(pixels_, image.pixels, sizeof pixels_);
     std::memcpy(palette_, image.palette, sizeof palette_);

@@ -52,7 +52,8 @@ class PageFrontEnd : public machine::FrontEnd {
   const uint8_t* rgba();
 
  private:
-  bool holding() const { return held_ && quota_.counted() >= 1; }
+  // A keystroke ends a held run as it ends any other.
+  bool holding() const { return held_ && !key_ && quota_.counted() >= 1; }
 
   machine::Clock clock_kind_;
   recording::FrameQuota quota_;

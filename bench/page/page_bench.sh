@@ -18,7 +18,7 @@ for mesh in stock 100k 1M; do
   mkdir -p "$site/$mesh"
   for file in index.html index.js index.wasm index-threads.js index-threads.wasm index-threads.worker.js; do ln -s "$root/build/web/$file" "$site/$mesh/$file"; done
 done
-cp "$root/blob.x" "$site/stock/blob.x"
+cp "$root/tests/stock/blob.x" "$site/stock/blob.x"
 "$root/build/release/tools/blobgen/blobgen" --triangles 100000 --output "$site/100k/blob.x"
 "$root/build/release/tools/blobgen/blobgen" --triangles 1000000 --output "$site/1M/blob.x"
 node "$here/page_bench.mjs" --chromium "$(command -v chromium)" --modules "$root/tests/web" --root "$root" \

@@ -28,7 +28,7 @@ while IFS='|' read -r memsize xms mesh output status; do
   rm -rf "$work/c" && mkdir "$work/c"
   cp "$blobrec" "$work/c/BLOBREC.EXE"
   cp "$a20state" "$work/c/A20STATE.COM"
-  if [ "$mesh" = stock ]; then cp "$root/blob.x" "$work/c/"; else cp "$work/$mesh.x" "$work/c/blob.x"; fi
+  if [ "$mesh" = stock ]; then cp "$root/tests/stock/blob.x" "$work/c/"; else cp "$work/$mesh.x" "$work/c/blob.x"; fi
   memory=(MEMSIZE="$memsize")
   [ "$memsize" = auto ] && memory=()
   if ! env "${memory[@]}" XMS=$xms "$root/scripts/dosbox-run" "$work/c" max 60 "A20STATE.COM

@@ -42,7 +42,7 @@ check_tree() {
     [[ -f "$prefix/share/man/man1/$program.1" ]] || fail "no man page for $program"
     [[ -f "$prefix/share/bash-completion/completions/$program" ]] || fail "no bash completion for $program"
   done
-  cmp -s "$prefix/share/blob/blob.x" "$root/blob.x" || fail "share/blob/blob.x is not the stock mesh"
+  cmp -s "$prefix/share/blob/blob.x" "$root/tests/stock/blob.x" || fail "share/blob/blob.x is not the stock mesh"
   [[ -f "$prefix/share/doc/blob/README.md" ]] || fail "no README in share/doc/blob"
   [[ -f "$prefix/share/doc/blob/docs/window.png" ]] || fail "the README's pictures are not beside it"
 }
@@ -188,7 +188,7 @@ BLOB.EXE > OUT.TXT" || fail "BLOB.EXE without BLOB.X did not run to its end in D
     [[ "$names" == "$folder/ $folder/README.txt $folder/blob.html $folder/blob.x $folder/index.html $folder/index.js $folder/index.wasm " ]] ||
       fail "the web zip holds: $names"
     unzip -q "$zip" -d "$work"
-    cmp -s "$work/$folder/blob.x" "$root/blob.x" || fail "the web zip's blob.x is not the stock mesh"
+    cmp -s "$work/$folder/blob.x" "$root/tests/stock/blob.x" || fail "the web zip's blob.x is not the stock mesh"
     for header in "Cross-Origin-Opener-Policy: same-origin" "Cross-Origin-Embedder-Policy: require-corp"; do
       grep -qF "$header" "$work/$folder/README.txt" || fail "README.txt does not name $header"
     done

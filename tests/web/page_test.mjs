@@ -486,7 +486,7 @@ await test('text screen', async () => {
 // WebAssembly, index.html opened from disk, no index.wasm, a run that
 // fails. None shows emscripten's words.
 await test('failures', async () => {
-  makeFolder('no-wasm', path.join(root, 'blob.x'));
+  makeFolder('no-wasm', path.join(root, 'tests/stock/blob.x'));
   fs.rmSync(path.join(site, 'no-wasm', 'index.wasm'));
   const noWebAssembly = (page) => page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
   // The run fails as a trap in the program would: blob_run throws.

@@ -29,7 +29,7 @@ function check(ok, what, detail = '') {
 
 // A folder per mesh with the page's files and that mesh as blob.x.
 const site = path.join(arg.work, 'site');
-const meshes = { stock: path.join(arg.root, 'blob.x'), big: path.join(arg.work, 'big.x') };
+const meshes = { stock: path.join(arg.root, 'tests/stock/blob.x'), big: path.join(arg.work, 'big.x') };
 execFileSync(arg.blobgen, ['--triangles', '40000', '--seed', '7', '--output', meshes.big]);
 for (const [name, mesh] of Object.entries(meshes)) {
   fs.mkdirSync(path.join(site, name), { recursive: true });
