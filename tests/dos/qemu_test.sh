@@ -1,18 +1,15 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # qemu_test.sh ROOT CONFIG DOS_KIT BLOB FAULTTST VIDMODE KEYWAIT XMSFREE EMFLAG: one
-# FreeDOS boot in QEMU (tests/dos/dos_qemu.sh, CONFIG raw, xms, vcpi, dpmi or
-# vcpi-dpmi) runs from one batch file:
+# FreeDOS boot in QEMU (tests/dos/dos_qemu.sh, CONFIG raw or xms) runs from
+# one batch file:
 #   BLOB.EXE on the stock blob, ended by each key of the table below: status
 #   0, nothing written, the control keys taken (none left for the shell,
 #   where DOS would act on them), an ordinary key left queued;
-#   FAULTTST.EXE's faults, each reported with status 251, and (raw, xms) its
-#   end through DOS behind the loader's back, with DOS's status; under VCPI
-#   the loader's own handlers see the page address and a null write; under
-#   DPMI the host passes the exceptions on (its page fault from ring 3 has
-#   error code 6, and no page address);
-#   (raw, xms) BLOB.EXE with CR0.EM set (as on a 386 without a
-#   coprocessor): refused with a line saying what it needs, status 250;
+#   FAULTTST.EXE's faults, each reported with status 251, and its end
+#   through DOS behind the loader's back, with DOS's status;
+#   BLOB.EXE with CR0.EM set (as on a 386 without a coprocessor): refused
+#   with a line saying what it needs, status 250;
 #   the XMS driver's free memory the same before and after all of it, the
 #   screen in text mode at the end.
 # A key that does not end the demo leaves it running: the boot runs out of
@@ -33,7 +30,7 @@ cp "$vidmode" "$work/c/VIDMODE.COM"
 cp "$keywait" "$work/c/KEYWAIT.COM"
 cp "$xmsfree" "$work/c/XMSFREE.COM"
 cp "$emflag" "$work/c/EMFLAG.COM"
-cp "$root/tests/stock/blob.x" "$work/c/"
+cp "$root/blob.x" "$work/c/"
 
 # keys (QEMU's names) | a keystroke left for the shell afterwards
 keys='ctrl-c|none
@@ -42,24 +39,11 @@ ctrl-s|none
 ctrl-p|none
 a|left'
 # name | FAULTTST's argument | its exit status | the message
-address='at address 004[0-9A-F]\{5\}h'
-case $config in
-  raw|xms) faults="PAGE||251|Processor fault: vector 0Eh (page fault) $address, error code 0002h, page address 10000000h\.
-DIVIDE|d|251|Processor fault: vector 00h (division error) $address, error code 0000h\.
-NULL|n|251|Processor fault: vector 0Eh (page fault) $address, error code 0002h, page address 00000000h\.
-STACK|s|251|Processor fault: vector 08h (double fault) $address, error code 0000h, stack pointer 004[0-9A-F]\{5\}h, page address 004[0-9A-F]\{5\}h\.
-DOSEND|q|7|DOS ended the program behind the loader.s back\." ;;
-  vcpi) faults="PAGE||251|Processor fault: vector 0Eh (page fault) $address, error code 0002h, page address 10000000h\.
-DIVIDE|d|251|Processor fault: vector 00h (division error) $address, error code 0000h\.
-NULL|n|251|Processor fault: vector 0Eh (page fault) $address, error code 0002h, page address 00000000h\." ;;
-  dpmi|vcpi-dpmi) faults="PAGE||251|Processor fault: vector 0Eh (page fault) $address, error code 0006h\.
-DIVIDE|d|251|Processor fault: vector 00h (division error) $address, error code 0000h\.
-NULL|n|251|Processor fault: vector 0Eh (page fault) $address, error code 0006h\.
-STACK|s|251|Processor fault: vector 0Eh (page fault) $address, error code 0006h\." ;;
-  *) echo "qemu_test.sh: CONFIG is raw, xms, vcpi, dpmi or vcpi-dpmi" >&2; exit 2 ;;
-esac
-# CR0.EM can be set only where the loader's own protected mode runs.
-case $config in raw|xms) emulation_flag=yes ;; *) emulation_flag=no ;; esac
+faults='PAGE||251|Processor fault: vector 0Eh (page fault) at address 004[0-9A-F]\{5\}h, error code 0002h, page address 10000000h\.
+DIVIDE|d|251|Processor fault: vector 00h (division error) at address 004[0-9A-F]\{5\}h, error code 0000h\.
+NULL|n|251|Processor fault: vector 0Eh (page fault) at address 004[0-9A-F]\{5\}h, error code 0002h, page address 00000000h\.
+STACK|s|251|Processor fault: vector 08h (double fault) at address 004[0-9A-F]\{5\}h, error code 0000h, stack pointer 004[0-9A-F]\{5\}h, page address 004[0-9A-F]\{5\}h\.
+DOSEND|q|7|DOS ended the program behind the loader.s back\.'
 
 {
   echo "XMSFREE.COM > XMS1.TXT"
@@ -75,12 +59,10 @@ case $config in raw|xms) emulation_flag=yes ;; *) emulation_flag=no ;; esac
     echo "FAULTTST.EXE $argument > $name.TXT"
     echo "IF ERRORLEVEL $status IF NOT ERRORLEVEL $((status + 1)) ECHO status $status> $name.ST"
   done <<<"$faults"
-  if [ $emulation_flag = yes ]; then
-    echo "EMFLAG.COM 1"
-    echo "BLOB.EXE > NOFPU.TXT"
-    echo "IF ERRORLEVEL 250 IF NOT ERRORLEVEL 251 ECHO 250> NOFPU.ST"
-    echo "EMFLAG.COM 0"
-  fi
+  echo "EMFLAG.COM 1"
+  echo "BLOB.EXE > NOFPU.TXT"
+  echo "IF ERRORLEVEL 250 IF NOT ERRORLEVEL 251 ECHO 250> NOFPU.ST"
+  echo "EMFLAG.COM 0"
   echo "XMSFREE.COM > XMS2.TXT"
   echo "VIDMODE.COM"
 } | sed -e 's/$/\r/' >"$work/c/RUN.BAT"
@@ -110,11 +92,9 @@ while IFS='|' read -r name argument status message; do
   check "$name.TXT" "$message" "$name: reported"
   check "$name.ST" "status $status" "$name: exit status $status"
 done <<<"$faults"
-if [ $emulation_flag = yes ]; then
-  check NOFPU.TXT '^This program needs a math coprocessor (a 386 with a 387, or a 486DX or later)\.' \
-    "CR0.EM set: refused"
-  check NOFPU.ST 250 "CR0.EM set: exit status 250"
-fi
+check NOFPU.TXT '^This program needs a math coprocessor (a 386 with a 387, or a 486DX or later)\.' \
+  "CR0.EM set: refused"
+check NOFPU.ST 250 "CR0.EM set: exit status 250"
 if [ "$last_status" -eq 3 ]; then echo "ok   text mode 03h at the end"; else
   echo "FAIL the last status is $last_status, not text mode 03h: $(tail -3 "$work/qemu.log")"; failures=$((failures + 1)); fi
 if [ "$(identify -format '%wx%h' "$work/out/SCREEN.png" 2>/dev/null)" = 720x400 ]; then
