@@ -30,7 +30,7 @@ cp "$vidmode" "$work/c/VIDMODE.COM"
 cp "$keywait" "$work/c/KEYWAIT.COM"
 cp "$xmsfree" "$work/c/XMSFREE.COM"
 cp "$emflag" "$work/c/EMFLAG.COM"
-cp "$root/blob.x" "$work/c/"
+cp "$root/tests/stock/blob.x" "$work/c/"
 
 # keys (QEMU's names) | a keystroke left for the shell afterwards
 keys='ctrl-c|none
