@@ -152,8 +152,7 @@ build_idt:
     jb .entry
     ret
 
-; Vector 08h as a task gate to vector8_task (the loader's own protected
-; mode, where TR stays the program's task). DS = the loader's segment;
+; Vector 08h as a task gate to vector8_task. DS = the loader's segment;
 ; keeps every register.
 vector8_as_task:
     mov word [idt + 8 * 8], 0

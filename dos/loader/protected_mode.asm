@@ -10,7 +10,6 @@ bits 16
 enter_protected_mode:
     cli
     call prepare_descriptor_tables
-    call vector8_as_task
     lgdt [gdtr]
     lidt [pm_idtr]
     mov eax, cr0
@@ -18,8 +17,8 @@ enter_protected_mode:
     mov cr0, eax
     jmp dword LCODE32_SEL:pm_start
 
-; The GDT's bases, the IDT, and the services' addresses, for the loader's own
-; protected mode (raw, XMS and VCPI). In: real mode, DS = the loader's
+; The GDT's bases, the IDT (vector 08h a task gate), and the services'
+; addresses, for the loader's own protected mode (raw, XMS and VCPI). In: real mode, DS = the loader's
 ; segment. Clobbers EAX, BX, DI.
 prepare_descriptor_tables:
     ; Descriptors whose base is the loader's segment.
@@ -47,6 +46,7 @@ prepare_descriptor_tables:
     add eax, idt
     mov [pm_idtr + 2], eax
     call build_idt
+    call vector8_as_task
     ; The services the program reaches, as flat addresses.
     mov eax, [load_base]
     add eax, rm_regs
@@ -198,12 +198,9 @@ pm_start:
     jmp .paged
 .paged:
     mov [protected_cr0], eax
-    ; The tasks: the program's, and the one behind vector 08h. (Under a
-    ; VCPI server, TR is the server's to load at each switch, and a task
-    ; of our own would not survive the trips: vector 08h stays a gate.)
+    ; The tasks: the program's, and the one behind vector 08h.
     mov eax, [page_directory]
-    mov [main_tss + TSS_CR3], eax
-    mov [vector8_tss + TSS_CR3], eax
+    call set_task_directories
     mov ax, TSS_SEL
     ltr ax
 ; Paging on, the image in place at PROGRAM_BASE, DS = LDATA32, ES = FLAT_DATA,
@@ -223,6 +220,12 @@ start_program:
     mov gs, bx
     sti
     retf
+
+; Both tasks' CR3: EAX, the page directory. In: DS = LDATA32.
+set_task_directories:
+    mov [main_tss + TSS_CR3], eax
+    mov [vector8_tss + TSS_CR3], eax
+    ret
 image_too_small:
     mov dword [pm_message], msg_too_small
     jmp pm_cannot_start

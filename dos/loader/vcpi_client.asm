@@ -5,7 +5,8 @@
 ; page directory. The directory's first table is the server's (AX=DE01h: the
 ; first megabyte as DOS sees it, and the server's own pages); the program's
 ; tables map the XMS block at PROGRAM_BASE as in the loader's own protected
-; mode. A20 is the server's business. The interrupt controllers' vectors
+; mode, with the guard page below the stack and the vector 08h task. A20 is
+; the server's business. The interrupt controllers' vectors
 ; come from AX=DE0Ah; the memory is the XMS block, given back at exit.
 
 bits 16
@@ -193,8 +194,11 @@ vcpi_route_irqs:
     ret
 
 ; From virtual-8086 mode to protected mode at vcpi_switch.eip, interrupts off.
+; The server loads TR with the task that left (vcpi_switch.tr), which must
+; not be marked busy for that.
 vcpi_to_protected:
-    and byte [gdt + TSS_SEL + 5], ~2    ; the task is not busy: the server loads TR
+    mov bx, [vcpi_switch.tr]
+    and byte [gdt + bx + 5], ~2
     mov esi, [vcpi_switch_address]
     mov ax, 0xDE0C
     int 0x67
@@ -202,8 +206,18 @@ vcpi_to_protected:
 bits 32
 
 ; From protected mode to virtual-8086 mode at real_mode_trip.real, on the
-; real-mode stack. Interrupts off, DS = LDATA32.
+; real-mode stack. Interrupts off, DS = LDATA32. The task that leaves (the
+; program's, or the vector 08h task's) is the one to come back to: its
+; link and busy mark stay as they are. NT off, or the server's iretd to
+; virtual-8086 mode would return from the vector 08h task instead (that
+; task sets NT again for its own iretd); TS off, as for real mode.
 vcpi_to_v86:
+    str ax
+    mov [vcpi_switch.tr], ax
+    pushfd
+    and dword [esp], ~EFLAGS_NT
+    popfd
+    clts
     mov ax, LDATA32_SEL
     mov ss, ax
     movzx esp, word [rm_stack_segment]
@@ -243,6 +257,7 @@ vcpi_pm_start:
     mov edx, [services.memory_end]
     cmp [es:esi + IMAGE_MEMORY_OFS], edx
     ja image_too_small
+    call find_guard_page
     mov edi, VCPI_SELF_MAP + 0x1000
     mov ecx, [block_tables]
     shl ecx, 10
@@ -256,6 +271,14 @@ vcpi_pm_start:
     stosd
     add eax, 0x1000
     loop .block
+    ; A stack that overflows runs into the guard page: a page fault, then a
+    ; double fault, which the vector 08h task reports.
+    mov eax, [guard_page]
+    sub eax, PROGRAM_BASE
+    shr eax, 12
+    mov dword [es:VCPI_SELF_MAP + 0x1000 + eax * 4], 0
+    mov eax, [vcpi_switch.cr3]
+    call set_task_directories
     mov edi, [vcpi_directory]
     mov dword [es:edi + 0xFFC], 0
     mov eax, cr3

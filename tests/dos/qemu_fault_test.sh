@@ -2,12 +2,12 @@
 # SPDX-License-Identifier: MIT
 # qemu_fault_test.sh KIT CONFIG BLOB MESH FAULTTST VIDMODE XMSFREE KEYWAIT: under a
 # VCPI server or a DPMI host (CONFIG vcpi, dpmi or vcpi-dpmi), from one batch
-# file: BLOB.EXE on MESH ended by Ctrl-C, by Ctrl-Break and by an ordinary key, each
-# with status 0 and only the ordinary key left for the shell; FAULTTST.EXE's
+# file: BLOB.EXE on MESH ended by Ctrl-C, Ctrl-Break, Ctrl-S, Ctrl-P and an ordinary
+# key, each with status 0 and only the ordinary key left for the shell; FAULTTST.EXE's
 # faults, each reported with its vector and address, status 251; the screen
 # back in text mode, and the XMS driver's free memory the same before and
 # after. Under VCPI the loader's own handlers see the page
-# address and a null write; under DPMI the host passes the exceptions on
+# address, a null write and a stack overflow (a double fault); under DPMI the host passes the exceptions on
 # (its page fault from ring 3 has error code 6, and no page address).
 set -u
 kit=$1 config=$2 blob=$3 mesh=$4 faulttst=$5 vidmode=$6 xmsfree=$7 keywait=$8
@@ -20,7 +20,8 @@ address='at address 004[0-9A-F]\{5\}h'
 case $config in
   vcpi) faults="PAGE||Processor fault: vector 0Eh (page fault) $address, error code 0002h, page address 10000000h\.
 DIVIDE|d|Processor fault: vector 00h (division error) $address, error code 0000h\.
-NULL|n|Processor fault: vector 0Eh (page fault) $address, error code 0002h, page address 00000000h\." ;;
+NULL|n|Processor fault: vector 0Eh (page fault) $address, error code 0002h, page address 00000000h\.
+STACK|s|Processor fault: vector 08h (double fault) $address, error code 0000h, stack pointer 004[0-9A-F]\{5\}h, page address 004[0-9A-F]\{5\}h\." ;;
   dpmi|vcpi-dpmi) faults="PAGE||Processor fault: vector 0Eh (page fault) $address, error code 0006h\.
 DIVIDE|d|Processor fault: vector 00h (division error) $address, error code 0000h\.
 NULL|n|Processor fault: vector 0Eh (page fault) $address, error code 0006h\.
@@ -30,6 +31,8 @@ esac
 # key (QEMU's name) | a keystroke left for the shell afterwards
 keys='ctrl-c|none
 ctrl-pause|none
+ctrl-s|none
+ctrl-p|none
 a|left'
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
