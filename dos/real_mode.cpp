@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "dos/real_mode.h"
 
+#include "dos/io_ports.h"
+
 namespace dos {
 
 const LoaderServices* loader_services;
@@ -37,6 +39,35 @@ bool take_control_keys() {
   }
 }
 
+// The keyboard's interrupt (IRQ 1) held at the master interrupt
+// controller for the object's life: a keystroke that comes meanwhile waits
+// in the keyboard controller, and reaches the BIOS queue when it ends.
+class KeyboardInterruptHeld {
+ public:
+  KeyboardInterruptHeld() : mask_(in_byte(kMasterMaskPort)) { out_byte(kMasterMaskPort, mask_ | kKeyboardIrqBit); }
+  ~KeyboardInterruptHeld() { out_byte(kMasterMaskPort, mask_); }
+  KeyboardInterruptHeld(const KeyboardInterruptHeld&) = delete;
+  KeyboardInterruptHeld& operator=(const KeyboardInterruptHeld&) = delete;
+
+ private:
+  static constexpr uint16_t kMasterMaskPort = 0x21;
+  static constexpr uint8_t kKeyboardIrqBit = 0x02;
+  uint8_t mask_;
+};
+
+void call_with_registers(uint8_t vector, pc::Registers& regs) {
+  RealModeRegisters rm{};
+  rm.eax = regs.ax;
+  rm.ebx = regs.bx;
+  rm.ecx = regs.cx;
+  rm.edx = regs.dx;
+  real_mode_interrupt(vector, rm);
+  regs.ax = static_cast<uint16_t>(rm.eax);
+  regs.bx = static_cast<uint16_t>(rm.ebx);
+  regs.cx = static_cast<uint16_t>(rm.ecx);
+  regs.dx = static_cast<uint16_t>(rm.edx);
+}
+
 }  // namespace
 
 void real_mode_interrupt(uint8_t vector, RealModeRegisters& regs) {
@@ -50,24 +81,18 @@ void real_mode_interrupt(uint8_t vector, RealModeRegisters& regs) {
 void real_mode_interrupt(uint8_t vector, pc::Registers& regs) {
   // The key test: a control key is taken before DOS sees it and answers as
   // a keystroke would (it ends the demo); DOS is asked about the others,
-  // which stay queued for the shell. One that came just before DOS looked
-  // (and that DOS left queued) is taken after.
-  const bool key_test = vector == pc::kDosVector && pc::high_byte(regs.ax) == pc::kCheckInputStatus;
-  if (key_test && take_control_keys()) {
-    regs.ax = pc::make_word(pc::kCheckInputStatus, pc::kCharacterWaiting);
+  // which stay queued for the shell. No keystroke reaches the queue from
+  // the look to the end of DOS's, so DOS never sees a control key.
+  if (vector == pc::kDosVector && pc::high_byte(regs.ax) == pc::kCheckInputStatus) {
+    const KeyboardInterruptHeld keyboard_held;
+    if (take_control_keys()) {
+      regs.ax = pc::make_word(pc::kCheckInputStatus, pc::kCharacterWaiting);
+    } else {
+      call_with_registers(vector, regs);
+    }
     return;
   }
-  RealModeRegisters rm{};
-  rm.eax = regs.ax;
-  rm.ebx = regs.bx;
-  rm.ecx = regs.cx;
-  rm.edx = regs.dx;
-  real_mode_interrupt(vector, rm);
-  regs.ax = static_cast<uint16_t>(rm.eax);
-  regs.bx = static_cast<uint16_t>(rm.ebx);
-  regs.cx = static_cast<uint16_t>(rm.ecx);
-  regs.dx = static_cast<uint16_t>(rm.edx);
-  if (key_test && take_control_keys()) regs.ax = pc::make_word(pc::kCheckInputStatus, pc::kCharacterWaiting);
+  call_with_registers(vector, regs);
 }
 
 void return_to_dos(int status) {
