@@ -1,14 +1,15 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# qemu_fault_test.sh KIT CONFIG BLOB MESH FAULTTST VIDMODE XMSFREE KEYWAIT: under a
-# VCPI server or a DPMI host (CONFIG vcpi, dpmi or vcpi-dpmi), from one batch
-# file: BLOB.EXE on MESH ended by Ctrl-C, Ctrl-Break, Ctrl-S, Ctrl-P and an ordinary
-# key, each with status 0 and only the ordinary key left for the shell; FAULTTST.EXE's
-# faults, each reported with its vector and address, status 251; the screen
-# back in text mode, and the XMS driver's free memory the same before and
-# after. Under VCPI the loader's own handlers see the page
-# address, a null write and a stack overflow (a double fault); under DPMI the host passes the exceptions on
-# (its page fault from ring 3 has error code 6, and no page address).
+# qemu_fault_test.sh KIT CONFIG BLOB MESH FAULTTST VIDMODE XMSFREE KEYWAIT: under
+# a VCPI server or a DPMI host (CONFIG vcpi, dpmi or vcpi-dpmi), from one batch
+# file: BLOB.EXE on MESH ended by Ctrl-C, Ctrl-Break, Ctrl-S, Ctrl-P and an
+# ordinary key, each with status 0, nothing written, and only the ordinary key
+# left for the shell; FAULTTST.EXE's faults, each reported with its vector and
+# address, status 251; the screen back in text mode, and the XMS driver's free
+# memory the same before and after. Under VCPI the loader's own handlers see
+# the page address, a null write and a stack overflow (a double fault); under
+# DPMI the host passes the exceptions on (its page fault from ring 3 has error
+# code 6, and no page address).
 set -u
 kit=$1 config=$2 blob=$3 mesh=$4 faulttst=$5 vidmode=$6 xmsfree=$7 keywait=$8
 for tool in qemu-system-i386 socat mcopy mkfs.fat fdisk convert; do
@@ -73,6 +74,8 @@ n=0
 while IFS='|' read -r key left; do
   n=$((n + 1))
   check "KEY$n.ST" '^ended' "$key ends the demo, status 0"
+  if [ -s "$work/out/KEY$n.TXT" ]; then
+    echo "FAIL $config $key: the demo wrote '$(cat "$work/out/KEY$n.TXT")'"; failures=$((failures + 1)); fi
   found=none
   grep -q left "$work/out/KEY$n.Q" 2>/dev/null && found=left
   if [ $found = "$left" ]; then echo "ok   $config $key: keystrokes left for the shell: $left"; else
