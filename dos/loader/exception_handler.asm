@@ -42,12 +42,14 @@ nmi_stub:
     jmp reflect_irq
 
 ; Every task switch sets CR0.TS, and the next x87 instruction raises vector
-; 07h: clear it and go on (the x87 has one user). Without TS it is a fault.
+; 07h: clear it and go on (the x87 has one user). With CR0.EM it is a
+; fault. TS is not what tells them apart: an NMI's trip between the fault
+; and the test below puts CR0 back without TS.
 device_not_available_stub:
     push eax
     mov eax, cr0
-    test al, CR0_TS
-    jz .fault
+    test al, CR0_EM
+    jnz .fault
     clts
     pop eax
     iretd
@@ -69,8 +71,7 @@ vector8_task:
     SAVE_REGISTERS
     mov ax, LDATA32_SEL
     mov ds, ax
-    mov byte [rm_vector], 8
-    mov byte [rm_action], ACTION_REFLECT
+    mov ax, ACTION_REFLECT | 8 << 8
     call real_mode_trip
     RESTORE_REGISTERS
     pushfd                              ; back to the interrupted task (NT set)
@@ -130,7 +131,7 @@ exception_recorded:
     mov [fault_page_address], eax
     mov byte [exit_status], EXIT_FAULT
     mov byte [fault_happened], 1
-    mov byte [rm_action], ACTION_EXIT
+    mov al, ACTION_EXIT
     jmp real_mode_trip
 
 bits 16
@@ -189,7 +190,7 @@ fault_has_stack_pointer db 0
 TSS_EIP     equ 0x20
 TSS_ESP     equ 0x38
 EFLAGS_NT   equ 0x4000
-CR0_TS      equ 0x08
+CR0_EM      equ 0x04
 
 align 4
 vector8_stack:  times 1024 db 0

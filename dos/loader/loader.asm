@@ -104,6 +104,7 @@ load_base           dd 0        ; linear address of the loader's segment
 load_segment        dw 0
 psp_segment         dw 0
 transfer_segment    dw 0
+rm_stack_pointer    dw RM_STACK_BYTES   ; far: the real-mode stack's top, for lss
 rm_stack_segment    dw 0
 start_video_mode    db 0
 exit_status         db 0

@@ -7,11 +7,16 @@ bits 16
 
 ; Enters protected mode and starts the program; never returns.
 ; In: real mode, DS = the loader's segment, A20 on, ext_base/ext_bytes set.
+; Until pm_start has its own segments, IDTR holds switch_idt, as in a trip
+; (interrupt_reflection.asm): an NMI is noted, and one that comes before
+; the far jump has loaded CS starts pm_start again.
 enter_protected_mode:
     cli
     call prepare_descriptor_tables
     lgdt [gdtr]
-    lidt [pm_idtr]
+    mov dword [switch_rejoin], pm_start
+    movzx esp, sp                       ; switch_nmi_pm addresses its frame through ESP
+    lidt [switch_idtr]
     mov eax, cr0
     or al, 1
     mov cr0, eax
@@ -45,6 +50,16 @@ prepare_descriptor_tables:
     mov eax, [load_base]
     add eax, idt
     mov [pm_idtr + 2], eax
+    mov eax, [load_base]
+    add eax, switch_idt
+    mov [switch_idtr + 2], eax
+    movzx eax, word [rm_stack_segment]
+    shl eax, 4
+    sub eax, [load_base]
+    add eax, LOADER_STACK_TOP
+    mov [loader_stack], eax
+    mov ax, [load_segment]
+    mov [switch_idt + 8 + 2], ax        ; vector 2's segment, read in real mode
     call build_idt
     call vector8_as_task
     ; The services the program reaches, as flat addresses.
@@ -88,13 +103,24 @@ bits 32
 %endmacro
 
 ; Page tables, image copy, paging on, then the program; never returns.
-; In: protected mode, paging off, interrupts off, CS = LCODE32. Sets DS = SS
-; = LDATA32 (the loader's own stack, LOADER_STACK_TOP) and ES = FLAT_DATA.
+; In: protected mode, paging off, interrupts off, CS = LCODE32, IDTR =
+; switch_idt. Sets DS = FS = GS = SS = LDATA32 (the loader's own stack,
+; LOADER_STACK_TOP) and ES = FLAT_DATA. Runs again from the start if an NMI
+; comes before switch_rejoin is cleared; after that, an NMI's trip finds
+; every segment register a selector and protected_cr0 the mode to come
+; back to (paging off until it goes on).
 pm_start:
     mov ax, LDATA32_SEL
     mov ds, ax
-    mov ss, ax
-    LOADER_STACK_ESP
+    mov es, ax
+    mov fs, ax
+    mov gs, ax
+    lss esp, [loader_stack]             ; SS and ESP at once
+    mov eax, cr0
+    mov [protected_cr0], eax
+    mov dword [switch_rejoin], 0
+    lidt [pm_idtr]
+    call deliver_noted_nmi
     mov ax, FLAT_DATA_SEL
     mov es, ax
     ; Page directory and tables from the first 4 KB boundary of the block.
@@ -186,18 +212,19 @@ pm_start:
     mov ecx, (image_bytes + 3) / 4
     rep movsd
     pop ds
-    ; Paging on.
+    ; Paging on; protected_cr0 first, so that a trip on the way comes back
+    ; with paging on (the tables are complete) rather than off.
     mov eax, [page_directory]
     mov cr3, eax
     mov eax, cr0
     or eax, 0x80000000
+    mov [protected_cr0], eax
     mov cr0, eax
     ; A jump right after paging goes on, so that no instruction fetched
     ; before it (the 386 prefetches) runs: from here on addresses are
     ; translated, and this code's pages map to themselves.
     jmp .paged
 .paged:
-    mov [protected_cr0], eax
     ; The tasks: the program's, and the one behind vector 08h.
     mov eax, [page_directory]
     call set_task_directories
@@ -254,7 +281,7 @@ image_damaged:
 ; where return_to_dos prints pm_message. In: DS = LDATA32, interrupts off.
 pm_cannot_start:
     mov byte [exit_status], EXIT_CANNOT_START
-    mov byte [rm_action], ACTION_EXIT
+    mov al, ACTION_EXIT
     jmp real_mode_trip
 
 bits 16
@@ -287,6 +314,7 @@ block_tables        dd 0
 program_physical    dd 0
 program_pages       dd 0
 protected_cr0       dd 0
+loader_stack        dd 0, LDATA32_SEL   ; far: the loader's own stack, for lss
 services_address    dd 0
 pm_message          dd 0
 guard_page          dd 0

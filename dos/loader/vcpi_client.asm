@@ -245,8 +245,7 @@ vcpi_to_v86:
 vcpi_pm_start:
     mov ax, LDATA32_SEL
     mov ds, ax
-    mov ss, ax
-    LOADER_STACK_ESP
+    lss esp, [loader_stack]
     mov ax, FLAT_DATA_SEL
     mov es, ax
     mov dword [vcpi_switch.eip], real_mode_trip.protected_32

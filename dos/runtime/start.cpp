@@ -31,17 +31,25 @@ extern "C" [[gnu::section(".image_header"), gnu::used]] const dos::ImageHeader i
     dos::loader_layout::IMAGE_MAGIC, reinterpret_cast<uint32_t>(&_start), reinterpret_cast<uint32_t>(__image_end),
     reinterpret_cast<uint32_t>(__memory_end), reinterpret_cast<uint32_t>(__stack_guard)};
 
-// The loader jumps here with EAX = its services and an unknown stack.
+// The loader jumps here with EAX = its services and an unknown stack. SS and
+// ESP change in one instruction (lss): an NMI between two would push its
+// frame through the new SS at the old ESP.
 asm(R"(
   .text
   .globl _start
 _start:
   mov %ds, %bx
-  mov %bx, %ss
-  mov $__stack_top, %esp
+  mov %bx, initial_stack + 4
+  lss initial_stack, %esp
   push %eax
   call dos_start
   hlt
+  .data
+  .p2align 2
+initial_stack:
+  .long __stack_top
+  .word 0
+  .text
 )");
 
 void dos_start(const dos::LoaderServices* services) {

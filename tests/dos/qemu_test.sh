@@ -1,11 +1,13 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# qemu_test.sh ROOT CONFIG DOS_KIT BLOB FAULTTST VIDMODE KEYWAIT XMSFREE EMFLAG: one
-# FreeDOS boot in QEMU (tests/dos/dos_qemu.sh, CONFIG raw or xms) runs from
-# one batch file:
+# qemu_test.sh ROOT CONFIG DOS_KIT BLOB FAULTTST VIDMODE KEYWAIT XMSFREE EMFLAG
+#   NMICOUNT: one FreeDOS boot in QEMU (tests/dos/dos_qemu.sh, CONFIG raw or
+#   xms) runs from one batch file:
 #   BLOB.EXE on the stock blob, ended by each key of the table below: status
 #   0, nothing written, the control keys taken (none left for the shell,
-#   where DOS would act on them), an ordinary key left queued;
+#   where DOS would act on them), an ordinary key left queued; an NMI on the
+#   way reaches the real-mode NMI handler (NMICOUNT.COM's, which counts)
+#   exactly once, and the demo runs on;
 #   FAULTTST.EXE's faults, each reported with status 251, and its end
 #   through DOS behind the loader's back, with DOS's status;
 #   BLOB.EXE with CR0.EM set (as on a 386 without a coprocessor): refused
@@ -15,8 +17,16 @@
 # A key that does not end the demo leaves it running: the boot runs out of
 # time and every later case fails. (FreeCOM opens a line's redirection
 # before it tests the IF: a file is made, empty, either way.)
+# NMI_BURST=N adds a case of N NMIs a few milliseconds apart, each counted
+# (QEMU holds back one that comes while another is handled: 1 to N). It is
+# not in the suite: QEMU lets an NMI in right after a MOV SS, which no
+# processor does, and the firmware's interrupt entry moves SS and ESP in two
+# instructions; an NMI between them pushes its frame through the firmware's
+# SS at the interrupted stack's ESP, where there may be no memory to hold
+# it, and its IRET jumps to what it reads back. Now and then a burst hits
+# that, whatever program runs.
 set -u
-root=$1 config=$2 kit=$3 blob=$4 faulttst=$5 vidmode=$6 keywait=$7 xmsfree=$8 emflag=$9
+root=$1 config=$2 kit=$3 blob=$4 faulttst=$5 vidmode=$6 keywait=$7 xmsfree=$8 emflag=$9 nmicount=${10}
 for tool in qemu-system-i386 socat mcopy mkfs.fat fdisk convert identify; do
   command -v $tool >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -30,14 +40,18 @@ cp "$vidmode" "$work/c/VIDMODE.COM"
 cp "$keywait" "$work/c/KEYWAIT.COM"
 cp "$xmsfree" "$work/c/XMSFREE.COM"
 cp "$emflag" "$work/c/EMFLAG.COM"
+cp "$nmicount" "$work/c/NMICOUNT.COM"
 cp "$root/tests/stock/blob.x" "$work/c/"
 
-# keys (QEMU's names) | a keystroke left for the shell afterwards
-keys='ctrl-c|none
-ctrl-pause|none
-ctrl-s|none
-ctrl-p|none
-a|left'
+# keys (QEMU's names; nmi: a non-maskable interrupt) | a keystroke left for
+# the shell afterwards | the NMIs the real-mode handler counts, lowest-highest
+keys='ctrl-c|none|
+ctrl-pause|none|
+ctrl-s|none|
+ctrl-p|none|
+a|left|
+nmi a|left|1-1'
+[ -n "${NMI_BURST:-}" ] && keys+=$'\n'"nmi*$NMI_BURST a|left|1-$NMI_BURST"
 # name | FAULTTST's argument | its exit status | the message
 faults='PAGE||251|Processor fault: vector 0Eh (page fault) at address 004[0-9A-F]\{5\}h, error code 0002h, page address 10000000h\.
 DIVIDE|d|251|Processor fault: vector 00h (division error) at address 004[0-9A-F]\{5\}h, error code 0000h\.
@@ -48,10 +62,12 @@ DOSEND|q|7|DOS ended the program behind the loader.s back\.'
 {
   echo "XMSFREE.COM > XMS1.TXT"
   n=0
-  while IFS='|' read -r key left; do
+  while IFS='|' read -r key left nmis; do
     n=$((n + 1))
+    [ -z "$nmis" ] || echo "NMICOUNT.COM i"
     echo "BLOB.EXE > KEY$n.TXT"
     echo "IF NOT ERRORLEVEL 1 ECHO ended> KEY$n.ST"
+    [ -z "$nmis" ] || echo "NMICOUNT.COM > KEY$n.NMI"
     echo "KEYWAIT.COM"
     echo "IF ERRORLEVEL 1 ECHO left> KEY$n.Q"
   done <<<"$keys"
@@ -77,9 +93,15 @@ check() {  # check FILE PATTERN WHAT
     echo "FAIL $3: $(cat "$work/out/$1" 2>/dev/null)"; failures=$((failures + 1)); fi
 }
 n=0
-while IFS='|' read -r key left; do
+while IFS='|' read -r key left nmis; do
   n=$((n + 1))
   check "KEY$n.ST" '^ended' "$key ends the demo, status 0"
+  if [ -n "$nmis" ]; then
+    count=$(tr -dc 0-9 <"$work/out/KEY$n.NMI" 2>/dev/null)
+    if [ -n "$count" ] && [ "$count" -ge "${nmis%-*}" ] && [ "$count" -le "${nmis#*-}" ]; then
+      echo "ok   $key: NMIs at the real-mode handler: $count"; else
+      echo "FAIL $key: NMIs at the real-mode handler: '$count', not $nmis"; failures=$((failures + 1)); fi
+  fi
   found=none
   grep -q left "$work/out/KEY$n.Q" 2>/dev/null && found=left
   if [ $found = "$left" ]; then echo "ok   $key: keystrokes left for the shell: $left"; else
