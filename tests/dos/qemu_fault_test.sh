@@ -4,7 +4,7 @@
 # a VCPI server or a DPMI host (CONFIG vcpi, dpmi or vcpi-dpmi), from one batch
 # file: BLOB.EXE on MESH ended by Ctrl-C, Ctrl-Break, Ctrl-S, Ctrl-P and an
 # ordinary key, each with status 0, nothing written, and only the ordinary key
-# left for the shell; FAULTTST.EXE's faults, each reported with its vector and
+# left for the shell; an NMI during the demo, which runs on; FAULTTST.EXE's faults, each reported with its vector and
 # address, status 251; the screen back in text mode, and the XMS driver's free
 # memory the same before and after. Under VCPI the loader's own handlers see
 # the page address, a null write and a stack overflow (a double fault); under
@@ -29,12 +29,14 @@ NULL|n|Processor fault: vector 0Eh (page fault) $address, error code 0006h\.
 STACK|s|Processor fault: vector 0Eh (page fault) $address, error code 0006h\." ;;
   *) echo "qemu_fault_test.sh: CONFIG is vcpi, dpmi or vcpi-dpmi" >&2; exit 2 ;;
 esac
-# key (QEMU's name) | a keystroke left for the shell afterwards
+# keys (QEMU's names; nmi: a non-maskable interrupt, which the demo must
+# survive) | a keystroke left for the shell afterwards
 keys='ctrl-c|none
 ctrl-pause|none
 ctrl-s|none
 ctrl-p|none
-a|left'
+a|left
+nmi a|left'
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/c"
