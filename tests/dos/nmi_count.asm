@@ -53,8 +53,7 @@ report:
     mov al, 2
     jne .exit
     ; The count, in decimal.
-    mov ax, [es:count]
-    mov dx, [es:count + 2]
+    mov eax, [es:count]
     push es
     call print_decimal
     mov dx, line_end
@@ -76,30 +75,6 @@ report:
     mov ah, 0x4C
     int 0x21
 
-; Writes DX:AX in decimal.
-print_decimal:
-    mov bx, 10
-    xor cx, cx
-.divide:
-    push ax
-    mov ax, dx
-    xor dx, dx
-    div bx                              ; high word
-    mov si, ax
-    pop ax
-    div bx                              ; low word, with the high word's remainder
-    push dx
-    inc cx
-    mov dx, si
-    mov di, ax
-    or di, dx
-    jnz .divide
-.digit:
-    pop dx
-    add dl, '0'
-    mov ah, 0x02
-    int 0x21
-    loop .digit
-    ret
+%include "print_decimal.inc"
 
 line_end db 13, 10, '$'

@@ -14,12 +14,13 @@ org 0x100
     xor bl, bl
     call far [entry]
     push ax                     ; largest block
-    mov ax, dx                  ; total
+    movzx eax, dx               ; total
     call print_decimal
     mov dl, ' '
     mov ah, 0x02
     int 0x21
     pop ax
+    movzx eax, ax
     call print_decimal
     mov dx, line_end
     jmp .print
@@ -31,24 +32,7 @@ org 0x100
     mov ax, 0x4C00
     int 0x21
 
-; Writes AX in decimal.
-print_decimal:
-    mov bx, 10
-    xor cx, cx
-.divide:
-    xor dx, dx
-    div bx
-    push dx
-    inc cx
-    test ax, ax
-    jnz .divide
-.digit:
-    pop dx
-    add dl, '0'
-    mov ah, 0x02
-    int 0x21
-    loop .digit
-    ret
+%include "print_decimal.inc"
 
 entry dd 0
 none db 'none'
