@@ -12,10 +12,8 @@
 # code 6, and no page address).
 set -u
 kit=$1 config=$2 blob=$3 mesh=$4 faulttst=$5 vidmode=$6 xmsfree=$7 keywait=$8
-for tool in qemu-system-i386 socat mcopy mkfs.fat fdisk convert; do
-  command -v $tool >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-[ -f "$kit/freedos.img.gz" ] || { echo "skipped: no FreeDOS kit at $kit"; exit 77; }
+. "$(dirname "$0")/qemu_prelude.sh"
+skip_without_qemu "$kit"
 address='at address 004[0-9A-F]\{5\}h'
 # name | FAULTTST's argument | the message
 case $config in
@@ -67,11 +65,7 @@ key_names=$(cut -d'|' -f1 <<<"$keys" | tr '\n' ' ')
 DOS_KIT=$kit KEYS=$key_names OUT="$work/out" TIME=480 "$(dirname "$0")/dos_qemu.sh" "$work/c" "$config" CALL RUN.BAT \
   >"$work/qemu.log" 2>&1
 status=$?
-failures=0
-check() {  # check FILE PATTERN WHAT
-  if grep -q "$2" "$work/out/$1" 2>/dev/null; then echo "ok   $config $3"; else
-    echo "FAIL $config $3: $(cat "$work/out/$1" 2>/dev/null)"; failures=$((failures + 1)); fi
-}
+label=$config
 n=0
 while IFS='|' read -r key left; do
   n=$((n + 1))

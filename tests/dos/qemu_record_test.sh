@@ -17,10 +17,8 @@ xmsfree=$8 keywait=$9
 shift 9
 stock=$1
 shift
-for tool in qemu-system-i386 socat mcopy mkfs.fat fdisk convert; do
-  command -v $tool >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-[ -f "$kit/freedos.img.gz" ] || { echo "skipped: no FreeDOS kit at $kit"; exit 77; }
+. "$(dirname "$0")/qemu_prelude.sh"
+skip_without_qemu "$kit"
 work=$(mktemp -d)
 mkdir "$work/c"
 cp "$blobrec" "$work/c/BLOBREC.EXE"

@@ -6,10 +6,8 @@
 # on standard output, exit status 250, no frames, and DOS back at the prompt.
 set -u
 kit=$1 blobrec=$2
-for tool in qemu-system-i386 socat mcopy mkfs.fat fdisk convert; do
-  command -v $tool >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-[ -f "$kit/freedos.img.gz" ] || { echo "skipped: no FreeDOS kit at $kit"; exit 77; }
+. "$(dirname "$0")/qemu_prelude.sh"
+skip_without_qemu "$kit"
 work=$(mktemp -d)
 mkdir "$work/c"
 cp "$blobrec" "$work/c/BLOBREC.EXE"

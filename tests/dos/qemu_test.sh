@@ -27,10 +27,8 @@
 # that, whatever program runs.
 set -u
 root=$1 config=$2 kit=$3 blob=$4 faulttst=$5 vidmode=$6 keywait=$7 xmsfree=$8 emflag=$9 nmicount=${10}
-for tool in qemu-system-i386 socat mcopy mkfs.fat fdisk convert identify; do
-  command -v $tool >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-[ -f "$kit/freedos.img.gz" ] || { echo "skipped: no FreeDOS kit at $kit"; exit 77; }
+. "$(dirname "$0")/qemu_prelude.sh"
+skip_without_qemu "$kit" identify
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/c"
@@ -87,11 +85,6 @@ key_names=$(cut -d'|' -f1 <<<"$keys" | tr '\n' ' ')
 DOS_KIT=$kit KEYS=$key_names OUT="$work/out" MEM=16 TIME=480 \
   "$root/tests/dos/dos_qemu.sh" "$work/c" "$config" CALL RUN.BAT >"$work/qemu.log" 2>&1
 last_status=$?
-failures=0
-check() {  # check FILE PATTERN WHAT
-  if grep -q "$2" "$work/out/$1" 2>/dev/null; then echo "ok   $3"; else
-    echo "FAIL $3: $(cat "$work/out/$1" 2>/dev/null)"; failures=$((failures + 1)); fi
-}
 n=0
 while IFS='|' read -r key left nmis; do
   n=$((n + 1))

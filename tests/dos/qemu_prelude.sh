@@ -1,0 +1,23 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the QEMU tests (sh or bash): what a boot needs, and the check of
+# a file it left.
+
+# skip_without_qemu KIT [TOOL...]: exits 77 (skipped) unless QEMU, the tools
+# dos_qemu.sh uses, each further TOOL and the FreeDOS kit at KIT are there.
+skip_without_qemu() {
+  qemu_kit=$1
+  shift
+  for tool in qemu-system-i386 socat mcopy mkfs.fat fdisk convert "$@"; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+  done
+  [ -f "$qemu_kit/freedos.img.gz" ] || { echo "skipped: no FreeDOS kit at $qemu_kit"; exit 77; }
+}
+
+# check FILE PATTERN WHAT: "ok" if a line of $work/out/FILE matches PATTERN,
+# else "FAIL" with the file's text, counted in failures; $label, where set,
+# leads each line.
+failures=0
+check() {
+  if grep -q "$2" "$work/out/$1" 2>/dev/null; then echo "ok   ${label:+$label }$3"; else
+    echo "FAIL ${label:+$label }$3: $(cat "$work/out/$1" 2>/dev/null)"; failures=$((failures + 1)); fi
+}
