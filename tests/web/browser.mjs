@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the page's tests in Chromium (and the page's benchmark) share: the
-// servers on 127.0.0.1 and the headless browser.
+// servers on 127.0.0.1, the headless browser, and the checks with their tally.
 
 import { spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -38,4 +39,30 @@ export function launchChromium(puppeteer, executablePath) {
            `--user-data-dir=${fs.mkdtempSync(path.join(os.tmpdir(), 'blob-chromium-'))}`,
            ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
   });
+}
+
+// Waits until `condition` holds in the page (polled every 20 ms), at most
+// `seconds`; resolves to its value.
+export const until = (page, condition, seconds, ...args) =>
+  page.waitForFunction(condition, { timeout: seconds * 1000, polling: 20 }, ...args);
+
+export const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+// The checks: each failure said as it comes, the tally by finish().
+let passed = 0, failed = 0;
+export function check(ok, what, detail = '') {
+  if (ok) passed++;
+  else { failed++; console.log(`FAIL: ${what}${detail ? `\n  ${detail}` : ''}`); }
+  return ok;
+}
+
+// Runs `body`; an error it throws is a failed check named `name`.
+export async function test(name, body) {
+  try { await body(); } catch (error) { check(false, name, error.stack); }
+}
+
+// Says the tally and exits: status 0 only if no check failed.
+export function finish() {
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
 }

@@ -9,26 +9,17 @@
 // going as it was.
 
 import { execFileSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import puppeteer from 'puppeteer-core';
 
-import { launchChromium, serve } from './browser.mjs';
+import { check, finish, launchChromium, serve, sha256, test, until } from './browser.mjs';
 
 const { values: arg } = parseArgs({ options: {
   chromium: { type: 'string' }, web: { type: 'string' }, work: { type: 'string' }, 'blob-import': { type: 'string' },
   root: { type: 'string' },
 } });
-
-let passed = 0, failed = 0;
-function check(ok, what, detail = '') {
-  if (ok) passed++;
-  else { failed++; console.log(`FAIL: ${what}${detail ? `\n  ${detail}` : ''}`); }
-  return ok;
-}
-const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
 // A cube of eight corners, its six sides as quads (triangulated by the
 // importer) or as twelve triangles, each wound outwards.
@@ -121,12 +112,7 @@ async function open(url) {
   await page.goto(url);
   return page;
 }
-const until = (page, condition, seconds, ...args) =>
-  page.waitForFunction(condition, { timeout: seconds * 1000, polling: 20 }, ...args);
 const status = (page) => page.$eval('#status', (e) => e.textContent);
-async function test(name, body) {
-  try { await body(); } catch (error) { check(false, name, error.stack); }
-}
 
 const ways = {
   'the file button': async (page, name, file) => {
@@ -220,5 +206,4 @@ await test('the stock page', async () => {
 
 check(problems.length === 0, 'no console errors on any page', problems.join('\n  '));
 await browser.close();
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();

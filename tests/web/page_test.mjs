@@ -7,13 +7,12 @@
 // written out beside the expected one as NAME-actual.png.
 
 import { spawnSync, execFileSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import puppeteer from 'puppeteer-core';
 
-import { launchChromium, serve } from './browser.mjs';
+import { check, finish, launchChromium, serve, sha256, test, until } from './browser.mjs';
 
 const { values: arg } = parseArgs({ options: {
   chromium: { type: 'string' }, web: { type: 'string' }, work: { type: 'string' }, root: { type: 'string' },
@@ -23,14 +22,6 @@ const kFrames = 300;
 const out = arg.out ?? path.join(process.cwd(), 'web-page-test');
 fs.rmSync(out, { recursive: true, force: true });
 fs.mkdirSync(out, { recursive: true });
-
-let passed = 0, failed = 0;
-function check(ok, what, detail = '') {
-  if (ok) passed++;
-  else { failed++; console.log(`FAIL: ${what}${detail ? `\n  ${detail}` : ''}`); }
-  return ok;
-}
-const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
 // The meshes: the stock one, the regression fixtures, and broken ones whose
 // messages the text screen must show.
@@ -105,8 +96,6 @@ async function open(url, viewport = { width: 800, height: 600 }, { quiet = false
   await page.goto(url);
   return page;
 }
-const until = (page, condition, seconds, ...args) =>
-  page.waitForFunction(condition, { timeout: seconds * 1000, polling: 20 }, ...args);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The picture the page keeps (indices and DAC values) and the canvas's, read once.
@@ -153,10 +142,6 @@ async function pictureInView(page) {
     }
     return 'same';
   });
-}
-
-async function test(name, body) {
-  try { await body(); } catch (error) { check(false, name, error.stack); }
 }
 
 // ?frames=300 on every mesh: the same frames and output as blob-record.
@@ -548,5 +533,4 @@ await test('blob.html from disk', async () => {
 check(problems.length === 0, 'no console errors on any page', problems.join('\n  '));
 
 await browser.close();
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();

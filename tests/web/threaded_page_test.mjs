@@ -6,26 +6,18 @@
 // byte for byte, on the stock blob and on a bigger one.
 
 import { execFileSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import puppeteer from 'puppeteer-core';
 
-import { launchChromium, serve } from './browser.mjs';
+import { check, finish, launchChromium, serve, test } from './browser.mjs';
 
 const { values: arg } = parseArgs({ options: {
   chromium: { type: 'string' }, web: { type: 'string' }, work: { type: 'string' }, root: { type: 'string' },
   blobgen: { type: 'string' },
 } });
 const kFrames = 200;
-
-let passed = 0, failed = 0;
-function check(ok, what, detail = '') {
-  if (ok) passed++;
-  else { failed++; console.log(`FAIL: ${what}${detail ? `\n  ${detail}` : ''}`); }
-  return ok;
-}
 
 // A folder per mesh with the page's files and that mesh as blob.x.
 const site = path.join(arg.work, 'site');
@@ -44,9 +36,6 @@ const plain = await serve('python3', ['-u', '-m', 'http.server', '0', '--bind', 
 
 const browser = await launchChromium(puppeteer, arg.chromium);
 const problems = [];
-async function test(name, body) {
-  try { await body(); } catch (error) { check(false, name, error.stack); }
-}
 
 // Frame kFrames of `mesh` on the page at `base`: the SHA-256 of its indices
 // and DAC values, the scripts the page asked for, and the workers running.
@@ -87,5 +76,4 @@ for (const mesh of Object.keys(meshes)) {
 
 check(problems.length === 0, 'no console errors on any page', problems.join('\n  '));
 await browser.close();
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();
