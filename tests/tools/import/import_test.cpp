@@ -51,6 +51,13 @@ std::string fresh_folder(const std::string& name) {
   return folder;
 }
 
+// Writes `model` into `folder` as model.ply or model.obj; returns the name.
+std::string write_model(const Model& model, const std::string& folder, bool ply) {
+  const std::string file = ply ? "model.ply" : "model.obj";
+  (ply ? write_ply : write_obj)(model, folder + "/" + file);
+  return file;
+}
+
 std::string read_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -411,12 +418,7 @@ TEST(ImportOrientation, InsideOutAndFlippedPatchesComeOutFacingOutward) {
   };
   const std::string folder = fresh_folder("orientation");
   for (const Case& c : cases) {
-    const std::string file = c.ply ? "model.ply" : "model.obj";
-    if (c.ply) {
-      write_ply(c.model, folder + "/" + file);
-    } else {
-      write_obj(c.model, folder + "/" + file);
-    }
+    const std::string file = write_model(c.model, folder, c.ply);
     const ImportRun run = import_ok(folder, file);
     for (const std::string& part : c.summary) EXPECT_NE(run.out.find(part), std::string::npos) << c.name << ": " << run.out;
     ReadBack back(folder + "/blob.x");
@@ -608,12 +610,7 @@ TEST(ImportSimplify, WhereTheTargetCannotBeMetTheSurfaceStaysWholeAndTheSummaryS
   };
   const std::string folder = fresh_folder("simplify-floor");
   for (const Case& c : cases) {
-    const std::string file = c.ply ? "model.ply" : "model.obj";
-    if (c.ply) {
-      write_ply(c.model, folder + "/" + file);
-    } else {
-      write_obj(c.model, folder + "/" + file);
-    }
+    const std::string file = write_model(c.model, folder, c.ply);
     const ImportRun run = import_ok(folder, file, {"--max-triangles", c.max_triangles});
     for (const std::string& part : c.summary) EXPECT_NE(run.out.find(part), std::string::npos) << c.name << ": " << run.out;
     ReadBack back(folder + "/blob.x");
