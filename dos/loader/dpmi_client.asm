@@ -352,7 +352,7 @@ dpmi_start_32:
     mov ax, [cs:dpmi_data32]
     mov ds, ax
     mov ss, ax
-    LOADER_STACK_ESP
+    mov esp, [loader_stack]             ; the offset: the selectors are the host's
     mov es, [dpmi_program_data]
     mov esi, image
     cmp dword [esi + IMAGE_MAGIC_OFS], IMAGE_MAGIC

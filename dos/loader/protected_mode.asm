@@ -53,11 +53,6 @@ prepare_descriptor_tables:
     mov eax, [load_base]
     add eax, switch_idt
     mov [switch_idtr + 2], eax
-    movzx eax, word [rm_stack_segment]
-    shl eax, 4
-    sub eax, [load_base]
-    add eax, LOADER_STACK_TOP
-    mov [loader_stack], eax
     mov ax, [load_segment]
     mov [switch_idt + 8 + 2], ax        ; vector 2's segment, read in real mode
     call build_idt
@@ -91,16 +86,6 @@ set_descriptor_base:
     ret
 
 bits 32
-
-; ESP = the loader's own stack in 32-bit code: LOADER_STACK_TOP in the
-; real-mode stack's segment, as an offset from load_base (the base of the
-; loader's 32-bit data segment). In: DS = the loader's data. Changes ESP only.
-%macro LOADER_STACK_ESP 0
-    movzx esp, word [rm_stack_segment]
-    shl esp, 4
-    sub esp, [load_base]
-    add esp, LOADER_STACK_TOP
-%endmacro
 
 ; Page tables, image copy, paging on, then the program; never returns.
 ; In: protected mode, paging off, interrupts off, CS = LCODE32, IDTR =
@@ -314,7 +299,9 @@ block_tables        dd 0
 program_physical    dd 0
 program_pages       dd 0
 protected_cr0       dd 0
-loader_stack        dd 0, LDATA32_SEL   ; far: the loader's own stack, for lss
+; The loader's own stack in 32-bit code, far, for lss: LOADER_STACK_TOP in
+; the real-mode stack's segment, as an offset in the loader's data.
+loader_stack        dd stack_paragraph * 16 + LOADER_STACK_TOP, LDATA32_SEL
 services_address    dd 0
 pm_message          dd 0
 guard_page          dd 0
