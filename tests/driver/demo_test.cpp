@@ -17,6 +17,7 @@
 #include "machine/memory.h"
 #include "display/frame_buffer.h"
 #include "raster/reflection_map.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -146,17 +147,8 @@ std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> 
 // Each test runs in a folder of its own: the program reads "blob.x" from the
 // current folder, and tests run in parallel.
 class RunDemo : public testing::Test {
- protected:
-  void SetUp() override {
-    home_ = std::filesystem::current_path();
-    const auto folder = home_ / (std::string("run-demo-") + testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-  }
-  void TearDown() override { std::filesystem::current_path(home_); }
-
  private:
-  std::filesystem::path home_;
+  test::InScratchFolder folder_;
 };
 
 TEST_F(RunDemo, StartsUpRunsFramesUntilTheKeyAndShutsDown) {
