@@ -25,7 +25,7 @@
 #include "geometry/transform.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "pc/jobs.h"
+#include "jobs/jobs.h"
 #include "raster/face_rasterizer.h"
 #include "display/frame_buffer.h"
 #include "raster/reflection_map.h"

@@ -7,7 +7,7 @@
 #include "display/frame_buffer.h"
 #include "driver/face_drawing.h"
 #include "driver/settings.h"
-#include "pc/jobs.h"
+#include "jobs/jobs.h"
 #include "raster/face_rasterizer.h"
 
 namespace driver {

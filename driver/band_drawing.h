@@ -23,7 +23,7 @@ geometry::FaceSpan* band_face_spans();
 // Draws `list` (faces of mesh::the_mesh, whose spans the last transform left
 // in band_face_spans()) exactly as draw_in_order does, with
 // the screen cut into `bands` bands (1 ... 200) of whole rows, drawn on
-// `workers` threads of pc/jobs.h: each band draws, in the list's order, the
+// `workers` threads of jobs/jobs.h: each band draws, in the list's order, the
 // rows within it of every face that reaches it. Which rows a face reaches
 // is worked out once per face. The bands' heights follow the rows that the
 // last frame's faces covered, so that they hold about equal work.

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "driver/depth_sort.h"
-#include "pc/jobs.h"
+#include "jobs/jobs.h"
 
 namespace driver {
 

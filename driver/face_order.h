@@ -34,7 +34,7 @@ void select_visible_faces(const mesh::Mesh& mesh, FaceList& list);
 bool reserve_order_space(int32_t face_count, int workers);
 
 // select_visible_faces and then sort_far_to_near (driver/depth_sort.h), spread over `workers`
-// threads of pc/jobs.h: the same list for any number of workers. The faces'
+// threads of jobs/jobs.h: the same list for any number of workers. The faces'
 // depths are read from `mesh`, which must be mesh::the_mesh when one worker
 // or no working space makes it call the two.
 void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers);

@@ -7,7 +7,7 @@
 
 #include "geometry/settings.h"
 #include "geometry/sine_cosine.h"
-#include "pc/jobs.h"
+#include "jobs/jobs.h"
 
 namespace geometry {
 

@@ -13,7 +13,7 @@ namespace geometry {
 // A vertex at or behind the eye (z + distance <= 0) has no screen position:
 // its sx and sy become NaN, which the rasterizer does not draw.
 // Every face index must name a vertex of `mesh`. The work is spread over
-// `workers` threads of pc/jobs.h, with the same results for any number.
+// `workers` threads of jobs/jobs.h, with the same results for any number.
 // With `spans`, spans[i] becomes face i's FaceSpan.
 struct FaceSpan;
 void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c,

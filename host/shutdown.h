@@ -47,7 +47,7 @@ void run_shutdown_steps();
 // own act (SIGPIPE, SIGXFSZ, SIGSYS, SIGTRAP) still come through.
 // This holds them off the whole process only because no other thread takes
 // them: the jobs' helper threads start with every signal blocked
-// (pc/thread_pool.h), and the window's thread that runs the program holds
+// (jobs/thread_pool.h), and the window's thread that runs the program holds
 // them off with this class for its whole life.
 class ShutdownSignalsHeldOff {
  public:

@@ -19,7 +19,7 @@
 #include "driver/settings.h"
 #include "geometry/transform.h"
 #include "mesh/mesh_reader.h"
-#include "pc/jobs.h"
+#include "jobs/jobs.h"
 #include "raster/reflection_map.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/thread_count.h"
+#include "jobs/thread_count.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "pc/pacing.h"
+#include "jobs/pacing.h"
 
 namespace {
 

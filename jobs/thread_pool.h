@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The desktop's pool of threads behind the jobs (pc/jobs.h): the caller's
+// The desktop's pool of threads behind the jobs (jobs/jobs.h): the caller's
 // thread and helper threads 1 ... helpers, each helper with a doorbell.
 //
 // A call is open while its jobs are being taken: the caller rings helpers
@@ -44,7 +44,7 @@
 #include <thread>
 #include <vector>
 
-#include "pc/jobs.h"
+#include "jobs/jobs.h"
 
 namespace jobs {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pc/jobs.h"
+#include "jobs/jobs.h"
 
 namespace {
 

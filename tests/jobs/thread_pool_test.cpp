@@ -12,7 +12,7 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include "pc/thread_pool.h"
+#include "jobs/thread_pool.h"
 
 namespace {
 

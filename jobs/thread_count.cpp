@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "pc/thread_count.h"
+#include "jobs/thread_count.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "pc/thread_pool.h"
+#include "jobs/thread_pool.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The desktop's jobs: a pool of threads (pc/thread_pool.h) started on first
+// The desktop's jobs: a pool of threads (jobs/thread_pool.h) started on first
 // use. Between calls the helpers spin a little (the frame's stages follow
 // each other closely), then sleep on a futex until the next call, so an idle
 // program costs nothing; a paced program that keeps them mostly idle runs
-// alone (pc/pacing.h).
+// alone (jobs/pacing.h).
 
 #include <chrono>
 #include <cstdio>
@@ -11,10 +11,10 @@
 #include <thread>
 #include <time.h>
 
-#include "pc/jobs.h"
-#include "pc/pacing.h"
-#include "pc/thread_count.h"
-#include "pc/thread_pool.h"
+#include "jobs/jobs.h"
+#include "jobs/pacing.h"
+#include "jobs/thread_count.h"
+#include "jobs/thread_pool.h"
 
 namespace jobs {
 

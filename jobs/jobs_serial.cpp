@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The jobs where there is one thread: each runs in turn on the caller's.
 
-#include "pc/jobs.h"
+#include "jobs/jobs.h"
 
 namespace jobs {
 
