@@ -14,7 +14,7 @@
 
 #include "machine/front_end.h"
 #include "host/half_block_picture.h"
-#include "host/picture_fit.h"
+#include "picture/picture_fit.h"
 #include "host/terminal_capabilities.h"
 #include "host/terminal_guard.h"
 

@@ -26,8 +26,8 @@
 #endif
 
 #include "machine/dac_colour.h"
-#include "host/picture_fit.h"
-#include "host/sharp_scaling.h"
+#include "picture/picture_fit.h"
+#include "picture/sharp_scaling.h"
 #include "host/shutdown.h"
 #include "host/window_keys.h"
 
