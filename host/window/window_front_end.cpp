@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/window_front_end.h"
+#include "host/window/window_front_end.h"
 
 #include <SDL.h>
 
@@ -29,7 +29,7 @@
 #include "picture/picture_fit.h"
 #include "picture/sharp_scaling.h"
 #include "host/shutdown.h"
-#include "host/window_keys.h"
+#include "host/window/window_keys.h"
 
 namespace host {
 namespace {
