@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "host/headless_front_end.h"
-#include "host/terminal_front_end.h"
+#include "host/terminal/terminal_front_end.h"
 #if BLOB_HAVE_WINDOW
-#include "host/window_front_end.h"
+#include "host/window/window_front_end.h"
 #endif
 
 namespace host {

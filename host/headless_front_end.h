@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "machine/front_end.h"
-#include "host/terminal_guard.h"
+#include "host/terminal/terminal_guard.h"
 
 namespace host {
 

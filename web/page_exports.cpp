@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "driver/demo.h"
-#include "host/picture_fit.h"
-#include "host/sharp_scaling.h"
+#include "picture/picture_fit.h"
+#include "picture/sharp_scaling.h"
 #include "machine/machine.h"
 #include "recording/frame_quota.h"
 #include "web/page_front_end.h"

@@ -17,7 +17,7 @@ extern "C" {
 #include <system_error>
 #include <vector>
 
-#include "host/sharp_painter.h"
+#include "picture/sharp_painter.h"
 #include "machine/dac_colour.h"
 
 namespace record {

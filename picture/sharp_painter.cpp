@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "host/sharp_painter.h"
+#include "picture/sharp_painter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "host/sharp_scaling.h"
+#include "picture/sharp_scaling.h"
 
 namespace host {
 namespace {

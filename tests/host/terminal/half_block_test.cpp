@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "host/half_block_output.h"
-#include "host/half_block_picture.h"
+#include "host/terminal/half_block_output.h"
+#include "host/terminal/half_block_picture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/half_block_picture.h"
+#include "host/terminal/half_block_picture.h"
 
 namespace host {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/sharp_scaling.h"
+#include "picture/sharp_scaling.h"
 
 #include <algorithm>
 

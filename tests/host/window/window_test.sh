@@ -33,8 +33,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# shellcheck source=script_helpers.sh
-source "$(dirname "${BASH_SOURCE[0]}")/script_helpers.sh"
+# shellcheck source=../script_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../script_helpers.sh"
 
 # A private X server on a free display number.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &

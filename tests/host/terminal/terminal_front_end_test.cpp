@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "host/terminal_front_end.h"
+#include "host/terminal/terminal_front_end.h"
 
-#include "host/half_block_picture.h"
+#include "host/terminal/half_block_picture.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "host/picture_fit.h"
+#include "picture/picture_fit.h"
 
 #include <gtest/gtest.h>
 
-#include "host/sharp_scaling.h"
+#include "picture/sharp_scaling.h"
 
 namespace {
 

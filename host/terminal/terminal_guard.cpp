@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/terminal_guard.h"
+#include "host/terminal/terminal_guard.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/window_front_end.h"
+#include "host/window/window_front_end.h"
 
 #include <SDL.h>
 
@@ -26,10 +26,10 @@
 #endif
 
 #include "machine/dac_colour.h"
-#include "host/picture_fit.h"
-#include "host/sharp_scaling.h"
+#include "picture/picture_fit.h"
+#include "picture/sharp_scaling.h"
 #include "host/shutdown.h"
-#include "host/window_keys.h"
+#include "host/window/window_keys.h"
 
 namespace host {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/window_keys.h"
+#include "host/window/window_keys.h"
 
 namespace host {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "host/half_block_picture.h"
-#include "host/terminal_capabilities.h"
+#include "host/terminal/half_block_picture.h"
+#include "host/terminal/terminal_capabilities.h"
 
 namespace host {
 

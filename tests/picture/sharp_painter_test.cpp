@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/sharp_painter.h"
+#include "picture/sharp_painter.h"
 
 #include <gtest/gtest.h>
 

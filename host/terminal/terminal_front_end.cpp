@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/terminal_front_end.h"
+#include "host/terminal/terminal_front_end.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "host/half_block_output.h"
+#include "host/terminal/half_block_output.h"
 
 namespace host {
 namespace {

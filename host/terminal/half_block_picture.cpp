@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/half_block_picture.h"
+#include "host/terminal/half_block_picture.h"
 
 #include <algorithm>
 #include <array>

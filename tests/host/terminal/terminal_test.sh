@@ -24,8 +24,8 @@ trap cleanup EXIT
 mkdir "$work/stock" "$work/missing"
 cp "$mesh" "$work/stock/blob.x"
 
-# shellcheck source=script_helpers.sh
-source "$(dirname "${BASH_SOURCE[0]}")/script_helpers.sh"
+# shellcheck source=../script_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../script_helpers.sh"
 
 pane_text() { tm capture-pane -p -t "$1"; }
 pane_shows() { [[ $(pane_text "$1") == *"$2"* ]]; }

@@ -19,7 +19,7 @@
 
 #include "machine/front_end.h"
 #include "host/latest_frame.h"
-#include "host/sharp_painter.h"
+#include "picture/sharp_painter.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/picture_fit.h"
+#include "picture/picture_fit.h"
 
 #include <algorithm>
 #include <cstdint>

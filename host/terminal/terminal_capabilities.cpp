@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/terminal_capabilities.h"
+#include "host/terminal/terminal_capabilities.h"
 
 #include <curses.h>
 #include <term.h>

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "machine/front_end.h"
-#include "host/half_block_picture.h"
-#include "host/picture_fit.h"
-#include "host/terminal_capabilities.h"
-#include "host/terminal_guard.h"
+#include "host/terminal/half_block_picture.h"
+#include "picture/picture_fit.h"
+#include "host/terminal/terminal_capabilities.h"
+#include "host/terminal/terminal_guard.h"
 
 namespace host {
 
