@@ -19,9 +19,12 @@ for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool not installed: skipped"; exit 77; }
 done
 
-# In a sanitizer build: the X11, GL and D-Bus libraries that SDL loads keep
-# some allocations to the end of the process; other tests look for leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# In a sanitizer build: libdbus and Mesa's GL, which SDL starts, keep some
+# allocations to the end of the process; those are suppressed, every other
+# leak fails the test. Whole stacks (not the fast unwinding), so that an
+# allocation in the unloaded GL driver is still found under libGLX_mesa.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "${BASH_SOURCE[0]}")/window_leaks.supp:print_suppressions=0"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 
 work=$(mktemp -d)
 xvfb_pid=""
