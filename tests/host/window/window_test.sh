@@ -23,7 +23,8 @@ done
 # allocations to the end of the process; those are suppressed, every other
 # leak fails the test. Whole stacks (not the fast unwinding), so that an
 # allocation in the unloaded GL driver is still found under libGLX_mesa.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "${BASH_SOURCE[0]}")/window_leaks.supp:print_suppressions=0"
+suppressions=$(dirname "$(realpath "${BASH_SOURCE[0]}")")/window_leaks.supp
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions:print_suppressions=0"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 
 work=$(mktemp -d)
@@ -73,13 +74,16 @@ open_window() {
   done
   return 1
 }
-# finish: waits for blob to end and sets `status` to its exit status.
+# finish: waits for blob to end and sets `status` to its exit status, then
+# for the X server to drop its window, so that the next case cannot find it.
 status=""
+no_window() { ! xdotool search --onlyvisible --name '^blob$' >/dev/null 2>&1; }
 finish() {
   status=0
   wait_for 20 ended || { echo "still running"; return 1; }
   wait "$blob_pid" || status=$?
   blob_pid=""
+  wait_for 20 no_window || { echo "its window stayed after it ended"; return 1; }
 }
 
 window=""
