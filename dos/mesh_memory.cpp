@@ -6,70 +6,48 @@
 #include <cstdlib>
 
 #include "dos/runtime/heap.h"
-#include "mesh/mesh.h"
+#include "driver/memory_needs.h"
+#include "mesh/mesh_counts.h"
 #include "mesh/settings.h"
-#include "mesh/stream_reads.h"
 #include "mesh/text_stream.h"
 
 namespace dos {
 namespace {
 
-// The fewest characters a face line can take: a corner count, three
-// indices and five separators.
-constexpr uint64_t kMinFaceLineChars = 9;
-
 // The heap at its fullest for a mesh of these counts: while it is read, the
 // reading chunk, the vertex array and the face array (each grown in place
 // up to its count); then the list of visible faces, in the chunk's place if
-// it fits there. The sort's working space is not counted: without it the
-// faces are sorted in place, to the same order.
+// it fits there.
 uint64_t bytes_needed(uint64_t vertices, uint64_t faces) {
-  const uint64_t chunk = heap_bytes_for(mesh::kReadChunkBytes);
-  const uint64_t list = heap_bytes_for(faces * sizeof(int32_t));
-  return heap_bytes_for(vertices * sizeof(mesh::Vertex)) + heap_bytes_for(faces * sizeof(mesh::Face)) +
-         (list > chunk ? chunk + list : chunk);
+  const driver::MemoryNeeds needs = driver::memory_needs(vertices, faces);
+  const uint64_t chunk = heap_bytes_for(needs.read_chunk);
+  const uint64_t list = heap_bytes_for(needs.visible_list);
+  return heap_bytes_for(needs.vertex_array) + heap_bytes_for(needs.face_array) + (list > chunk ? chunk + list : chunk);
 }
 
 size_t read_file(void* file, unsigned char* buffer, size_t capacity) {
   return std::fread(buffer, 1, capacity, static_cast<std::FILE*>(file));
 }
 
-// A count and the separator behind it, as the reader reads them.
-bool read_count(mesh::TextStream& stream, int32_t& count) {
-  char separator = 0;
-  int32_t value = 0;
-  mesh::read_integer(stream, value);
-  mesh::read_separator(stream, separator);
-  if (stream.failed || value < 0) return false;
-  count = value;
-  return true;
-}
-
-// The two counts of the mesh file, the face count only when the bytes the
-// vertex count alone leaves room for would not fit in `available`. False
-// when the file cannot be read that far.
+// The bytes the mesh file's counts need, the face count read only when the
+// bytes the vertex count alone leaves room for would not fit in `available`.
+// False when the file cannot be read that far.
 bool mesh_bytes_needed(std::FILE* file, uint64_t file_bytes, uint64_t available, unsigned char* chunk,
                        uint64_t& needed) {
   mesh::TextStream stream = mesh::open_text_stream(mesh::ByteSource{read_file, file}, chunk,
                                                    mesh::kReadChunkBytes);
-  for (int i = 0; i < mesh::kHeaderLines; ++i) mesh::read_skip_line(stream);
-  int32_t vertices = 0;
-  if (!read_count(stream, vertices) || uint64_t(vertices) > file_bytes / mesh::kMinVertexLineChars) return false;
-  // As many faces as the whole file could hold: most meshes stop here.
-  needed = bytes_needed(uint64_t(vertices), file_bytes / kMinFaceLineChars);
-  if (needed <= available) return true;
   char separator = 0;
-  float coordinate = 0;
-  for (int32_t i = 0; i < vertices && !stream.failed; ++i) {
-    for (int c = 0; c < 3; ++c) {
-      mesh::read_real(stream, coordinate);
-      mesh::read_separator(stream, separator);
-    }
-    mesh::read_separator(stream, separator);
+  int32_t vertices = 0;
+  if (!mesh::read_vertex_count(stream, separator, vertices) ||
+      uint64_t(vertices) > file_bytes / mesh::kMinVertexLineChars) {
+    return false;
   }
-  mesh::read_skip_line(stream);
+  // As many faces as the whole file could hold: most meshes stop here.
+  needed = bytes_needed(uint64_t(vertices), file_bytes / mesh::kMinFaceLineChars);
+  if (needed <= available) return true;
+  mesh::skip_vertex_lines(stream, separator, vertices);
   int32_t faces = 0;
-  if (!read_count(stream, faces)) return false;
+  if (!mesh::read_face_count(stream, separator, faces)) return false;
   needed = bytes_needed(uint64_t(vertices), uint64_t(faces));
   return true;
 }
@@ -91,7 +69,7 @@ bool mesh_fits_in_memory(const char* file_name) {
   const uint64_t available = heap_largest_free();
   std::FILE* file = std::fopen(file_name, "rb");
   if (file == nullptr) return true;
-  uint64_t needed = heap_bytes_for(mesh::kReadChunkBytes);
+  uint64_t needed = heap_bytes_for(driver::memory_needs(0, 0).read_chunk);
   bool known = true;
   long file_bytes = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) file_bytes = std::ftell(file);

@@ -11,6 +11,7 @@
 #include "driver/band_drawing.h"
 #include "driver/depth_sort.h"
 #include "driver/face_order.h"
+#include "driver/memory_needs.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
 #include "mesh/mesh_reader.h"
@@ -40,7 +41,7 @@ void run_demo(const char* mesh_file_name) {
   raster::build_reflection_map();
   // A failed allocation leaves a null list, which selects nothing.
   VisibleFaceList.faces = mesh::the_mesh.face_count > 0
-      ? static_cast<int32_t*>(std::malloc(sizeof(int32_t) * mesh::the_mesh.face_count))
+      ? static_cast<int32_t*>(std::malloc(visible_list_bytes(uint64_t(mesh::the_mesh.face_count))))
       : nullptr;
   VisibleFaceList.count = 0;
   reserve_sort_space(mesh::the_mesh.face_count);  // without it the sort works in place

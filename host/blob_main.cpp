@@ -8,11 +8,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "command_line/options.h"
+#include "command_line/parse_result.h"
 #include "driver/demo.h"
 #include "host/choose_front_end.h"
 #include "host/stock_mesh_hint.h"
@@ -41,10 +43,38 @@ const std::string kUsage =
     "standard output) or the front end asked for cannot be had; 2 for a bad\n"
     "command line.\n";
 
-int usage_error(const char* what, const char* word) {
-  std::fprintf(stderr, "blob: %s%s%s%s\n%s", what, word ? " '" : "", word ? word : "", word ? "'" : "",
-               kUsage.c_str());
-  return 2;
+// "WHAT 'WORD'", as blob words what is wrong with a word.
+std::string quoted(const char* what, const std::string& word) { return std::string(what) + " '" + word + "'"; }
+
+// The front end asked for (BLOB_FRONT_END, then --front-end) and the mesh
+// file named (empty: blob.x), from the environment and argv.
+command_line::ParseResult parse_command_line(int argc, char** argv, host::FrontEndChoice& choice,
+                                             std::string& mesh_file) {
+  const char* asked = std::getenv("BLOB_FRONT_END");
+  if (asked != nullptr && *asked != '\0' && !host::front_end_choice(asked, choice)) {
+    return command_line::ParseResult::bad(quoted("BLOB_FRONT_END names no front end:", asked));
+  }
+  command_line::Scanner scanner(argc, argv, kOptions);
+  for (command_line::Word word; (word = scanner.next()).code != command_line::kEnd;) {
+    switch (word.code) {
+      case 'h':
+        return command_line::ParseResult::help();
+      case command_line::kVersion:
+        return command_line::ParseResult::version();
+      case kFrontEnd:
+        if (!host::front_end_choice(word.value, choice)) {
+          return command_line::ParseResult::bad(quoted("--front-end names no front end:", word.value));
+        }
+        break;
+      default:
+        return command_line::ParseResult::bad(word.error());
+    }
+  }
+  const std::vector<std::string> files = scanner.operands();
+  if (files.size() > 1) return command_line::ParseResult::bad(quoted("unexpected argument", files[1]));
+  if (!files.empty() && files[0].empty()) return command_line::ParseResult::bad("empty file name");
+  if (!files.empty()) mesh_file = files[0];
+  return command_line::ParseResult::run();
 }
 
 // Hands each of the reader's messages to the front end as it is written.
@@ -56,32 +86,9 @@ void tell_front_end(const char* messages, void* front_end) {
 
 int main(int argc, char** argv) {
   host::FrontEndChoice choice = host::FrontEndChoice::kBest;
-  const char* asked = std::getenv("BLOB_FRONT_END");
-  if (asked != nullptr && *asked != '\0' && !host::front_end_choice(asked, choice)) {
-    return usage_error("BLOB_FRONT_END names no front end:", asked);
-  }
-  command_line::Scanner scanner(argc, argv, kOptions);
-  for (command_line::Word word; (word = scanner.next()).code != command_line::kEnd;) {
-    switch (word.code) {
-      case 'h':
-        std::fputs(kUsage.c_str(), stdout);
-        return 0;
-      case command_line::kVersion:
-        std::puts("blob " BLOB_VERSION);
-        return 0;
-      case kFrontEnd:
-        if (!host::front_end_choice(word.value, choice)) {
-          return usage_error("--front-end names no front end:", word.value);
-        }
-        break;
-      default:
-        return usage_error(word.error().c_str(), nullptr);
-    }
-  }
-  const std::vector<std::string> files = scanner.operands();
-  if (files.size() > 1) return usage_error("unexpected argument", files[1].c_str());
-  const char* mesh_file = files.empty() ? nullptr : files[0].c_str();
-  if (mesh_file != nullptr && *mesh_file == '\0') return usage_error("empty file name", nullptr);
+  std::string mesh_file;
+  const command_line::ParseResult parsed = parse_command_line(argc, argv, choice, mesh_file);
+  if (const std::optional<int> status = command_line::answer(parsed, "blob", BLOB_VERSION, kUsage)) return *status;
 
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // every message is on screen as written
   std::string failure;
@@ -90,14 +97,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "blob: %s\n", failure.c_str());
     return 1;
   }
-  if (mesh_file == nullptr) front_end = host::with_stock_mesh_hint(std::move(front_end));
+  if (mesh_file.empty()) front_end = host::with_stock_mesh_hint(std::move(front_end));
   mesh::observe_messages(tell_front_end, front_end.get());
   const int status = front_end->run([&] {
     machine::power_on(*front_end, machine::Clock::real_time);
-    if (mesh_file != nullptr) {
-      driver::run_demo(mesh_file);
-    } else {
+    if (mesh_file.empty()) {
       driver::run_demo();
+    } else {
+      driver::run_demo(mesh_file.c_str());
     }
     machine::power_off();
   });

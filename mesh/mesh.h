@@ -32,6 +32,13 @@ struct Mesh {
   Face* faces;       // heap block of face_count records, or null
 };
 
+// The bytes of an array of `count` records, as the reader allocates the
+// mesh's two arrays.
+template <typename Record>
+constexpr uint64_t record_array_bytes(uint64_t count) {
+  return count * sizeof(Record);
+}
+
 // The one mesh of the program.
 extern Mesh the_mesh;
 

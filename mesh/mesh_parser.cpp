@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "mesh/mesh_counts.h"
 #include "mesh/message.h"
 #include "mesh/settings.h"
 #include "mesh/stream_reads.h"
@@ -13,17 +14,6 @@
 
 namespace mesh {
 namespace {
-
-// Reads a count and the separator behind it; false if either read fails or
-// the count is negative.
-bool read_count(TextStream& stream, char& separator, int32_t& count) {
-  int32_t value = 0;
-  read_integer(stream, value);
-  read_separator(stream, separator);
-  if (stream.failed || value < 0) return false;
-  count = value;
-  return true;
-}
 
 constexpr const char* kInvalidObject = "Invalid object!\n";
 constexpr const char* kNotTriangles = "Only 3-point faces are allowed!\n\n";
@@ -37,22 +27,11 @@ bool make_room(Record*& records, int32_t& capacity, int32_t limit) {
   const int32_t grown = capacity < limit / 2 ? std::max(capacity * 2, kFirstRecordAllocation) : limit;
   const int32_t wanted = std::min(grown, limit);
   if (size_t(wanted) > SIZE_MAX / sizeof(Record)) return false;
-  void* block = std::realloc(records, size_t(wanted) * sizeof(Record));
+  void* block = std::realloc(records, size_t(record_array_bytes<Record>(uint64_t(wanted))));
   if (block == nullptr) return false;
   records = static_cast<Record*>(block);
   capacity = wanted;
   return true;
-}
-
-// One vertex line: x; y; z; and the comma (or the second semicolon).
-void read_triple(TextStream& stream, char& separator, float& x, float& y, float& z) {
-  read_real(stream, x);
-  read_separator(stream, separator);
-  read_real(stream, y);
-  read_separator(stream, separator);
-  read_real(stream, z);
-  read_separator(stream, separator);
-  read_separator(stream, separator);
 }
 
 // What reading the face list came to.
@@ -98,9 +77,8 @@ FaceListResult read_faces(TextStream& stream, char& separator, int32_t vertex_co
 const char* read_mesh(Mesh& mesh, TextStream& stream) {
   char separator = 0;  // the last separator read
 
-  for (int i = 0; i < kHeaderLines; ++i) read_skip_line(stream);
   int32_t vertex_count = 0;
-  if (!read_count(stream, separator, vertex_count)) return kInvalidObject;
+  if (!read_vertex_count(stream, separator, vertex_count)) return kInvalidObject;
   const uint64_t positions_start = text_position(stream);
   int32_t capacity = 0;
   int32_t begun = 0;  // vertices whose position was read, or began to be
@@ -111,7 +89,7 @@ const char* read_mesh(Mesh& mesh, TextStream& stream) {
     }
     Vertex& v = mesh.vertices[begun];
     v = Vertex{};
-    read_triple(stream, separator, v.x, v.y, v.z);
+    read_vertex_line(stream, separator, v.x, v.y, v.z);
   }
   if (stream.failed) {
     // Reported at the face count. A vertex count that the text read up to
@@ -132,9 +110,8 @@ const char* read_mesh(Mesh& mesh, TextStream& stream) {
   }
   mesh.vertex_count = vertex_count;
 
-  read_skip_line(stream);
   int32_t face_count = 0;
-  if (!read_count(stream, separator, face_count)) return kInvalidObject;
+  if (!read_face_count(stream, separator, face_count)) return kInvalidObject;
   int32_t face_capacity = 0;
   int32_t complete = 0;
   switch (read_faces(stream, separator, vertex_count, mesh.faces, face_capacity, face_count,
@@ -164,7 +141,7 @@ const char* read_mesh(Mesh& mesh, TextStream& stream) {
   read_skip_line(stream);
   for (int32_t i = 0; i < vertex_count && !stream.failed; ++i) {
     Vertex& v = mesh.vertices[i];
-    read_triple(stream, separator, v.nx, v.ny, v.nz);
+    read_vertex_line(stream, separator, v.nx, v.ny, v.nz);
   }
   return nullptr;
 }

@@ -22,6 +22,10 @@ constexpr int kCornersPerFace = 3;
 // than the text read since the count could hold empties the mesh.
 constexpr int kMinVertexLineChars = 7;
 
+// The fewest characters a face line can take: a corner count, three indices
+// and five separators.
+constexpr int kMinFaceLineChars = 9;
+
 // A real keeps this many significant digits and whether any digit beyond
 // them is not zero: more than the 769 a correctly rounded double can depend
 // on, so any length of text converts as the whole text would.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace host {
+namespace picture {
 
 PictureRect fit_picture(int width, int height) {
   if (width <= 0 || height <= 0) return {0, 0, 0, 0};
@@ -24,4 +24,4 @@ PictureRect fit_picture(int width, int height) {
           static_cast<int>(fit_w), static_cast<int>(fit_h)};
 }
 
-}  // namespace host
+}  // namespace picture

@@ -3,7 +3,7 @@
 // Where the PC's picture goes on a host surface: a CRT showed the 320 x 200
 // graphics screen filling a 4:3 tube, each pixel 1.2 times as tall as wide.
 
-namespace host {
+namespace picture {
 
 struct PictureRect {
   int x, y;           // top-left corner on the surface
@@ -14,4 +14,4 @@ struct PictureRect {
 // `width` x `height`, centred (any odd leftover goes right and below).
 PictureRect fit_picture(int width, int height);
 
-}  // namespace host
+}  // namespace picture

@@ -7,7 +7,7 @@
 
 #include "picture/sharp_scaling.h"
 
-namespace host {
+namespace picture {
 namespace {
 
 constexpr int kNoTextureLimit = 1 << 30;
@@ -128,4 +128,4 @@ SharpPainter::Rows SharpPainter::paint(const uint8_t* pixels, const uint32_t* co
   return written;
 }
 
-}  // namespace host
+}  // namespace picture

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace host {
+namespace picture {
 
 class SharpPainter {
  public:
@@ -55,4 +55,4 @@ class SharpPainter {
   std::vector<bool> row_changed_;       // per source row, in this paint
 };
 
-}  // namespace host
+}  // namespace picture

@@ -4,7 +4,7 @@
 // with nearest-neighbour sampling first, then smooth-scale only what is left,
 // so pixel edges stay crisp and only a thin seam between pixels is blended.
 
-namespace host {
+namespace picture {
 
 // The whole-number factor for one axis going from `source` to `target`
 // pixels: the smallest one that reaches the target, so the smooth step only
@@ -13,4 +13,4 @@ namespace host {
 // Precondition: source > 0.
 int integer_prescale(int source, int target, int limit);
 
-}  // namespace host
+}  // namespace picture

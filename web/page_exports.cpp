@@ -67,13 +67,13 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* blob_rgba() { return front_end ? front_end->
 // window front end places it: x, y, width, height of the 4:3 rectangle, then
 // the whole-number prescale across and down before the smooth shrink.
 EMSCRIPTEN_KEEPALIVE const int* blob_layout(int width, int height) {
-  const host::PictureRect rect = host::fit_picture(width, height);
+  const picture::PictureRect rect = picture::fit_picture(width, height);
   layout_result[0] = rect.x;
   layout_result[1] = rect.y;
   layout_result[2] = rect.width;
   layout_result[3] = rect.height;
-  layout_result[4] = host::integer_prescale(machine::kScreenImageWidth, rect.width, web::kPrescaleLimit);
-  layout_result[5] = host::integer_prescale(machine::kScreenImageHeight, rect.height, web::kPrescaleLimit);
+  layout_result[4] = picture::integer_prescale(machine::kScreenImageWidth, rect.width, web::kPrescaleLimit);
+  layout_result[5] = picture::integer_prescale(machine::kScreenImageHeight, rect.height, web::kPrescaleLimit);
   return layout_result;
 }
 

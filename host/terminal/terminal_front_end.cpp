@@ -16,6 +16,10 @@
 #include "host/terminal/half_block_output.h"
 
 namespace host {
+
+using picture::fit_picture;
+using picture::PictureRect;
+
 namespace {
 
 // Terminals take about this many full pictures a second; drawing more only

@@ -32,6 +32,12 @@
 #include "host/window/window_keys.h"
 
 namespace host {
+
+using picture::fit_picture;
+using picture::integer_prescale;
+using picture::PictureRect;
+using picture::SharpPainter;
+
 namespace {
 
 constexpr int kScreenWidth = machine::kScreenImageWidth;

@@ -66,7 +66,7 @@ class WindowFrontEnd : public machine::FrontEnd {
   uint32_t wake_event_ = 0;
   bool painted_ = false;  // no renderer: painted into the window's surface
   bool picture_on_surface_ = false;
-  SharpPainter painter_;
+  picture::SharpPainter painter_;
   int last_mode_ = -1;  // the program's thread's
   bool covering_screen_ = false;  // full screen without a window manager
   struct {

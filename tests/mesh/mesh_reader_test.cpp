@@ -16,6 +16,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_parser.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -460,20 +461,15 @@ TEST(LoadMesh, StartsByEmptyingTheMesh) {
 // From a file on disk: the open failure, and the text-mode reading of the
 // file's bytes.
 TEST(LoadMeshFile, MissingFileIsReportedByName) {
-  // In a folder of its own, so that no blob.x is in the way (and none is
-  // removed, wherever the test is run from).
-  const std::filesystem::path home = std::filesystem::current_path();
-  const std::filesystem::path folder = home / "mesh_reader_missing_file";
-  std::filesystem::create_directory(folder);
-  ASSERT_TRUE(std::filesystem::is_empty(folder));
-  std::filesystem::current_path(folder);
+  // In an empty folder, so that no blob.x is in the way.
+  const test::InScratchFolder folder;
   const Loaded m = load_file("blob.x");
-  std::filesystem::current_path(home);
   EXPECT_EQ(m.output, "Unable to open blob.x\n");
   expect_empty(m);
 }
 
 TEST(LoadMeshFile, DirectoryCannotBeOpened) {
+  const test::InScratchFolder folder;
   std::filesystem::create_directory("mesh_reader_directory.x");
   const Loaded m = load_file("mesh_reader_directory.x");
   EXPECT_EQ(m.output, "Unable to open mesh_reader_directory.x\n");
@@ -483,6 +479,7 @@ TEST(LoadMeshFile, DirectoryCannotBeOpened) {
 // Endless devices are read as the reading order goes: neither gets past the
 // first header line.
 TEST(LoadMeshFile, DevicesAreReadOnlyAsFarAsTheReaderGoes) {
+  const test::InScratchFolder folder;
   for (const char* device : {"/dev/zero", "/dev/urandom"}) {
     SCOPED_TRACE(device);
     std::filesystem::remove("mesh_reader_device.x");
@@ -494,6 +491,7 @@ TEST(LoadMeshFile, DevicesAreReadOnlyAsFarAsTheReaderGoes) {
 }
 
 TEST(LoadMeshFile, ReadsTheFileInTextMode) {
+  const test::InScratchFolder folder;
   std::string crlf;
   for (char c : kGoodFile) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   write_file("mesh_reader_crlf.x", crlf + "\x1A" + "\x1A never read 4;0,1,2,3;;");
@@ -507,6 +505,7 @@ TEST(LoadMeshFile, ReadsTheFileInTextMode) {
 }
 
 TEST(LoadMeshFile, LargeFileReadsWhole) {
+  const test::InScratchFolder folder;
   // Well beyond the first read of the file.
   constexpr int kVertexCount = 200000;
   write_file("mesh_reader_large.x", file_with_vertices(kVertexCount, std::to_string(kVertexCount)));

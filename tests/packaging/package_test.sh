@@ -7,11 +7,12 @@
 #   deb:     the Debian package made from BUILD holds those files, declares
 #            its libraries' packages (each installed here), and installs and
 #            removes cleanly (in a dpkg root of its own);
-#   dos:     the DOS zip holds BLOB.EXE, BLOB.X and README.TXT (8.3 names,
-#            CR LF), and its BLOB.EXE runs in DOSBox on its BLOB.X until a
-#            key (KEYLATER.COM presses one);
-#   web:     the web zip holds the page in one file, the served files and
-#            the note on the headers for threads, in one folder.
+#   dos:     the DOS zip holds BLOB.EXE, BLOB.X, README.TXT and LICENSE.TXT
+#            with the notices (8.3 names, CR LF), and its BLOB.EXE runs in
+#            DOSBox on its BLOB.X until a key (KEYLATER.COM presses one);
+#   web:     the web zip holds the page in one file, the served files, the
+#            note on the headers for threads and the licence with the
+#            notices, in one folder.
 # Exit status 77 (skipped) when a tool it needs is missing.
 set -euo pipefail
 mode=$1 root=$2
@@ -39,12 +40,21 @@ check_tree() {
   local prefix=$1 program
   for program in $2; do
     [[ -x "$prefix/bin/$program" ]] || fail "no bin/$program"
-    [[ -f "$prefix/share/man/man1/$program.1" ]] || fail "no man page for $program"
+    [[ -f "$prefix/share/man/man1/$program.1.gz" ]] || fail "no gzipped man page for $program"
     [[ -f "$prefix/share/bash-completion/completions/$program" ]] || fail "no bash completion for $program"
   done
   cmp -s "$prefix/share/blob/blob.x" "$root/tests/stock/blob.x" || fail "share/blob/blob.x is not the stock mesh"
   [[ -f "$prefix/share/doc/blob/README.md" ]] || fail "no README in share/doc/blob"
   [[ -f "$prefix/share/doc/blob/docs/window.png" ]] || fail "the README's pictures are not beside it"
+  cmp -s "$prefix/share/doc/blob/LICENSE" "$root/LICENSE" || fail "no LICENSE in share/doc/blob"
+  cmp -s "$prefix/share/doc/blob/THIRD_PARTY_NOTICES.md" "$root/THIRD_PARTY_NOTICES.md" ||
+    fail "no THIRD_PARTY_NOTICES.md in share/doc/blob"
+  # Debian's copyright file: the machine-readable format, the licence's whole text.
+  local copyright=$prefix/share/doc/blob/copyright
+  [[ $(head -n 1 "$copyright" 2>/dev/null) == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+    fail "share/doc/blob/copyright is not in Debian's copyright format"
+  grep -qF " copies or substantial portions of the Software." "$copyright" || fail "the copyright file lacks the licence's text"
+  grep -qF "provided that this notice" "$copyright" || fail "the copyright file lacks fdlibm's notice"
 }
 
 # The installed blob under prefix $1: on the installed stock mesh it says
@@ -80,7 +90,7 @@ case "$mode" in
       fail "the installed blob-record did not record"
     [[ -f "$work/record/p/frame-0002.png" ]] || fail "the installed blob-record wrote no frame 2"
     if command -v man >/dev/null; then
-      for page in "$prefix"/share/man/man1/*.1; do
+      for page in "$prefix"/share/man/man1/*.1.gz; do
         warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man cannot show $page"
         [[ -z "$warnings" ]] || fail "$page: $warnings"
       done
@@ -108,11 +118,11 @@ case "$mode" in
     contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
     programs="blob blob-record blobgen"
     [[ -x "$build/tools/import/blob-import" ]] && programs+=" blob-import"
-    for file in usr/share/blob/blob.x usr/share/doc/blob/README.md; do
+    for file in usr/share/blob/blob.x usr/share/doc/blob/README.md usr/share/doc/blob/copyright; do
       grep -qx "./$file" <<<"$contents" || fail "the package has no /$file"
     done
     for program in $programs; do
-      for file in usr/bin/$program usr/share/man/man1/$program.1 usr/share/bash-completion/completions/$program; do
+      for file in usr/bin/$program usr/share/man/man1/$program.1.gz usr/share/bash-completion/completions/$program; do
         grep -qx "./$file" <<<"$contents" || fail "the package has no /$file"
       done
     done
@@ -154,15 +164,20 @@ case "$mode" in
     zip=$("$root/scripts/package" dos | tail -1)
     [[ -f "$zip" ]] || { echo "FAIL: scripts/package made no DOS zip"; exit 1; }
     names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-    [[ "$names" == "BLOB.EXE BLOB.X README.TXT " ]] || fail "the DOS zip holds: $names"
+    [[ "$names" == "BLOB.EXE BLOB.X LICENSE.TXT README.TXT " ]] || fail "the DOS zip holds: $names"
     for name in $names; do
       [[ "$name" =~ ^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$ ]] || fail "$name is not an 8.3 name"
     done
     mkdir -p "$work/c"
     unzip -q "$zip" -d "$work/c"
     readme=$work/c/README.TXT
-    [[ $(grep -c $'\r$' "$readme") -eq $(wc -l <"$readme") && -n $(tail -c 2 "$readme" | grep $'\r') ]] ||
-      fail "README.TXT has lines that do not end in CR LF"
+    for text_file in "$readme" "$work/c/LICENSE.TXT"; do
+      [[ $(grep -c $'\r$' "$text_file") -eq $(wc -l <"$text_file") && -n $(tail -c 2 "$text_file" | grep $'\r') ]] ||
+        fail "$(basename "$text_file") has lines that do not end in CR LF"
+    done
+    for text in "MIT License" "Permission is hereby granted" "provided that this notice"; do
+      grep -qF -- "$text" "$work/c/LICENSE.TXT" || fail "LICENSE.TXT does not hold '$text'"
+    done
     for text in "Unable to open blob.x" "Invalid object!" "Only 3-point faces are allowed!" \
                 "virtual-8086 mode" "Processor fault" "  250 " "  251 " "    0 "; do
       grep -qF -- "$text" "$readme" || fail "README.TXT does not tell '$text'"
@@ -185,9 +200,10 @@ BLOB.EXE > OUT.TXT" || fail "BLOB.EXE without BLOB.X did not run to its end in D
     [[ -f "$zip" ]] || { echo "FAIL: scripts/package made no web zip"; exit 1; }
     folder=$(basename "$zip" .zip)
     names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-    [[ "$names" == "$folder/ $folder/README.txt $folder/blob.html $folder/blob.x $folder/index.html $folder/index.js $folder/index.wasm " ]] ||
+    [[ "$names" == "$folder/ $folder/LICENSE $folder/README.txt $folder/THIRD_PARTY_NOTICES.md $folder/blob.html $folder/blob.x $folder/index.html $folder/index.js $folder/index.wasm " ]] ||
       fail "the web zip holds: $names"
     unzip -q "$zip" -d "$work"
+    cmp -s "$work/$folder/LICENSE" "$root/LICENSE" || fail "the web zip's LICENSE is not the licence"
     cmp -s "$work/$folder/blob.x" "$root/tests/stock/blob.x" || fail "the web zip's blob.x is not the stock mesh"
     for header in "Cross-Origin-Opener-Policy: same-origin" "Cross-Origin-Embedder-Policy: require-corp"; do
       grep -qF "$header" "$work/$folder/README.txt" || fail "README.txt does not name $header"

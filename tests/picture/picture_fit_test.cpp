@@ -9,7 +9,7 @@ namespace {
 
 struct FitCase {
   int width, height;
-  host::PictureRect expected;
+  picture::PictureRect expected;
 };
 
 TEST(PictureFit, LargestCentred4To3) {
@@ -26,7 +26,7 @@ TEST(PictureFit, LargestCentred4To3) {
       {2'000'000'000, 2'000'000'000, {0, 250'000'000, 2'000'000'000, 1'500'000'000}},
   };
   for (const FitCase& c : cases) {
-    const host::PictureRect r = host::fit_picture(c.width, c.height);
+    const picture::PictureRect r = picture::fit_picture(c.width, c.height);
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     EXPECT_EQ(r.x, c.expected.x);
     EXPECT_EQ(r.y, c.expected.y);
@@ -38,7 +38,7 @@ TEST(PictureFit, LargestCentred4To3) {
 TEST(PictureFit, StaysInsideAndCloseTo4To3ForEverySmallSurface) {
   for (int w = 1; w <= 200; ++w) {
     for (int h = 1; h <= 200; ++h) {
-      const host::PictureRect r = host::fit_picture(w, h);
+      const picture::PictureRect r = picture::fit_picture(w, h);
       ASSERT_GE(r.x, 0);
       ASSERT_GE(r.y, 0);
       ASSERT_LE(r.x + r.width, w);
@@ -65,7 +65,7 @@ TEST(SharpScaling, SmallestWholeFactorThatReachesTheTarget) {
       {320, 3840, 100, 1},
   };
   for (const PrescaleCase& c : cases) {
-    EXPECT_EQ(host::integer_prescale(c.source, c.target, c.limit), c.expected)
+    EXPECT_EQ(picture::integer_prescale(c.source, c.target, c.limit), c.expected)
         << c.source << " -> " << c.target << " limit " << c.limit;
   }
 }

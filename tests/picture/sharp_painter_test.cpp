@@ -29,10 +29,10 @@ struct Target {
 TEST(SharpPainter, AWholeNumberScaleIsNearestNeighbourExactly) {
   const uint8_t picture[kWidth * kHeight] = {1, 2, 3, 4, 5, 6, 7, 8};
   const std::vector<uint32_t> colours = greys();
-  host::SharpPainter painter;
+  picture::SharpPainter painter;
   painter.resize(kWidth, kHeight, 12, 6);  // 3 x 3
   Target target(12, 6);
-  const host::SharpPainter::Rows rows = painter.paint(picture, colours.data(), target.bytes(), target.pitch(), true);
+  const picture::SharpPainter::Rows rows = painter.paint(picture, colours.data(), target.bytes(), target.pitch(), true);
   EXPECT_EQ(rows.first, 0);
   EXPECT_EQ(rows.end, 6);
   for (int y = 0; y < 6; ++y) {
@@ -43,7 +43,7 @@ TEST(SharpPainter, AWholeNumberScaleIsNearestNeighbourExactly) {
 TEST(SharpPainter, OtherSizesBlendOnlyAcrossTheSeams) {
   const uint8_t picture[kWidth * kHeight] = {0, 15, 0, 15, 15, 0, 15, 0};
   const std::vector<uint32_t> colours = greys();
-  host::SharpPainter painter;
+  picture::SharpPainter painter;
   painter.resize(kWidth, kHeight, 10, 5);  // 2.5 x 2.5: enlarged by 3, then shrunk
   Target target(10, 5);
   painter.paint(picture, colours.data(), target.bytes(), target.pitch(), true);
@@ -63,13 +63,13 @@ TEST(SharpPainter, OtherSizesBlendOnlyAcrossTheSeams) {
 TEST(SharpPainter, RewritesOnlyTheRowsOfChangedPictureRows) {
   uint8_t picture[kWidth * kHeight] = {1, 2, 3, 4, 5, 6, 7, 8};
   std::vector<uint32_t> colours = greys();
-  host::SharpPainter painter;
+  picture::SharpPainter painter;
   painter.resize(kWidth, kHeight, 8, 4);
   Target target(8, 4);
   painter.paint(picture, colours.data(), target.bytes(), target.pitch(), true);
 
   target.pixels.assign(target.pixels.size(), 0xDEADBEEF);  // what it leaves shows
-  host::SharpPainter::Rows rows = painter.paint(picture, colours.data(), target.bytes(), target.pitch(), false);
+  picture::SharpPainter::Rows rows = painter.paint(picture, colours.data(), target.bytes(), target.pitch(), false);
   EXPECT_EQ(rows.end - rows.first, 0) << "nothing changed, nothing written";
   for (uint32_t pixel : target.pixels) EXPECT_EQ(pixel, 0xDEADBEEF);
 
@@ -97,7 +97,7 @@ TEST(SharpPainter, PaintingChangesOnlyEndsAsPaintingWhole) {
   uint32_t seed = 1;
   auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
   for (const auto& [width, height] : {std::pair{96, 60}, std::pair{77, 43}, std::pair{20, 13}, std::pair{33, 71}}) {
-    host::SharpPainter incremental, whole;
+    picture::SharpPainter incremental, whole;
     incremental.resize(kW, kH, width, height);
     whole.resize(kW, kH, width, height);
     Target a(width, height), b(width, height);

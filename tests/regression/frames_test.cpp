@@ -14,6 +14,7 @@
 
 #include "tests/support/png_image.h"
 #include "tests/support/run_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -60,13 +61,11 @@ struct Expected {
   uint64_t digest;
 };
 
-// Runs blob-record for kFrames frames on `mesh` in a folder of its own and
-// compares the digests of the frames in `expected`. Returns the frames folder.
-fs::path record_and_compare(const std::string& name, const fs::path& mesh, const std::vector<Expected>& expected) {
-  // Runs under several BLOB_THREADS side by side, each in its own folder.
-  const char* threads = std::getenv("BLOB_THREADS");
-  const fs::path folder = fs::absolute("regression-" + name + (threads ? std::string("-threads") + threads : ""));
-  fs::remove_all(folder);
+// Runs blob-record for kFrames frames on `mesh` in `scratch` and compares the
+// digests of the frames in `expected`. Returns the frames folder.
+fs::path record_and_compare(const test::ScratchFolder& scratch, const std::string& name, const fs::path& mesh,
+                            const std::vector<Expected>& expected) {
+  const fs::path folder = scratch.path();
   fs::create_directories(folder / "frames");
   fs::copy_file(mesh, folder / "blob.x");
   const test::ProcessRun run = test::run_process(
@@ -87,10 +86,9 @@ fs::path record_and_compare(const std::string& name, const fs::path& mesh, const
     std::snprintf(line, sizeof line, "      {%d, 0x%016" PRIx64 "ull},\n", e.frame, digest);
     found += line;
     if (digest != e.digest) {
-      // The frame it got, for a person to look at, beside the test's output.
-      const fs::path actual = fs::absolute(name + "-" + fs::path(frame_name(e.frame)).stem().string() + "-actual.png");
-      fs::copy_file(folder / "frames" / frame_name(e.frame), actual, fs::copy_options::overwrite_existing);
-      ADD_FAILURE() << "frame " << e.frame << " of " << name << " differs; it is in " << actual.string();
+      // The frame it got is kept for a person to look at, with the scratch folder.
+      ADD_FAILURE() << "frame " << e.frame << " of " << name << " differs; it is in "
+                    << (folder / "frames" / frame_name(e.frame)).string();
       all_match = false;
     }
   }
@@ -108,7 +106,8 @@ int lit_pixels(const Frame& frame) {
 }
 
 TEST(RegressionFrames, StockBlob) {
-  const fs::path frames = record_and_compare("stock", STOCK_MESH_PATH, {
+  const test::ScratchFolder scratch;
+  const fs::path frames = record_and_compare(scratch, "stock", STOCK_MESH_PATH, {
       {1, 0x65ce834ce7dfb6a5ull},
       {150, 0x315018ccd983650cull},
       {kFrames, 0xc40786350948aeccull},
@@ -126,27 +125,26 @@ TEST(RegressionFrames, StockBlob) {
   }
   EXPECT_EQ(dark_frames, 0);
   EXPECT_EQ(edge_frames, 0);
-  if (!HasFailure()) fs::remove_all(frames.parent_path());
 }
 
 TEST(RegressionFrames, Octahedron) {
-  const fs::path frames = record_and_compare("octahedron", fs::path(FIXTURE_DIR) / "octahedron.x", {
+  const test::ScratchFolder scratch;
+  record_and_compare(scratch, "octahedron", fs::path(FIXTURE_DIR) / "octahedron.x", {
       {1, 0x99e40f0b590f86e8ull},
       {150, 0x979e612c1c2fedf8ull},
       {kFrames, 0x7215d85d813190d3ull},
   });
-  if (!HasFailure()) fs::remove_all(frames.parent_path());
 }
 
 // A flat star whose corners reach off the screen and, as it turns, behind the
 // eye, and a small octahedron that starts off the right edge.
 TEST(RegressionFrames, MeshReachingOffScreenAndBehindTheEye) {
-  const fs::path frames = record_and_compare("reach", fs::path(FIXTURE_DIR) / "reach.x", {
+  const test::ScratchFolder scratch;
+  record_and_compare(scratch, "reach", fs::path(FIXTURE_DIR) / "reach.x", {
       {1, 0xf0968e1e0dab77fbull},
       {150, 0xf7ce832f9851857eull},
       {kFrames, 0x704837b6fa748a6cull},
   });
-  if (!HasFailure()) fs::remove_all(frames.parent_path());
 }
 
 }  // namespace

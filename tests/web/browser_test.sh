@@ -24,4 +24,5 @@ timeout 1200 "$root/scripts/run-web" --build >/dev/null || { echo "FAIL: the web
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-timeout 600 node "$here/$test" --chromium "$chromium" --web "$root/build/web" --work "$work" --root "$root" "$@"
+# The browser's profile (under the temporary folder) goes with the work folder.
+TMPDIR="$work" timeout 600 node "$here/$test" --chromium "$chromium" --web "$root/build/web" --work "$work" --root "$root" "$@"

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "command_line/options.h"
+#include "command_line/parse_result.h"
 #include "tools/blobgen/blob_shape.h"
 #include "tools/mesh_writer/x_writer.h"
 
@@ -46,52 +47,46 @@ std::optional<uint64_t> parse_count(const char* text, uint64_t limit) {
   return value;
 }
 
-int usage_error(const char* what, const char* value) {
-  std::fprintf(stderr, "blobgen: %s%s%s\n%s", what, value ? ": " : "", value ? value : "", kUsage.c_str());
-  return 2;
-}
+// "WHAT: VALUE", as blobgen words what is wrong with a value.
+std::string with_value(const char* what, const char* value) { return std::string(what) + ": " + value; }
 
-// The messages that every tool gives for the command line's form.
-int usage_error(const std::string& message) { return usage_error(message.c_str(), nullptr); }
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  blobgen::BlobSettings settings{blobgen::kDefaultFrequency, blobgen::kDefaultSeed};
+// The blob's settings and the output file named (null: standard output).
+command_line::ParseResult parse_command_line(int argc, char** argv, blobgen::BlobSettings& settings,
+                                             const char*& output) {
   bool frequency_given = false, triangles_given = false;
-  const char* output = nullptr;
-
   command_line::Scanner scanner(argc, argv, kOptions);
   for (command_line::Word word; (word = scanner.next()).code != command_line::kEnd;) {
     const char* value = word.value;
-    if (word.code < 0) return usage_error(word.error());
+    if (word.code < 0) return command_line::ParseResult::bad(word.error());
     switch (word.code) {
       case 'h':
-        std::fputs(kUsage.c_str(), stdout);
-        return 0;
+        return command_line::ParseResult::help();
       case command_line::kVersion:
-        std::puts("blobgen " BLOB_VERSION);
-        return 0;
+        return command_line::ParseResult::version();
       case kOutput:
-        if (*value == '\0') return usage_error("empty file name after", "--output");
+        if (*value == '\0') return command_line::ParseResult::bad("empty file name after: --output");
         output = value;
         break;
       case kSeed: {
         auto seed = parse_count(value, UINT64_MAX);
-        if (!seed) return usage_error("bad seed", value);
+        if (!seed) return command_line::ParseResult::bad(with_value("bad seed", value));
         settings.seed = *seed;
         break;
       }
       case kFrequency: {
         auto frequency = parse_count(value, blobgen::kMaxFrequency);
-        if (!frequency || *frequency < 1) return usage_error("frequency must be 1 to 512", value);
+        if (!frequency || *frequency < 1) {
+          return command_line::ParseResult::bad(with_value("frequency must be 1 to 512", value));
+        }
         settings.frequency = int(*frequency);
         frequency_given = true;
         break;
       }
       case kTriangles: {
         auto triangles = parse_count(value, uint64_t(blobgen::face_count_for(blobgen::kMaxFrequency)));
-        if (!triangles || *triangles < 1) return usage_error("triangles must be 1 to 5242880", value);
+        if (!triangles || *triangles < 1) {
+          return command_line::ParseResult::bad(with_value("triangles must be 1 to 5242880", value));
+        }
         int frequency = 1;
         while (uint64_t(blobgen::face_count_for(frequency)) < *triangles) ++frequency;
         settings.frequency = frequency;
@@ -101,9 +96,23 @@ int main(int argc, char** argv) {
     }
   }
   if (const auto rest = scanner.operands(); !rest.empty()) {
-    return usage_error("unexpected argument '" + rest[0] + "'");
+    return command_line::ParseResult::bad("unexpected argument '" + rest[0] + "'");
   }
-  if (frequency_given && triangles_given) return usage_error("give --frequency or --triangles, not both", nullptr);
+  if (frequency_given && triangles_given) {
+    return command_line::ParseResult::bad("give --frequency or --triangles, not both");
+  }
+  return command_line::ParseResult::run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  blobgen::BlobSettings settings{blobgen::kDefaultFrequency, blobgen::kDefaultSeed};
+  const char* output = nullptr;
+  const command_line::ParseResult parsed = parse_command_line(argc, argv, settings, output);
+  if (const std::optional<int> status = command_line::answer(parsed, "blobgen", BLOB_VERSION, kUsage)) {
+    return *status;
+  }
 
   const blobgen::BlobMesh mesh = blobgen::make_blob(settings);
 

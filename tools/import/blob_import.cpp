@@ -2,6 +2,7 @@
 // blob-import: makes a 3D model file into the blob.x that blob shows.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,20 +93,11 @@ std::string changes_text(const import::ImportOptions& options, const import::Mod
 
 int main(int argc, char** argv) {
   import::ImportOptions options;
-  std::string error;
-  switch (import::parse_import_options(argc, argv, options, error)) {
-    case import::ParseResult::help:
-      std::fputs(import::kUsage.c_str(), stdout);
-      return 0;
-    case import::ParseResult::version:
-      std::printf("%s\n", import::kVersion);
-      return 0;
-    case import::ParseResult::bad:
-      std::fprintf(stderr, "blob-import: %s\n%s", error.c_str(), import::kUsage.c_str());
-      return 2;
-    case import::ParseResult::run:
-      break;
+  const command_line::ParseResult parsed = import::parse_import_options(argc, argv, options);
+  if (const std::optional<int> status = command_line::answer(parsed, "blob-import", import::kVersion, import::kUsage)) {
+    return *status;
   }
+  std::string error;
 
   mesh_writer::TriangleMesh mesh;
   import::ModelChanges changes;

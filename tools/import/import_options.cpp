@@ -96,6 +96,20 @@ bool parse_axis(const std::string& text, Axis& axis) {
   return true;
 }
 
+// file, smooth or flat.
+bool parse_normals(const std::string& text, NormalsChoice& normals) {
+  if (text == "file") {
+    normals = NormalsChoice::file;
+  } else if (text == "smooth") {
+    normals = NormalsChoice::smooth;
+  } else if (text == "flat") {
+    normals = NormalsChoice::flat;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const std::string kUsage =
@@ -106,109 +120,115 @@ const std::string kUsage =
     "formats Assimp reads) into a mesh file for blob: blob.x in this folder.\n" +
     command_line::option_lines(kOptions);
 
-ParseResult parse_import_options(int argc, char* const* argv, ImportOptions& options,
-                                 std::string& error) {
+namespace {
+
+using command_line::ParseResult;
+
+// What the options say beyond `options` itself, settled once they are all read.
+struct Given {
   Axis front;
   bool front_given = false;
+};
+
+// One option's word into `options` (or `given`); a bad value is said in the
+// result.
+ParseResult take_option(const command_line::Word& word, ImportOptions& options, Given& given) {
+  const char* value = word.value;
+  if (word.code < 0) return ParseResult::bad(word.error());
+  switch (word.code) {
+    case 'h':
+      return ParseResult::help();
+    case command_line::kVersion:
+      return ParseResult::version();
+    case 'o':
+      if (*value == '\0') return ParseResult::bad("--output needs a non-empty file name");
+      options.output = value;
+      break;
+    case kRadius:
+      if (!parse_real(value, kMinRadius, kMaxRadius, options.radius)) {
+        return ParseResult::bad("--radius needs a number from 0.001 to 1.9, not '" + std::string(value) + "'");
+      }
+      break;
+    case kMaxTriangles:
+      if (!parse_whole(value, 1, kMaxCount, options.max_triangles)) {
+        return ParseResult::bad("--max-triangles needs a whole number from 1 to 2147483647, not '" +
+                                std::string(value) + "'");
+      }
+      break;
+    case kSmoothAngle:
+      if (!parse_real(value, 0.0, kMaxSmoothAngle, options.smooth_angle)) {
+        return ParseResult::bad("--smooth-angle needs degrees from 0 to 180, not '" + std::string(value) + "'");
+      }
+      break;
+    case kNormals:
+      if (!parse_normals(value, options.normals)) {
+        return ParseResult::bad("--normals needs file, smooth or flat, not '" + std::string(value) + "'");
+      }
+      break;
+    case kUp:
+      if (!parse_axis(value, options.up)) {
+        return ParseResult::bad("--up needs x, y, z, -x, -y or -z, not '" + std::string(value) + "'");
+      }
+      break;
+    case kFront:
+      if (!parse_axis(value, given.front)) {
+        return ParseResult::bad("--front needs x, y, z, -x, -y or -z, not '" + std::string(value) + "'");
+      }
+      given.front_given = true;
+      break;
+    case kDoubleSided:
+      options.double_sided = true;
+      break;
+  }
+  return ParseResult::run();
+}
+
+// The one model named among the words that are not options.
+ParseResult take_model(const std::vector<std::string>& models, ImportOptions& options) {
+  if (models.empty()) return ParseResult::bad("no model named");
+  if (models.size() > 1) {
+    return ParseResult::bad("one model at a time, not '" + models[0] + "' and '" + models[1] + "'");
+  }
+  if (models[0].empty()) return ParseResult::bad("the model's name is empty");
+  options.model = models[0];
+  return ParseResult::run();
+}
+
+// The front: as given, across the up; else +z, or -y when the up is +z (+y
+// when it is -z).
+ParseResult settle_front(const Given& given, ImportOptions& options) {
+  if (!given.front_given) {
+    options.front = options.up.index == 2 ? Axis{1, -options.up.sign} : Axis{2, 1};
+    return ParseResult::run();
+  }
+  if (given.front.index == options.up.index) return ParseResult::bad("--front must be across --up, not along it");
+  options.front = given.front;
+  return ParseResult::run();
+}
+
+// The options that cannot go together.
+ParseResult check_together(const ImportOptions& options) {
+  if (options.double_sided && options.max_triangles == 1) {
+    return ParseResult::bad("--double-sided writes two triangles for each one: --max-triangles must be at least 2");
+  }
+  return ParseResult::run();
+}
+
+}  // namespace
+
+ParseResult parse_import_options(int argc, char* const* argv, ImportOptions& options) {
+  Given given;
   // Options may stand after the model's name.
   command_line::Scanner scanner(argc, argv, kOptions, true);
   for (command_line::Word word; (word = scanner.next()).code != command_line::kEnd;) {
-    const char* optarg = word.value;
-    if (word.code < 0) {
-      error = word.error();
-      return ParseResult::bad;
-    }
-    switch (word.code) {
-      case 'h':
-        return ParseResult::help;
-      case command_line::kVersion:
-        return ParseResult::version;
-      case 'o':
-        if (*optarg == '\0') {
-          error = "--output needs a non-empty file name";
-          return ParseResult::bad;
-        }
-        options.output = optarg;
-        break;
-      case kRadius:
-        if (!parse_real(optarg, kMinRadius, kMaxRadius, options.radius)) {
-          error = "--radius needs a number from 0.001 to 1.9, not '" + std::string(optarg) + "'";
-          return ParseResult::bad;
-        }
-        break;
-      case kMaxTriangles:
-        if (!parse_whole(optarg, 1, kMaxCount, options.max_triangles)) {
-          error = "--max-triangles needs a whole number from 1 to 2147483647, not '" +
-                  std::string(optarg) + "'";
-          return ParseResult::bad;
-        }
-        break;
-      case kSmoothAngle:
-        if (!parse_real(optarg, 0.0, kMaxSmoothAngle, options.smooth_angle)) {
-          error = "--smooth-angle needs degrees from 0 to 180, not '" + std::string(optarg) + "'";
-          return ParseResult::bad;
-        }
-        break;
-      case kNormals: {
-        const std::string which = optarg;
-        if (which == "file") {
-          options.normals = NormalsChoice::file;
-        } else if (which == "smooth") {
-          options.normals = NormalsChoice::smooth;
-        } else if (which == "flat") {
-          options.normals = NormalsChoice::flat;
-        } else {
-          error = "--normals needs file, smooth or flat, not '" + which + "'";
-          return ParseResult::bad;
-        }
-        break;
-      }
-      case kUp:
-        if (!parse_axis(optarg, options.up)) {
-          error = "--up needs x, y, z, -x, -y or -z, not '" + std::string(optarg) + "'";
-          return ParseResult::bad;
-        }
-        break;
-      case kFront:
-        if (!parse_axis(optarg, front)) {
-          error = "--front needs x, y, z, -x, -y or -z, not '" + std::string(optarg) + "'";
-          return ParseResult::bad;
-        }
-        front_given = true;
-        break;
-      case kDoubleSided:
-        options.double_sided = true;
-        break;
+    if (ParseResult taken = take_option(word, options, given); taken.action != ParseResult::Action::run) {
+      return taken;
     }
   }
-  const std::vector<std::string> models = scanner.operands();
-  if (models.empty()) {
-    error = "no model named";
-    return ParseResult::bad;
-  }
-  if (models.size() > 1) {
-    error = "one model at a time, not '" + models[0] + "' and '" + models[1] + "'";
-    return ParseResult::bad;
-  }
-  options.model = models[0];
-  if (options.model.empty()) {
-    error = "the model's name is empty";
-    return ParseResult::bad;
-  }
-  if (front_given) {
-    if (front.index == options.up.index) {
-      error = "--front must be across --up, not along it";
-      return ParseResult::bad;
-    }
-    options.front = front;
-  } else {
-    options.front = options.up.index == 2 ? Axis{1, -options.up.sign} : Axis{2, 1};
-  }
-  if (options.double_sided && options.max_triangles == 1) {
-    error = "--double-sided writes two triangles for each one: --max-triangles must be at least 2";
-    return ParseResult::bad;
-  }
-  return ParseResult::run;
+  ParseResult result = take_model(scanner.operands(), options);
+  if (result.action == ParseResult::Action::run) result = settle_front(given, options);
+  if (result.action == ParseResult::Action::run) result = check_together(options);
+  return result;
 }
 
 }  // namespace import

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "command_line/parse_result.h"
 #include "tools/import/settings.h"
 
 namespace import {
@@ -39,14 +40,11 @@ struct ImportOptions {
   bool double_sided = false;
 };
 
-enum class ParseResult { run, help, version, bad };
-
 // Reads argv[1 ...] into `options` with getopt_long: a long option takes
 // its value as the next word or after "=" (--radius=0.3), options and the
 // model may come in any order, "--" ends the options, a repeated option's
 // last value counts. Without --front, the front is +z, or -y when the up
-// is +z (+y when it is -z). On `bad`, `error` says why.
-ParseResult parse_import_options(int argc, char* const* argv, ImportOptions& options,
-                                 std::string& error);
+// is +z (+y when it is -z).
+command_line::ParseResult parse_import_options(int argc, char* const* argv, ImportOptions& options);
 
 }  // namespace import

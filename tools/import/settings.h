@@ -10,7 +10,8 @@
 
 namespace import {
 
-constexpr const char* kVersion = "blob-import 1.0";
+// What blob-import answers to --version, after its name.
+constexpr const char* kVersion = "1.0";
 
 // The program looks at the origin from kEyeDistance in front of it, with
 // kProjectionScale pixels a unit across and kProjectionScale * kAspect down,

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "driver/demo.h"
@@ -46,19 +47,9 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // the program's messages pass through as written
 
   record::RecordOptions options;
-  std::string error;
-  switch (record::parse_record_options(argc, argv, options, error)) {
-    case record::ParseResult::help:
-      std::fputs(record::kUsage.c_str(), stdout);
-      return 0;
-    case record::ParseResult::version:
-      std::puts("blob-record " BLOB_VERSION);
-      return 0;
-    case record::ParseResult::bad:
-      std::fprintf(stderr, "blob-record: %s\n%s", error.c_str(), record::kUsage.c_str());
-      return 2;
-    case record::ParseResult::run:
-      break;
+  const command_line::ParseResult parsed = record::parse_record_options(argc, argv, options);
+  if (const std::optional<int> status = command_line::answer(parsed, "blob-record", BLOB_VERSION, record::kUsage)) {
+    return *status;
   }
 
   catch_signals();

@@ -50,13 +50,13 @@ int main(int argc, char** argv) {
     output_path = argv[3];
     first_option = 4;
   }
-  std::vector<const char*> option_args = {argv[0]};
+  std::vector<char*> option_args = {argv[0]};
   for (int i = first_option; i < argc; ++i) option_args.push_back(argv[i]);
   record::RecordOptions options;
-  std::string error;
-  if (record::parse_record_options(int(option_args.size()), option_args.data(), options, error) !=
-      record::ParseResult::run) {
-    std::fprintf(stderr, "blob-record-dump: %s\n%s", error.c_str(), kUsage);
+  const command_line::ParseResult parsed =
+      record::parse_record_options(int(option_args.size()), option_args.data(), options);
+  if (parsed.action != command_line::ParseResult::Action::run) {
+    std::fprintf(stderr, "blob-record-dump: %s\n%s", parsed.error.c_str(), kUsage);
     return 2;
   }
 

@@ -79,56 +79,49 @@ const std::string kUsage =
     "message says why; the frames are still written) or writing failed; 2 for a\n"
     "bad command line.\n";
 
-ParseResult parse_record_options(int argc, const char* const* argv, RecordOptions& options,
-                                 std::string& error) {
-  command_line::Scanner scanner(argc, const_cast<char* const*>(argv), kOptions);
+command_line::ParseResult parse_record_options(int argc, char* const* argv, RecordOptions& options) {
+  using command_line::ParseResult;
+  command_line::Scanner scanner(argc, argv, kOptions);
   for (command_line::Word word; (word = scanner.next()).code != command_line::kEnd;) {
     const std::string value = word.value != nullptr ? word.value : "";
-    if (word.code < 0) {
-      error = word.error();
-      return ParseResult::bad;
-    }
+    if (word.code < 0) return ParseResult::bad(word.error());
     switch (word.code) {
       case 'h':
-        return ParseResult::help;
+        return ParseResult::help();
       case command_line::kVersion:
-        return ParseResult::version;
+        return ParseResult::version();
       case kFrames:
         if (!parse_frames(value, options.frames)) {
-          error = "--frames needs a whole number from 1 to 2147483647, not '" + value + "'";
-          return ParseResult::bad;
+          return ParseResult::bad("--frames needs a whole number from 1 to 2147483647, not '" + value + "'");
         }
         break;
       case kVideo:
         if (video_format_for(value) == VideoFormat::none) {
-          error = "--video needs a file name ending in .mp4 or .webm, not '" + value + "'";
-          return ParseResult::bad;
+          return ParseResult::bad("--video needs a file name ending in .mp4 or .webm, not '" + value + "'");
         }
         options.video_file = value;
         break;
       case kVideoSize:
         if (!parse_video_size(value, options.video_width, options.video_height)) {
-          error = "--video-size needs a 4:3 size with even sides from 320x240 to 3840x2880, such as "
-                  "1280x960, not '" + value + "'";
-          return ParseResult::bad;
+          return ParseResult::bad(
+              "--video-size needs a 4:3 size with even sides from 320x240 to 3840x2880, such as 1280x960, not '" +
+              value + "'");
         }
         break;
       case kPng:
       case kGif:
       case kMesh:
         if (value.empty()) {
-          error = word.as_written.substr(0, word.as_written.find('=')) + " needs a non-empty name";
-          return ParseResult::bad;
+          return ParseResult::bad(word.as_written.substr(0, word.as_written.find('=')) + " needs a non-empty name");
         }
         (word.code == kPng ? options.png_folder : word.code == kGif ? options.gif_file : options.mesh_file) = value;
         break;
     }
   }
   if (const auto rest = scanner.operands(); !rest.empty()) {
-    error = "unexpected argument '" + rest[0] + "'";
-    return ParseResult::bad;
+    return ParseResult::bad("unexpected argument '" + rest[0] + "'");
   }
-  return ParseResult::run;
+  return ParseResult::run();
 }
 
 }  // namespace record

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "command_line/parse_result.h"
 #include "tools/record/settings.h"
 
 namespace record {
@@ -23,14 +24,10 @@ struct RecordOptions {
   std::string mesh_file;            // empty: the program's own blob.x
 };
 
-enum class ParseResult { run, help, version, bad };
-
 // Reads argv[1 ...] into `options` with getopt_long. Each option takes its
 // value as the next word or after "=" (--frames=3); a repeated option's
 // last value counts; -h or --help asks for the usage, --version for the
-// version; the first of them or of the errors counts. On `bad`, `error` says
-// why.
-ParseResult parse_record_options(int argc, const char* const* argv, RecordOptions& options,
-                                 std::string& error);
+// version; the first of them or of the errors counts.
+command_line::ParseResult parse_record_options(int argc, char* const* argv, RecordOptions& options);
 
 }  // namespace record

@@ -76,7 +76,7 @@ struct VideoWriter::Encoder {
   SwsContext* convert = nullptr;
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
-  host::SharpPainter painter;
+  picture::SharpPainter painter;
   std::vector<uint32_t> picture;  // width x height, AV_PIX_FMT_RGB32
 
   ~Encoder() {

@@ -19,9 +19,13 @@ for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool not installed: skipped"; exit 77; }
 done
 
-# In a sanitizer build: the X11, GL and D-Bus libraries that SDL loads keep
-# some allocations to the end of the process; other tests look for leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# In a sanitizer build: libdbus and Mesa's GL, which SDL starts, keep some
+# allocations to the end of the process; those are suppressed, every other
+# leak fails the test. Whole stacks (not the fast unwinding), so that an
+# allocation in the unloaded GL driver is still found under libGLX_mesa.
+suppressions=$(dirname "$(realpath "${BASH_SOURCE[0]}")")/window_leaks.supp
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions:print_suppressions=0"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -70,13 +74,16 @@ open_window() {
   done
   return 1
 }
-# finish: waits for blob to end and sets `status` to its exit status.
+# finish: waits for blob to end and sets `status` to its exit status, then
+# for the X server to drop its window, so that the next case cannot find it.
 status=""
+no_window() { ! xdotool search --onlyvisible --name '^blob$' >/dev/null 2>&1; }
 finish() {
   status=0
   wait_for 20 ended || { echo "still running"; return 1; }
   wait "$blob_pid" || status=$?
   blob_pid=""
+  wait_for 20 no_window || { echo "its window stayed after it ended"; return 1; }
 }
 
 window=""

@@ -12,14 +12,21 @@
 #include <vector>
 
 #include "tests/support/run_process.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/tools/blobgen/x_syntax.h"
 
 namespace {
 
 using test::read_file;
 
+// Each test runs blobgen in a scratch folder of its own.
+class BlobgenTool : public testing::Test {
+ protected:
+  const test::InScratchFolder folder_;
+};
+
 // Runs blobgen with `arguments` (words split at spaces, '' for an empty
-// word) in the test's folder, without a shell, standard output to
+// word) in the current folder, without a shell, standard output to
 // `output_path` when given.
 test::ProcessRun run_blobgen(const std::string& arguments, const std::string& output_path = "") {
   std::vector<std::string> words;
@@ -29,7 +36,7 @@ test::ProcessRun run_blobgen(const std::string& arguments, const std::string& ou
                            output_path);
 }
 
-TEST(BlobgenTool, DefaultArgumentsGiveTheShippedBlob) {
+TEST_F(BlobgenTool, DefaultArgumentsGiveTheShippedBlob) {
   test::ProcessRun run = run_blobgen("");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string shipped = read_file(STOCK_MESH_PATH);
@@ -41,7 +48,7 @@ TEST(BlobgenTool, DefaultArgumentsGiveTheShippedBlob) {
          "  <build>/tools/blobgen/blobgen --output tests/stock/blob.x && cp tests/stock/blob.x blob.x";
 }
 
-TEST(BlobgenTool, SameArgumentsSameBytesAndTheSeedChangesTheShape) {
+TEST_F(BlobgenTool, SameArgumentsSameBytesAndTheSeedChangesTheShape) {
   test::ProcessRun first = run_blobgen("--frequency 5 --seed 7");
   test::ProcessRun again = run_blobgen("--seed 7 --frequency 5");
   test::ProcessRun to_file = run_blobgen("--frequency 5 --seed 7 --output blobgen-seed7.x");
@@ -51,12 +58,11 @@ TEST(BlobgenTool, SameArgumentsSameBytesAndTheSeedChangesTheShape) {
   EXPECT_EQ(to_file.status, 0) << to_file.err;
   EXPECT_EQ(to_file.out, "");
   EXPECT_EQ(read_file("blobgen-seed7.x"), first.out);
-  std::remove("blobgen-seed7.x");
   ASSERT_EQ(other.status, 0) << other.err;
   EXPECT_NE(other.out, first.out);
 }
 
-TEST(BlobgenTool, TriangleCountPicksTheSmallestFrequencyThatReachesIt) {
+TEST_F(BlobgenTool, TriangleCountPicksTheSmallestFrequencyThatReachesIt) {
   struct Case { const char* arguments; size_t faces; };
   const Case cases[] = {
       {"--triangles 1", 20},         {"--triangles 20", 20},       {"--triangles 21", 80},
@@ -73,7 +79,7 @@ TEST(BlobgenTool, TriangleCountPicksTheSmallestFrequencyThatReachesIt) {
   }
 }
 
-TEST(BlobgenTool, BadOptionsGiveUsageAndExitStatusTwo) {
+TEST_F(BlobgenTool, BadOptionsGiveUsageAndExitStatusTwo) {
   const char* cases[] = {
       "--frequency 0",     "--frequency 513",           "--frequency -1",
       "--frequency 4x",    "--frequency ''",            "--frequency",
@@ -95,7 +101,7 @@ TEST(BlobgenTool, BadOptionsGiveUsageAndExitStatusTwo) {
   EXPECT_EQ(largest_seed.status, 0) << largest_seed.err;
 }
 
-TEST(BlobgenTool, WriteFailuresExitOneAndLeaveNoFileOrHarm) {
+TEST_F(BlobgenTool, WriteFailuresExitOneAndLeaveNoFileOrHarm) {
   test::ProcessRun no_folder = run_blobgen("--output no-such-folder/blob.x");
   EXPECT_EQ(no_folder.status, 1);
   EXPECT_NE(no_folder.err.find("cannot create no-such-folder/blob.x"), std::string::npos) << no_folder.err;
@@ -112,9 +118,8 @@ TEST(BlobgenTool, WriteFailuresExitOneAndLeaveNoFileOrHarm) {
 
 // The getopt_long forms: --opt=value as --opt value, -h, --version; the
 // rest of the rules as blob-record's (usage on standard error, status 2).
-TEST(BlobgenTool, CommandLineForms) {
-  const std::string folder = std::filesystem::absolute("blobgen-forms").string();
-  std::filesystem::create_directories(folder);
+TEST_F(BlobgenTool, CommandLineForms) {
+  const std::string folder = std::filesystem::current_path().string();
   const test::ProcessRun spaced =
       test::run_process(BLOBGEN_PATH, {"--frequency", "3", "--seed", "7"}, folder);
   ASSERT_EQ(spaced.status, 0) << spaced.err;

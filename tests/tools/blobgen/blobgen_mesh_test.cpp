@@ -16,6 +16,7 @@
 
 #include "geometry/transform.h"
 #include "mesh/mesh_reader.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/tools/blobgen/x_syntax.h"
 #include "tools/blobgen/blob_shape.h"
 #include "tools/mesh_writer/x_writer.h"
@@ -41,12 +42,12 @@ struct LoadedMesh {
   ~LoadedMesh() { mesh::release_mesh(mesh); }
 };
 
-// Writes the blob for `settings` to a file named after them and the test
-// (tests run in parallel in one folder) and returns both.
-std::pair<BlobMesh, std::string> write_blob(const BlobSettings& settings) {
+// Writes the blob for `settings` to a file in `folder` named after them and
+// returns both.
+std::pair<BlobMesh, std::string> write_blob(const test::ScratchFolder& folder, const BlobSettings& settings) {
   BlobMesh blob = blobgen::make_blob(settings);
-  std::string path = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                     "-f" + std::to_string(settings.frequency) + "-s" + std::to_string(settings.seed) + ".x";
+  const std::string path =
+      folder.file(std::string("f") + std::to_string(settings.frequency) + "-s" + std::to_string(settings.seed) + ".x");
   std::FILE* out = std::fopen(path.c_str(), "wb");
   EXPECT_NE(out, nullptr);
   if (out) {
@@ -73,9 +74,10 @@ std::string name(const BlobSettings& s) {
 }
 
 TEST(BlobgenMesh, ReaderGetsTheCountsPositionsFacesAndNormalsWritten) {
+  const test::ScratchFolder folder;
   for (const BlobSettings& shape : kShapes) {
     SCOPED_TRACE(name(shape));
-    auto [blob, path] = write_blob(shape);
+    auto [blob, path] = write_blob(folder, shape);
     LoadedMesh loaded(path);
     EXPECT_EQ(loaded.messages, "");
     const mesh::Mesh& m = loaded.mesh;
@@ -96,14 +98,14 @@ TEST(BlobgenMesh, ReaderGetsTheCountsPositionsFacesAndNormalsWritten) {
       mismatched_faces += face.a != blob.faces[f][0] || face.b != blob.faces[f][1] || face.c != blob.faces[f][2];
     }
     EXPECT_EQ(mismatched_faces, 0);
-    std::remove(path.c_str());
   }
 }
 
 TEST(BlobgenMesh, SurfaceIsClosedAndWoundOutwardEverywhere) {
+  const test::ScratchFolder folder;
   for (const BlobSettings& shape : kShapes) {
     SCOPED_TRACE(name(shape));
-    auto [blob, path] = write_blob(shape);
+    auto [blob, path] = write_blob(folder, shape);
     LoadedMesh loaded(path);
     const mesh::Mesh& m = loaded.mesh;
     ASSERT_GT(m.face_count, 0);
@@ -136,15 +138,15 @@ TEST(BlobgenMesh, SurfaceIsClosedAndWoundOutwardEverywhere) {
     EXPECT_EQ(std::count(uses.begin(), uses.end(), 0), 0) << "every vertex belongs to a face";
     // Euler's formula for a sphere: V - E + F = 2.
     EXPECT_EQ(int64_t(m.vertex_count) - int64_t(directed.size() / 2) + m.face_count, 2);
-    std::remove(path.c_str());
   }
 }
 
 TEST(BlobgenMesh, NormalsAreUnitOutwardAndFollowTheSurface) {
+  const test::ScratchFolder folder;
   for (const BlobSettings& shape : kShapes) {
     if (shape.frequency < 7) continue;  // too coarse for flat faces to follow a curved surface
     SCOPED_TRACE(name(shape));
-    auto [blob, path] = write_blob(shape);
+    auto [blob, path] = write_blob(folder, shape);
     LoadedMesh loaded(path);
     const mesh::Mesh& m = loaded.mesh;
     ASSERT_EQ(size_t(m.vertex_count), blob.positions.size());
@@ -168,7 +170,6 @@ TEST(BlobgenMesh, NormalsAreUnitOutwardAndFollowTheSurface) {
     EXPECT_GT(least_outward, 0.0);
     EXPECT_GT(least_agreement, 0.99) << "a normal strays from the faces around it";
     EXPECT_LE(farthest, blobgen::kBoundingRadius + 1e-6);
-    std::remove(path.c_str());
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tools/record/record_options.h"
@@ -10,17 +11,24 @@
 
 namespace {
 
+using Action = command_line::ParseResult::Action;
+
 struct Parsed {
-  record::ParseResult result;
+  Action result;
   record::RecordOptions options;
   std::string error;
 };
 
-Parsed parse(std::vector<const char*> words) {
-  words.insert(words.begin(), "blob-record");
+Parsed parse(const std::vector<const char*>& words) {
+  std::vector<std::string> text = {"blob-record"};
+  text.insert(text.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& word : text) argv.push_back(word.data());
   Parsed parsed;
-  parsed.result = record::parse_record_options(static_cast<int>(words.size()), words.data(),
-                                               parsed.options, parsed.error);
+  const command_line::ParseResult result =
+      record::parse_record_options(static_cast<int>(argv.size()), argv.data(), parsed.options);
+  parsed.result = result.action;
+  parsed.error = result.error;
   return parsed;
 }
 
@@ -43,17 +51,17 @@ TEST(RecordOptions, AcceptedCommandLines) {
   };
   for (const Case& c : cases) {
     Parsed p = parse(c.words);
-    EXPECT_EQ(p.result, record::ParseResult::run) << p.error;
+    EXPECT_EQ(p.result, Action::run) << p.error;
     EXPECT_EQ(p.options.frames, c.frames);
     EXPECT_EQ(p.options.png_folder, c.png);
     EXPECT_EQ(p.options.gif_file, c.gif);
     EXPECT_EQ(p.options.mesh_file, c.mesh);
   }
-  EXPECT_EQ(parse({"-h"}).result, record::ParseResult::help);
-  EXPECT_EQ(parse({"--version"}).result, record::ParseResult::version);
-  EXPECT_EQ(parse({"--version", "--frames", "0"}).result, record::ParseResult::version);
-  EXPECT_EQ(parse({"--help"}).result, record::ParseResult::help);
-  EXPECT_EQ(parse({"--frames", "3", "-h"}).result, record::ParseResult::help);
+  EXPECT_EQ(parse({"-h"}).result, Action::help);
+  EXPECT_EQ(parse({"--version"}).result, Action::version);
+  EXPECT_EQ(parse({"--version", "--frames", "0"}).result, Action::version);
+  EXPECT_EQ(parse({"--help"}).result, Action::help);
+  EXPECT_EQ(parse({"--frames", "3", "-h"}).result, Action::help);
 }
 
 TEST(RecordOptions, RejectedCommandLinesSayWhy) {
@@ -66,7 +74,7 @@ TEST(RecordOptions, RejectedCommandLinesSayWhy) {
   };
   for (const auto& words : cases) {
     Parsed p = parse(words);
-    EXPECT_EQ(p.result, record::ParseResult::bad) << words.size() << " words, first " << words[0];
+    EXPECT_EQ(p.result, Action::bad) << words.size() << " words, first " << words[0];
     EXPECT_FALSE(p.error.empty());
   }
 }
@@ -88,7 +96,7 @@ TEST(RecordOptions, VideoFileAndSize) {
   };
   for (const Case& c : accepted) {
     Parsed p = parse(c.words);
-    EXPECT_EQ(p.result, record::ParseResult::run) << c.words[0] << ": " << p.error;
+    EXPECT_EQ(p.result, Action::run) << c.words[0] << ": " << p.error;
     EXPECT_EQ(p.options.video_file, c.video);
     EXPECT_EQ(p.options.video_width, c.width) << c.video;
     EXPECT_EQ(p.options.video_height, c.height) << c.video;
@@ -103,7 +111,7 @@ TEST(RecordOptions, VideoFileAndSize) {
   };
   for (const auto& words : rejected) {
     Parsed p = parse(words);
-    EXPECT_EQ(p.result, record::ParseResult::bad) << words.back();
+    EXPECT_EQ(p.result, Action::bad) << words.back();
     EXPECT_FALSE(p.error.empty());
   }
 }
