@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The x87 build's assembly routines against their C++ on the same inputs,
+// byte for byte. Each returns the number of cases that differ, after
+// printing the first few to `out`.
+
+#include <cstdint>
+#include <cstdio>
+
+namespace assembly_checks {
+
+// draw_small_face_x86 against draw_small_face on a fixed-seed table of
+// random common faces (corners anywhere in the fast path's range, at its
+// limits, with shared rows and columns, one-pixel and one-row spans) over
+// random table bytes and a random picture.
+int64_t small_face_mismatches(FILE* out);
+
+// present_frame_x86 against copy_and_clear_frame on random frames.
+int64_t present_mismatches(FILE* out);
+
+}  // namespace assembly_checks
