@@ -2,6 +2,8 @@
 #include "tests/raster/x87_check/assembly_checks.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -9,6 +11,9 @@
 
 #include "display/frame_buffer.h"
 #include "display/frame_copy.h"
+#include "geometry/transform.h"
+#include "geometry/transform_x86.h"
+#include "mesh/mesh.h"
 #include "raster/reflection_map.h"
 #include "raster/small_face.h"
 
@@ -132,6 +137,59 @@ int64_t small_face_mismatches(FILE* out) {
         report(index, corner, "a byte off the face's rows changed (this face or one of the faces before it)");
         std::memcpy(frame, before.data(), before.size());
         std::memcpy(raster::ReflectionMap, map.data(), map.size());
+      }
+    }
+  }
+  return mismatches;
+}
+
+int64_t transform_mismatches(FILE* out) {
+  Draw draw(31);
+  constexpr int kMeshes = 200, kVertices = 512, kFaces = 1024;
+  constexpr float kDistance = 3.0f;
+  // Floats of every kind, ordinary ones most often.
+  auto value = [&draw]() -> float {
+    switch (draw.bits() % 16) {
+      case 0: return std::bit_cast<float>(draw.bits());  // anything, NaNs with payloads included
+      case 1: return std::bit_cast<float>(draw.bits() & 0x807FFFFFu);  // denormal or zero
+      case 2: return draw.one_in(2) ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::max();
+      case 3: return -kDistance + float(draw.in(-4, 4)) * 1e-7f;  // at the eye, or just before or behind it
+      case 4: return float(draw.in(-1000000, 1000000)) * 1e30f;
+      default: return float(draw.in(-3000000, 3000000)) * 1e-6f;
+    }
+  };
+  int64_t mismatches = 0;
+  std::vector<mesh::Vertex> vertices_x86(kVertices), vertices_cxx(kVertices);
+  std::vector<mesh::Face> faces_x86(kFaces), faces_cxx(kFaces);
+  for (int m = 0; m < kMeshes; ++m) {
+    // Most vertices as a mesh has them, the rest with values of every kind.
+    auto ordinary = [&draw]() { return float(draw.in(-3000000, 3000000)) * 1e-6f; };
+    for (mesh::Vertex& v : vertices_x86) {
+      v = draw.one_in(4) ? mesh::Vertex{value(), value(), value(), value(), value(), value(), value(), value()}
+                         : mesh::Vertex{ordinary(), ordinary(), ordinary(), ordinary(), ordinary(), ordinary(), 0, 0};
+    }
+    for (mesh::Face& f : faces_x86) {
+      f = {draw.in(0, kVertices - 1), draw.in(0, kVertices - 1), draw.in(0, kVertices - 1), value(), value(),
+           value(), value()};
+    }
+    vertices_cxx = vertices_x86;
+    faces_cxx = faces_x86;
+    // Angles of every size, the demo's steps among them.
+    const float a = float(draw.in(-700, 700)) * 0.01f, b = float(draw.in(-700, 700)) * 0.01f;
+    const float c = m % 2 == 0 ? 0.01f : float(draw.in(-700, 700)) * 0.01f;
+    const float scale = m % 4 == 0 ? value() : float(draw.in(1, 1000));
+    mesh::Mesh mesh_x86{kVertices, kFaces, vertices_x86.data(), faces_x86.data()};
+    mesh::Mesh mesh_cxx{kVertices, kFaces, vertices_cxx.data(), faces_cxx.data()};
+    geometry::transform_mesh(mesh_x86, a, b, c, kDistance, scale, 1, nullptr);
+    geometry::transform_mesh_cxx(mesh_cxx, a, b, c, kDistance, scale);
+    for (int i = 0; i < kVertices; ++i) {
+      if (std::memcmp(&vertices_x86[i], &vertices_cxx[i], sizeof(mesh::Vertex)) != 0 && ++mismatches <= 5) {
+        std::fprintf(out, "transform: mesh %d, vertex %d differs\n", m, i);
+      }
+    }
+    for (int i = 0; i < kFaces; ++i) {
+      if (std::memcmp(&faces_x86[i], &faces_cxx[i], sizeof(mesh::Face)) != 0 && ++mismatches <= 5) {
+        std::fprintf(out, "transform: mesh %d, face %d differs\n", m, i);
       }
     }
   }

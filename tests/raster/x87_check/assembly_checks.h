@@ -15,6 +15,12 @@ namespace assembly_checks {
 // random table bytes and a random picture.
 int64_t small_face_mismatches(FILE* out);
 
+// turn_vertices_x86 and update_faces_x86 (through transform_mesh on one
+// thread) against transform_mesh_cxx on random meshes: ordinary values,
+// the float limits, denormals, zeros, infinities and NaNs, vertices at and
+// behind the eye; every byte of the vertex and face records compared.
+int64_t transform_mismatches(FILE* out);
+
 // present_frame_x86 against copy_and_clear_frame on random frames.
 int64_t present_mismatches(FILE* out);
 
