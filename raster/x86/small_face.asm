@@ -48,6 +48,7 @@ struc Face
 .bottom_corner  resd 1
 .long_first_upper resd 1        ; 1 if the long edge's crossing comes first in the upper half
 .long_first_lower resd 1        ; and in the lower half
+.long_ready     resd 1          ; 1 once the upper half has walked the long edge to the lower's first row
 .corner_k       resd 1          ; fill_by_corner: the corner and the other ends of its edges
 .end_1          resd 1
 .end_2          resd 1
@@ -188,6 +189,7 @@ draw_small_face_x86:
         cmp esi, ebx
         setl al
         mov [ebp + Face.long_first_lower], eax
+        mov dword [ebp + Face.long_ready], 0
 
         mov eax, [ebp + Face.top]       ; the upper half: rows top + 1 ... middle
         inc eax
@@ -348,19 +350,26 @@ draw_small_face_x86:
 ; fill_half: one half of a face on three rows. Reads row_first, row_last
 ; (unclamped), top_corner and bottom_corner (the long edge's ends), esi and
 ; edi (the short edge's upper and lower corners), eax (nonzero if the long
-; edge's crossing comes first). ebp = the face's state; eax, ebx, ecx, edx,
-; esi, edi destroyed.
+; edge's crossing comes first), long_ready. The long edge's walk, walk1, is
+; worked out unless long_ready: the upper half, once filled, leaves it on
+; the row below its last, the lower half's first (rows below the screen are
+; never filled). ebp = the face's state; eax, ebx, ecx, edx, esi, edi
+; destroyed.
 fill_half:
         mov [ebp + Face.first], eax     ; the order, for now
         CLAMP_ROWS .nothing
         lea ebx, [ebp + Face.walk2]     ; walk2: the short edge
         mov ecx, eax
         call walk_at
+        cmp dword [ebp + Face.long_ready], 0
+        jne .long_walked
         mov esi, [ebp + Face.top_corner]
         mov edi, [ebp + Face.bottom_corner]
         lea ebx, [ebp + Face.walk1]     ; walk1: the long edge
         mov ecx, [ebp + Face.row_first]
         call walk_at
+        mov dword [ebp + Face.long_ready], 1
+.long_walked:
         lea eax, [ebp + Face.walk1]
         lea ecx, [ebp + Face.walk2]
         cmp dword [ebp + Face.first], 0
