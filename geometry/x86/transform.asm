@@ -6,6 +6,7 @@
 ; the x87's stack, as the compiled C++ keeps them, and each is rounded to a
 ; float only where the C++ stores one.
 
+%include "mesh_layout.inc"
 %include "geometry_layout.inc"
 
 global turn_vertices_x86:function (turn_vertices_x86.end - turn_vertices_x86)

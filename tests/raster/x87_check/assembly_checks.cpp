@@ -14,6 +14,8 @@
 #include "geometry/transform.h"
 #include "geometry/transform_x86.h"
 #include "mesh/mesh.h"
+#include "tests/raster/corner_conversion_cases.h"
+#include "raster/raster_corner.h"
 #include "raster/reflection_map.h"
 #include "raster/small_face.h"
 
@@ -138,6 +140,39 @@ int64_t small_face_mismatches(FILE* out) {
         std::memcpy(frame, before.data(), before.size());
         std::memcpy(raster::ReflectionMap, map.data(), map.size());
       }
+    }
+  }
+  return mismatches;
+}
+
+int64_t corner_mismatches(FILE* out) {
+  const std::vector<float> values = corner_cases::sweep();
+  const size_t n = values.size();
+  std::vector<mesh::Vertex> vertices(n);
+  for (size_t i = 0; i < n; ++i) {
+    vertices[i] = mesh::Vertex{};
+    vertices[i].sx = values[(i * 11 + 7) % n];
+    vertices[i].sy = values[(i * 5 + 2) % n];
+    vertices[i].nx = values[(i * 17 + 3) % n];
+    vertices[i].ny = values[(i * 31 + 9) % n];
+  }
+  std::vector<RasterCorner> expected(n);
+  raster::convert_corners(vertices.data(), int32_t(n), expected.data());
+  std::vector<int32_t> indices;
+  for (size_t i = 0; i < n; i += 2) indices.push_back(int32_t(i));
+  std::shuffle(indices.begin(), indices.end(), std::mt19937(5));
+  constexpr RasterCorner kUntouched{-7, -7, -7, -7, 0xDEAD};
+  std::vector<RasterCorner> corners(n, kUntouched);
+  convert_corners_x86(vertices.data(), indices.data(), int32_t(indices.size()), corners.data());
+  int64_t mismatches = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const RasterCorner& want = i % 2 == 0 ? expected[i] : kUntouched;
+    if (!corner_cases::same(corners[i], want) && ++mismatches <= 5) {
+      std::fprintf(out, "corner %zu (sx %a sy %a nx %a ny %a): got %d %d %d %d flags %u, want %d %d %d %d flags %u\n",
+                   i, double(vertices[i].sx), double(vertices[i].sy), double(vertices[i].nx),
+                   double(vertices[i].ny), int(corners[i].x), int(corners[i].y), int(corners[i].u),
+                   int(corners[i].v), unsigned(corners[i].flags), int(want.x), int(want.y), int(want.u),
+                   int(want.v), unsigned(want.flags));
     }
   }
   return mismatches;

@@ -15,6 +15,11 @@ namespace assembly_checks {
 // random table bytes and a random picture.
 int64_t small_face_mismatches(FILE* out);
 
+// convert_corners_x86 against the C++ conversion over the vertices of the
+// corner sweep (tests/raster/corner_conversion_cases.h), in a shuffled
+// order of every other vertex: the others' corners must stay untouched.
+int64_t corner_mismatches(FILE* out);
+
 // turn_vertices_x86 and update_faces_x86 (through transform_mesh on one
 // thread) against transform_mesh_cxx on random meshes: ordinary values,
 // the float limits, denormals, zeros, infinities and NaNs, vertices at and
