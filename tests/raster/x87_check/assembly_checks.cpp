@@ -11,6 +11,8 @@
 
 #include "display/frame_buffer.h"
 #include "display/frame_copy.h"
+#include "driver/depth_sort.h"
+#include "driver/face_order.h"
 #include "geometry/transform.h"
 #include "geometry/transform_x86.h"
 #include "mesh/mesh.h"
@@ -228,6 +230,39 @@ int64_t transform_mismatches(FILE* out) {
       }
     }
   }
+  return mismatches;
+}
+
+int64_t sort_mismatches(FILE* out) {
+  Draw draw(4);
+  constexpr int32_t kFaces = 5000;
+  std::vector<mesh::Face> faces(kFaces);
+  const mesh::Mesh saved = mesh::the_mesh;
+  mesh::the_mesh = mesh::Mesh{0, kFaces, nullptr, faces.data()};
+  int64_t mismatches = 0;
+  if (!driver::reserve_sort_space(kFaces)) {
+    std::fprintf(out, "sort: no room\n");
+    mismatches = 1;
+  }
+  static constexpr float kSpecial[] = {0.0f, -0.0f, std::numeric_limits<float>::infinity(),
+                                       -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                                       -std::numeric_limits<float>::quiet_NaN(), 1e-40f, -1e-40f};
+  for (int round = 0; round < 40 && mismatches == 0; ++round) {
+    // Few distinct depths in some rounds (long runs of equal keys), any in others.
+    const int32_t distinct = round % 2 == 0 ? 16 : 1 << 30;
+    for (mesh::Face& face : faces) {
+      face.depth = draw.one_in(20) ? kSpecial[draw.bits() % 8]
+                                   : float(draw.in(0, distinct - 1) % distinct) * (round % 4 < 2 ? 0.001f : -3.5f);
+    }
+    std::vector<int32_t> sorted(size_t(draw.in(2, kFaces))), expected;
+    for (int32_t& index : sorted) index = draw.in(0, kFaces - 1);
+    expected = sorted;
+    driver::FaceList list{sorted.data(), int32_t(sorted.size())}, reference{expected.data(), int32_t(expected.size())};
+    driver::sort_far_to_near(list);
+    driver::stable_sort_in_place(reference);
+    if (sorted != expected && ++mismatches <= 5) std::fprintf(out, "sort: round %d differs\n", round);
+  }
+  mesh::the_mesh = saved;
   return mismatches;
 }
 

@@ -26,6 +26,11 @@ int64_t corner_mismatches(FILE* out);
 // behind the eye; every byte of the vertex and face records compared.
 int64_t transform_mismatches(FILE* out);
 
+// The depth sort as this build runs it (all digits counted in one pass)
+// against the stable sort in place, on random lists with equal depths,
+// zeros of both signs, infinities and NaNs.
+int64_t sort_mismatches(FILE* out);
+
 // present_frame_x86 against copy_and_clear_frame on random frames.
 int64_t present_mismatches(FILE* out);
 

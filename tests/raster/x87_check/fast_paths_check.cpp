@@ -53,12 +53,15 @@ int main() {
   const int64_t small_faces = assembly_checks::small_face_mismatches(stdout);
   const int64_t transforms = assembly_checks::transform_mismatches(stdout);
   const int64_t presents = assembly_checks::present_mismatches(stdout);
+  const int64_t sorts = assembly_checks::sort_mismatches(stdout);
   std::printf("corner conversions: %lld mismatches; small divisions: %lld mismatches\n",
               static_cast<long long>(corners), static_cast<long long>(divisions));
   std::printf("assembly against C++: corners %lld, small faces %lld, transform %lld, present %lld mismatches\n",
               static_cast<long long>(corners_x86), static_cast<long long>(small_faces),
               static_cast<long long>(transforms), static_cast<long long>(presents));
-  return corners == 0 && divisions == 0 && corners_x86 == 0 && small_faces == 0 && transforms == 0 && presents == 0
+  std::printf("the depth sort against the stable sort in place: %lld mismatches\n", static_cast<long long>(sorts));
+  return corners == 0 && divisions == 0 && corners_x86 == 0 && small_faces == 0 && transforms == 0 &&
+                 presents == 0 && sorts == 0
              ? 0
              : 1;
 }
