@@ -48,7 +48,7 @@ struc Face
 .bottom_corner  resd 1
 .long_first_upper resd 1        ; 1 if the long edge's crossing comes first in the upper half
 .long_first_lower resd 1        ; and in the lower half
-.long_ready     resd 1          ; 1 once the upper half has walked the long edge to the lower's first row
+.long_ready     resd 1          ; 1 once the upper half has walked the long edge
 .corner_k       resd 1          ; fill_by_corner: the corner and the other ends of its edges
 .end_1          resd 1
 .end_2          resd 1
@@ -95,6 +95,74 @@ section .text.draw_small_face_x86 progbits alloc exec nowrite align=16
 %%last_ok:
         cmp eax, ecx
         jg %1
+%endmacro
+
+; FILL_SPAN: the body of fill_span (below), in line where rows are filled;
+; it ends at its last line.
+%macro FILL_SPAN 0
+        mov eax, [esi + Walk.x]
+        sar eax, FIXED8_SHIFT
+        mov ecx, [ebx + Walk.x]
+        sar ecx, FIXED8_SHIFT
+        cmp eax, ecx
+        jle %%ordered
+        xchg eax, ecx
+        xchg esi, ebx
+%%ordered:
+        ; esi = the start's walk, eax its column; ebx, ecx the end's.
+        add edi, eax
+        sub ecx, eax                    ; width
+        cmp ecx, 1
+        jg %%wide
+        mov eax, [esi + Walk.v]
+        and eax, 0xFF00                 ; 256 * (v mod 256)
+        mov edx, [esi + Walk.u]
+        shr edx, FIXED8_SHIFT           ; u, 0 ... 255
+        mov al, [REFLECTION_MAP + eax + edx]
+        mov [edi], al
+        jmp %%done
+%%wide:
+        push ebp
+        push ecx                        ; pixels left
+        mov ebp, [RECIPROCALS + ecx * 4]
+        mov eax, [ebx + Walk.u]
+        and eax, WHOLE_MASK
+        mov ecx, [esi + Walk.u]
+        and ecx, WHOLE_MASK             ; u, the start's
+        sub eax, ecx
+        imul ebp
+        shrd eax, edx, RECIPROCAL_SHIFT
+        shr edx, 31
+        add eax, edx
+        push eax                        ; du
+        mov eax, [ebx + Walk.v]
+        and eax, WHOLE_MASK
+        mov ebx, [esi + Walk.v]
+        and ebx, WHOLE_MASK             ; v, the start's
+        sub eax, ebx
+        imul ebp
+        shrd eax, edx, RECIPROCAL_SHIFT
+        shr edx, 31
+        add eax, edx
+        mov ebp, eax                    ; dv
+        mov edx, ebx                    ; v
+        pop esi                         ; du
+        xor ebx, ebx
+        ; Invariant: ecx = u with 0 <= u < 65536, so ch is u's whole part; dh
+        ; is v's whole part mod 256: ebx = bh:bl is the table index.
+%%pixel:
+        mov bl, ch
+        mov bh, dh
+        add ecx, esi
+        add edx, ebp
+        mov al, [REFLECTION_MAP + ebx]
+        mov [edi], al
+        inc edi
+        dec dword [esp]
+        jnz %%pixel
+        pop ecx
+        pop ebp
+%%done:
 %endmacro
 
 ; void draw_small_face_x86(const RasterCorner* a, const RasterCorner* b,
@@ -352,8 +420,8 @@ draw_small_face_x86:
 ; edi (the short edge's upper and lower corners), eax (nonzero if the long
 ; edge's crossing comes first), long_ready. The long edge's walk, walk1, is
 ; worked out unless long_ready: the upper half, once filled, leaves it on
-; the row below its last, the lower half's first (rows below the screen are
-; never filled). ebp = the face's state; eax, ebx, ecx, edx, esi, edi
+; its last row, one step above the lower half's first (rows below the screen
+; are never filled). ebp = the face's state; eax, ebx, ecx, edx, esi, edi
 ; destroyed.
 fill_half:
         mov [ebp + Face.first], eax     ; the order, for now
@@ -362,13 +430,22 @@ fill_half:
         mov ecx, eax
         call walk_at
         cmp dword [ebp + Face.long_ready], 0
-        jne .long_walked
+        jne .long_step
         mov esi, [ebp + Face.top_corner]
         mov edi, [ebp + Face.bottom_corner]
         lea ebx, [ebp + Face.walk1]     ; walk1: the long edge
         mov ecx, [ebp + Face.row_first]
         call walk_at
         mov dword [ebp + Face.long_ready], 1
+        jmp .long_walked
+.long_step:
+        ; The upper half left the long edge's walk on its last row, the one above.
+        mov eax, [ebp + Face.walk1 + Walk.x_step]
+        add [ebp + Face.walk1 + Walk.x], eax
+        mov eax, [ebp + Face.walk1 + Walk.u_step]
+        add [ebp + Face.walk1 + Walk.u], eax
+        mov eax, [ebp + Face.walk1 + Walk.v_step]
+        add [ebp + Face.walk1 + Walk.v], eax
 .long_walked:
         lea eax, [ebp + Face.walk1]
         lea ecx, [ebp + Face.walk2]
@@ -442,9 +519,9 @@ fill_by_corner:
         ret
 
 ; fill_rows: rows eax ... ecx (on screen, eax <= ecx), each filled between
-; the crossings of the walks `first` and `second` (on row eax), which then
-; take one step a row. ebp = the face's state; eax, ebx, ecx, edx, esi, edi
-; destroyed.
+; the crossings of the walks `first` and `second` (on row eax), which take
+; one step a row (none after the last). ebp = the face's state; eax, ebx,
+; ecx, edx, esi, edi destroyed.
 fill_rows:
         sub ecx, eax
         inc ecx
@@ -456,7 +533,9 @@ fill_rows:
         mov esi, [ebp + Face.first]
         mov ebx, [ebp + Face.second]
         mov edi, [ebp + Face.row_start]
-        call fill_span
+        FILL_SPAN
+        dec dword [ebp + Face.rows_left]
+        jz .last_row
         mov eax, [ebp + Face.walk1 + Walk.x_step]
         add [ebp + Face.walk1 + Walk.x], eax
         mov eax, [ebp + Face.walk1 + Walk.u_step]
@@ -470,8 +549,8 @@ fill_rows:
         mov eax, [ebp + Face.walk2 + Walk.v_step]
         add [ebp + Face.walk2 + Walk.v], eax
         add dword [ebp + Face.row_start], SCREEN_WIDTH
-        dec dword [ebp + Face.rows_left]
-        jnz .row
+        jmp .row
+.last_row:
         ret
 
 ; WALK_COMPONENT field, step: one coordinate of walk_at.
@@ -527,68 +606,7 @@ corner_walk:
 ; crossing's colour. Each crossing is the whole parts of its walk's
 ; accumulators. eax, ebx, ecx, edx, esi, edi destroyed; ebp preserved.
 fill_span:
-        mov eax, [esi + Walk.x]
-        sar eax, FIXED8_SHIFT
-        mov ecx, [ebx + Walk.x]
-        sar ecx, FIXED8_SHIFT
-        cmp eax, ecx
-        jle .ordered
-        xchg eax, ecx
-        xchg esi, ebx
-.ordered:
-        ; esi = the start's walk, eax its column; ebx, ecx the end's.
-        add edi, eax
-        sub ecx, eax                    ; width
-        cmp ecx, 1
-        jg .wide
-        mov eax, [esi + Walk.v]
-        and eax, 0xFF00                 ; 256 * (v mod 256)
-        mov edx, [esi + Walk.u]
-        shr edx, FIXED8_SHIFT           ; u, 0 ... 255
-        mov al, [REFLECTION_MAP + eax + edx]
-        mov [edi], al
-        ret
-.wide:
-        push ebp
-        push ecx                        ; pixels left
-        mov ebp, [RECIPROCALS + ecx * 4]
-        mov eax, [ebx + Walk.u]
-        and eax, WHOLE_MASK
-        mov ecx, [esi + Walk.u]
-        and ecx, WHOLE_MASK             ; u, the start's
-        sub eax, ecx
-        imul ebp
-        shrd eax, edx, RECIPROCAL_SHIFT
-        shr edx, 31
-        add eax, edx
-        push eax                        ; du
-        mov eax, [ebx + Walk.v]
-        and eax, WHOLE_MASK
-        mov ebx, [esi + Walk.v]
-        and ebx, WHOLE_MASK             ; v, the start's
-        sub eax, ebx
-        imul ebp
-        shrd eax, edx, RECIPROCAL_SHIFT
-        shr edx, 31
-        add eax, edx
-        mov ebp, eax                    ; dv
-        mov edx, ebx                    ; v
-        pop esi                         ; du
-        xor ebx, ebx
-        ; Invariant: ecx = u with 0 <= u < 65536, so ch is u's whole part; dh
-        ; is v's whole part mod 256: ebx = bh:bl is the table index.
-.pixel:
-        mov bl, ch
-        mov bh, dh
-        add ecx, esi
-        add edx, ebp
-        mov al, [REFLECTION_MAP + ebx]
-        mov [edi], al
-        inc edi
-        dec dword [esp]
-        jnz .pixel
-        pop ecx
-        pop ebp
+        FILL_SPAN
         ret
 draw_small_face_x86_end:            ; the routine's symbol covers its helpers
 
