@@ -56,11 +56,17 @@ struc Face
 .span_second    resd 1
 endstruc
 
-; Edges a-b, b-c, c-a are traced in that order, numbered 0, 1, 2: the edge
-; of corners i and j has number EDGE_OF_CORNER_SUM[i + j].
+; A face on three rows, by its top corner t and bottom corner bt (0, 1, 2
+; for a, b, c): THREE_ROWS[4 * t + bt] holds the middle corner m = 3 - t -
+; bt in byte 0, and in bytes 1 and 2 whether the long edge t-bt is traced
+; before the upper half's other edge t-m and before the lower half's m-bt.
+; Edges are traced a-b, b-c, c-a: the long edge's crossing comes first in a
+; half if it is traced first. (Entries with t = bt are never read.)
 section .rodata.draw_small_face_x86 progbits alloc noexec nowrite align=4
-edge_of_corner_sum:
-        dd -1, 0, 2, 1
+three_rows:
+        dd 0, 0x010102, 0x000001, 0     ; t = a: bt = b (m = c, a-b before c-a and b-c), bt = c (m = b)
+        dd 0x010102, 0, 0x010000, 0     ; t = b: bt = a (m = c), bt = c (m = a, b-c after a-b, before c-a)
+        dd 0x000001, 0x000100, 0, 0     ; t = c: bt = a (m = b), bt = b (m = a, b-c before c-a, after a-b)
 
 section .text.draw_small_face_x86 progbits alloc exec nowrite align=16
 
@@ -234,28 +240,18 @@ draw_small_face_x86:
         ; traced first gives the first crossing.
         CORNER_ON_ROW ecx, esi          ; t
         CORNER_ON_ROW edx, edi          ; bt
-        mov eax, 3
-        sub eax, ecx
-        sub eax, edx                    ; m
         mov esi, [ebp + Face.corner + ecx * 4]
         mov [ebp + Face.top_corner], esi
         mov esi, [ebp + Face.corner + edx * 4]
         mov [ebp + Face.bottom_corner], esi
-        mov esi, [ebp + Face.corner + eax * 4]
+        lea eax, [edx + ecx * 4]
+        mov eax, [three_rows + eax * 4]
+        movzx ecx, al                   ; m
+        mov esi, [ebp + Face.corner + ecx * 4]
         mov [ebp + Face.middle_corner], esi
-        lea esi, [ecx + edx]
-        mov esi, [edge_of_corner_sum + esi * 4]     ; the long edge's number
-        lea edi, [ecx + eax]
-        mov edi, [edge_of_corner_sum + edi * 4]     ; the upper short edge's
-        lea ebx, [eax + edx]
-        mov ebx, [edge_of_corner_sum + ebx * 4]     ; the lower short edge's
-        xor eax, eax
-        cmp esi, edi
-        setl al
-        mov [ebp + Face.long_first_upper], eax
-        xor eax, eax
-        cmp esi, ebx
-        setl al
+        movzx ecx, ah
+        mov [ebp + Face.long_first_upper], ecx
+        shr eax, 16
         mov [ebp + Face.long_first_lower], eax
         mov dword [ebp + Face.long_ready], 0
 
