@@ -550,12 +550,13 @@ fill_rows:
         ret
 
 ; WALK_COMPONENT field, step: one coordinate of walk_at.
+; The step is (256 * difference * reciprocal) >> 30 plus the sign, and
+; (256 * p) >> 30 = p >> 22: the difference is not shifted first.
 %macro WALK_COMPONENT 2
         mov eax, [edi + RasterCorner.%1]
         sub eax, [esi + RasterCorner.%1]
-        shl eax, FIXED8_SHIFT
         imul dword [esp]                ; the reciprocal of the rows
-        shrd eax, edx, RECIPROCAL_SHIFT
+        shrd eax, edx, RECIPROCAL_SHIFT - FIXED8_SHIFT
         shr edx, 31                     ; the product's sign is the difference's
         add eax, edx                    ; step = 256 * difference / rows, toward zero
         mov [ebx + Walk.%2], eax
