@@ -2,7 +2,7 @@
 #pragma once
 // The frame buffer's copy to the screen and its clearing, which
 // present_frame does: the C++ loop, and on x86 PCs its assembly twin
-// (display/x86/present_frame.asm), which the DOS build and the x87
+// (display/x86/copy_and_clear_frame.asm), which the DOS build and the x87
 // cross-check run. Both give the same bytes.
 
 #include <cstdint>
@@ -16,5 +16,5 @@ void copy_and_clear_frame(uint8_t* buffer, uint8_t* screen);
 }  // namespace display
 
 #if BLOB_X86_ASSEMBLY
-extern "C" void present_frame_x86(uint8_t* buffer, uint8_t* screen);
+extern "C" void copy_and_clear_frame_x86(uint8_t* buffer, uint8_t* screen);
 #endif

@@ -17,7 +17,7 @@ void set_video_mode(int mode) {
 
 void present_frame() {
 #if BLOB_X86_ASSEMBLY
-  present_frame_x86(FrameBuffer, screen);
+  copy_and_clear_frame_x86(FrameBuffer, screen);
 #else
   copy_and_clear_frame(FrameBuffer, screen);
 #endif

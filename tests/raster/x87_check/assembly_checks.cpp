@@ -278,7 +278,7 @@ int64_t present_mismatches(FILE* out) {
     std::vector<uint8_t> buffer_cxx = picture, buffer_x86 = picture;
     std::vector<uint8_t> screen_cxx(kBytes + 2, 0xA5), screen_x86(kBytes + 2, 0xA5);
     display::copy_and_clear_frame(buffer_cxx.data(), screen_cxx.data() + 1);
-    present_frame_x86(buffer_x86.data(), screen_x86.data() + 1);
+    copy_and_clear_frame_x86(buffer_x86.data(), screen_x86.data() + 1);
     const bool cleared = std::all_of(buffer_x86.begin(), buffer_x86.end(), [](uint8_t b) { return b == 0; });
     if (buffer_cxx != buffer_x86 || screen_cxx != screen_x86 || !cleared ||
         !std::equal(picture.begin(), picture.end(), screen_x86.begin() + 1)) {

@@ -31,7 +31,7 @@ int64_t transform_mismatches(FILE* out);
 // zeros of both signs, infinities and NaNs.
 int64_t sort_mismatches(FILE* out);
 
-// present_frame_x86 against copy_and_clear_frame on random frames.
+// copy_and_clear_frame_x86 against copy_and_clear_frame on random frames.
 int64_t present_mismatches(FILE* out);
 
 }  // namespace assembly_checks

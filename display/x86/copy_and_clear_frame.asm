@@ -6,17 +6,17 @@
 
 FRAME_DWORDS    equ FRAME_BYTES / 4
 
-global present_frame_x86:function (present_frame_x86.end - present_frame_x86)
+global copy_and_clear_frame_x86:function (copy_and_clear_frame_x86.end - copy_and_clear_frame_x86)
 
-section .text.present_frame_x86 progbits alloc exec nowrite align=16
+section .text.copy_and_clear_frame_x86 progbits alloc exec nowrite align=16
 
-; void present_frame_x86(uint8_t* buffer, uint8_t* screen)
+; void copy_and_clear_frame_x86(uint8_t* buffer, uint8_t* screen)
 ; Copies FRAME_BYTES bytes from buffer to screen, then zeroes the buffer.
 ; cdecl: reads the two arguments on the stack; eax, ecx destroyed; ebx,
 ; esi, edi, ebp preserved. Conditions: the direction flag clear (as the ABI
 ; has it on every call), the two areas apart; doubleword-aligned addresses
 ; are the fast case.
-present_frame_x86:
+copy_and_clear_frame_x86:
         push esi
         push edi
         mov esi, [esp + 12]             ; buffer
