@@ -30,7 +30,7 @@ struc Walk
 endstruc
 
 ; The routine's own state, on its stack, at ebp.
-struc Face
+struc State
 .corner         resd 3          ; the corners a, b, c (pointers)
 .walk1          resb Walk_size
 .walk2          resb Walk_size
@@ -87,17 +87,17 @@ section .text.draw_small_face_x86 progbits alloc exec nowrite align=16
 ; SCREEN_HEIGHT - 1); to `empty` if then row_first > row_last. eax, ecx
 ; destroyed.
 %macro CLAMP_ROWS 1
-        mov eax, [ebp + Face.row_first]
+        mov eax, [ebp + State.row_first]
         test eax, eax
         jns %%first_ok
         xor eax, eax
-        mov [ebp + Face.row_first], eax
+        mov [ebp + State.row_first], eax
 %%first_ok:
-        mov ecx, [ebp + Face.row_last]
+        mov ecx, [ebp + State.row_last]
         cmp ecx, SCREEN_HEIGHT - 1
         jle %%last_ok
         mov ecx, SCREEN_HEIGHT - 1
-        mov [ebp + Face.row_last], ecx
+        mov [ebp + State.row_last], ecx
 %%last_ok:
         cmp eax, ecx
         jg %1
@@ -184,14 +184,14 @@ draw_small_face_x86:
         push ebx
         push esi
         push edi
-        sub esp, Face_size
+        sub esp, State_size
         mov ebp, esp
-        mov eax, [esp + Face_size + 20]
-        mov ebx, [esp + Face_size + 24]
-        mov ecx, [esp + Face_size + 28]
-        mov [ebp + Face.corner], eax
-        mov [ebp + Face.corner + 4], ebx
-        mov [ebp + Face.corner + 8], ecx
+        mov eax, [esp + State_size + 20]
+        mov ebx, [esp + State_size + 24]
+        mov ecx, [esp + State_size + 28]
+        mov [ebp + State.corner], eax
+        mov [ebp + State.corner + 4], ebx
+        mov [ebp + State.corner + 8], ecx
         mov eax, [eax + RasterCorner.y]
         mov ebx, [ebx + RasterCorner.y]
         mov ecx, [ecx + RasterCorner.y]
@@ -226,9 +226,9 @@ draw_small_face_x86:
         js .done
         cmp esi, SCREEN_HEIGHT - 1
         jg .done
-        mov [ebp + Face.top], esi
-        mov [ebp + Face.middle], edx
-        mov [ebp + Face.bottom], edi
+        mov [ebp + State.top], esi
+        mov [ebp + State.middle], edx
+        mov [ebp + State.bottom], edi
         cmp esi, edx
         je .flat
         cmp edx, edi
@@ -240,38 +240,38 @@ draw_small_face_x86:
         ; traced first gives the first crossing.
         CORNER_ON_ROW ecx, esi          ; t
         CORNER_ON_ROW edx, edi          ; bt
-        mov esi, [ebp + Face.corner + ecx * 4]
-        mov [ebp + Face.top_corner], esi
-        mov esi, [ebp + Face.corner + edx * 4]
-        mov [ebp + Face.bottom_corner], esi
+        mov esi, [ebp + State.corner + ecx * 4]
+        mov [ebp + State.top_corner], esi
+        mov esi, [ebp + State.corner + edx * 4]
+        mov [ebp + State.bottom_corner], esi
         lea eax, [edx + ecx * 4]
         mov eax, [three_rows + eax * 4]
         movzx ecx, al                   ; m
-        mov esi, [ebp + Face.corner + ecx * 4]
-        mov [ebp + Face.middle_corner], esi
+        mov esi, [ebp + State.corner + ecx * 4]
+        mov [ebp + State.middle_corner], esi
         movzx ecx, ah
-        mov [ebp + Face.long_first_upper], ecx
+        mov [ebp + State.long_first_upper], ecx
         shr eax, 16
-        mov [ebp + Face.long_first_lower], eax
-        mov dword [ebp + Face.long_ready], 0
+        mov [ebp + State.long_first_lower], eax
+        mov dword [ebp + State.long_ready], 0
 
-        mov eax, [ebp + Face.top]       ; the upper half: rows top + 1 ... middle
+        mov eax, [ebp + State.top]       ; the upper half: rows top + 1 ... middle
         inc eax
-        mov [ebp + Face.row_first], eax
-        mov eax, [ebp + Face.middle]
-        mov [ebp + Face.row_last], eax
-        mov esi, [ebp + Face.top_corner]
-        mov edi, [ebp + Face.middle_corner]
-        mov eax, [ebp + Face.long_first_upper]
+        mov [ebp + State.row_first], eax
+        mov eax, [ebp + State.middle]
+        mov [ebp + State.row_last], eax
+        mov esi, [ebp + State.top_corner]
+        mov edi, [ebp + State.middle_corner]
+        mov eax, [ebp + State.long_first_upper]
         call fill_half
-        mov eax, [ebp + Face.middle]    ; the lower half: rows middle + 1 ... bottom
+        mov eax, [ebp + State.middle]    ; the lower half: rows middle + 1 ... bottom
         inc eax
-        mov [ebp + Face.row_first], eax
-        mov eax, [ebp + Face.bottom]
-        mov [ebp + Face.row_last], eax
-        mov esi, [ebp + Face.middle_corner]
-        mov edi, [ebp + Face.bottom_corner]
-        mov eax, [ebp + Face.long_first_lower]
+        mov [ebp + State.row_first], eax
+        mov eax, [ebp + State.bottom]
+        mov [ebp + State.row_last], eax
+        mov esi, [ebp + State.middle_corner]
+        mov edi, [ebp + State.bottom_corner]
+        mov eax, [ebp + State.long_first_lower]
         call fill_half
         jmp .done
 
@@ -284,9 +284,9 @@ draw_small_face_x86:
         ; A flat bottom: the top corner's edges, rows top + 1 ... bottom - 1.
         CORNER_ON_ROW ecx, esi
         lea eax, [esi + 1]
-        mov [ebp + Face.row_first], eax
+        mov [ebp + State.row_first], eax
         lea eax, [edi - 1]
-        mov [ebp + Face.row_last], eax
+        mov [ebp + State.row_last], eax
         mov eax, ecx
         mov dl, 1
         call fill_by_corner
@@ -297,8 +297,8 @@ draw_small_face_x86:
         ; A flat top: the bottom corner's edges, rows middle + 1 ... bottom.
         CORNER_ON_ROW ecx, edi
         lea eax, [edx + 1]
-        mov [ebp + Face.row_first], eax
-        mov [ebp + Face.row_last], edi
+        mov [ebp + State.row_first], eax
+        mov [ebp + State.row_last], edi
         mov eax, ecx
         xor dl, dl
         call fill_by_corner
@@ -306,23 +306,23 @@ draw_small_face_x86:
 .horizontal:
         ; The horizontal edge's row: traced, an edge sets both crossings of
         ; its row, replacing what the edges before it left there.
-        mov esi, [ebp + Face.top]
-        mov edi, [ebp + Face.bottom]
-        mov eax, [ebp + Face.corner]
+        mov esi, [ebp + State.top]
+        mov edi, [ebp + State.bottom]
+        mov eax, [ebp + State.corner]
         mov eax, [eax + RasterCorner.y]         ; a.y
-        mov ecx, [ebp + Face.corner + 8]
+        mov ecx, [ebp + State.corner + 8]
         mov ecx, [ecx + RasterCorner.y]         ; c.y
         cmp esi, edi
         jne .two_rows
         ; Three horizontal edges: the last traced, c-a, decides.
-        mov eax, [ebp + Face.corner + 8]
-        mov [ebp + Face.span_first], eax
-        mov eax, [ebp + Face.corner]
-        mov [ebp + Face.span_second], eax
+        mov eax, [ebp + State.corner + 8]
+        mov [ebp + State.span_first], eax
+        mov eax, [ebp + State.corner]
+        mov [ebp + State.span_second], eax
         mov eax, esi
         jmp .corners_span
 .two_rows:
-        cmp esi, [ebp + Face.middle]
+        cmp esi, [ebp + State.middle]
         jne .flat_bottom_row
         ; A flat top: the slanted edges start below it, so the horizontal
         ; edge h, from corner h to corner h + 1, alone sets the row.
@@ -336,15 +336,15 @@ draw_small_face_x86:
         jne .top_edge_found
         inc edx
 .top_edge_found:
-        mov ebx, [ebp + Face.corner + edx * 4]
-        mov [ebp + Face.span_first], ebx
+        mov ebx, [ebp + State.corner + edx * 4]
+        mov [ebp + State.span_first], ebx
         inc edx
         cmp edx, 3
         jne .top_edge_end
         xor edx, edx
 .top_edge_end:
-        mov ebx, [ebp + Face.corner + edx * 4]
-        mov [ebp + Face.span_second], ebx
+        mov ebx, [ebp + State.corner + edx * 4]
+        mov [ebp + State.span_second], ebx
         mov eax, esi
         jmp .corners_span
 .flat_bottom_row:
@@ -363,48 +363,48 @@ draw_small_face_x86:
 .bottom_edge_found:
         cmp edx, 2
         jne .c_a_slanted
-        mov eax, [ebp + Face.corner + 8]
-        mov [ebp + Face.span_first], eax
-        mov eax, [ebp + Face.corner]
-        mov [ebp + Face.span_second], eax
+        mov eax, [ebp + State.corner + 8]
+        mov [ebp + State.span_first], eax
+        mov eax, [ebp + State.corner]
+        mov [ebp + State.span_second], eax
         mov eax, edi
         jmp .corners_span
 .c_a_slanted:
         ; From corner h to where c-a, walked from its upper end, crosses the row.
-        mov esi, [ebp + Face.corner + edx * 4]
-        lea ebx, [ebp + Face.walk1]
+        mov esi, [ebp + State.corner + edx * 4]
+        lea ebx, [ebp + State.walk1]
         call corner_walk
-        mov esi, [ebp + Face.corner + 8]
-        mov edi, [ebp + Face.corner]
+        mov esi, [ebp + State.corner + 8]
+        mov edi, [ebp + State.corner]
         mov eax, [esi + RasterCorner.y]
         cmp eax, [edi + RasterCorner.y]
         jl .c_a_from_c
         xchg esi, edi
 .c_a_from_c:
-        mov ecx, [ebp + Face.bottom]
-        lea ebx, [ebp + Face.walk2]
+        mov ecx, [ebp + State.bottom]
+        lea ebx, [ebp + State.walk2]
         call walk_at
-        mov eax, [ebp + Face.bottom]
+        mov eax, [ebp + State.bottom]
         jmp .walks_span
 .corners_span:
         ; The span from corner span_first to corner span_second on row eax.
         push eax
-        mov esi, [ebp + Face.span_first]
-        lea ebx, [ebp + Face.walk1]
+        mov esi, [ebp + State.span_first]
+        lea ebx, [ebp + State.walk1]
         call corner_walk
-        mov esi, [ebp + Face.span_second]
-        lea ebx, [ebp + Face.walk2]
+        mov esi, [ebp + State.span_second]
+        lea ebx, [ebp + State.walk2]
         call corner_walk
         pop eax
 .walks_span:
         ; The span from walk1's crossing to walk2's on row eax.
         imul eax, eax, SCREEN_WIDTH
         lea edi, [eax + FRAME_BUFFER]
-        lea esi, [ebp + Face.walk1]
-        lea ebx, [ebp + Face.walk2]
+        lea esi, [ebp + State.walk1]
+        lea ebx, [ebp + State.walk2]
         call fill_span
 .done:
-        add esp, Face_size
+        add esp, State_size
         pop edi
         pop esi
         pop ebx
@@ -420,39 +420,39 @@ draw_small_face_x86:
 ; are never filled). ebp = the face's state; eax, ebx, ecx, edx, esi, edi
 ; destroyed.
 fill_half:
-        mov [ebp + Face.first], eax     ; the order, for now
+        mov [ebp + State.first], eax     ; the order, for now
         CLAMP_ROWS .nothing
-        lea ebx, [ebp + Face.walk2]     ; walk2: the short edge
+        lea ebx, [ebp + State.walk2]     ; walk2: the short edge
         mov ecx, eax
         call walk_at
-        cmp dword [ebp + Face.long_ready], 0
+        cmp dword [ebp + State.long_ready], 0
         jne .long_step
-        mov esi, [ebp + Face.top_corner]
-        mov edi, [ebp + Face.bottom_corner]
-        lea ebx, [ebp + Face.walk1]     ; walk1: the long edge
-        mov ecx, [ebp + Face.row_first]
+        mov esi, [ebp + State.top_corner]
+        mov edi, [ebp + State.bottom_corner]
+        lea ebx, [ebp + State.walk1]     ; walk1: the long edge
+        mov ecx, [ebp + State.row_first]
         call walk_at
-        mov dword [ebp + Face.long_ready], 1
+        mov dword [ebp + State.long_ready], 1
         jmp .long_walked
 .long_step:
         ; The upper half left the long edge's walk on its last row, the one above.
-        mov eax, [ebp + Face.walk1 + Walk.x_step]
-        add [ebp + Face.walk1 + Walk.x], eax
-        mov eax, [ebp + Face.walk1 + Walk.u_step]
-        add [ebp + Face.walk1 + Walk.u], eax
-        mov eax, [ebp + Face.walk1 + Walk.v_step]
-        add [ebp + Face.walk1 + Walk.v], eax
+        mov eax, [ebp + State.walk1 + Walk.x_step]
+        add [ebp + State.walk1 + Walk.x], eax
+        mov eax, [ebp + State.walk1 + Walk.u_step]
+        add [ebp + State.walk1 + Walk.u], eax
+        mov eax, [ebp + State.walk1 + Walk.v_step]
+        add [ebp + State.walk1 + Walk.v], eax
 .long_walked:
-        lea eax, [ebp + Face.walk1]
-        lea ecx, [ebp + Face.walk2]
-        cmp dword [ebp + Face.first], 0
+        lea eax, [ebp + State.walk1]
+        lea ecx, [ebp + State.walk2]
+        cmp dword [ebp + State.first], 0
         jne .long_first
         xchg eax, ecx
 .long_first:
-        mov [ebp + Face.first], eax
-        mov [ebp + Face.second], ecx
-        mov eax, [ebp + Face.row_first]
-        mov ecx, [ebp + Face.row_last]
+        mov [ebp + State.first], eax
+        mov [ebp + State.second], ecx
+        mov eax, [ebp + State.row_first]
+        mov ecx, [ebp + State.row_last]
         jmp fill_rows
 .nothing:
         ret
@@ -463,53 +463,53 @@ fill_half:
 ; they are traced (a-b, b-c, c-a). ebp = the face's state; eax, ebx, ecx,
 ; edx, esi, edi destroyed.
 fill_by_corner:
-        mov esi, [ebp + Face.corner + eax * 4]
-        mov [ebp + Face.corner_k], esi
+        mov esi, [ebp + State.corner + eax * 4]
+        mov [ebp + State.corner_k], esi
         xor ecx, ecx                    ; the first edge's other end: k == 1 ? 0 : 1
         cmp eax, 1
         je .end_1_found
         inc ecx
 .end_1_found:
-        mov esi, [ebp + Face.corner + ecx * 4]
-        mov [ebp + Face.end_1], esi
+        mov esi, [ebp + State.corner + ecx * 4]
+        mov [ebp + State.end_1], esi
         xor ecx, ecx                    ; the second's: k == 2 ? 0 : 2
         cmp eax, 2
         je .end_2_found
         mov ecx, 2
 .end_2_found:
-        mov esi, [ebp + Face.corner + ecx * 4]
-        mov [ebp + Face.end_2], esi
-        mov [ebp + Face.first], edx     ; the corner's side, for now
+        mov esi, [ebp + State.corner + ecx * 4]
+        mov [ebp + State.end_2], esi
+        mov [ebp + State.first], edx     ; the corner's side, for now
         CLAMP_ROWS .nothing
-        cmp byte [ebp + Face.first], 0
+        cmp byte [ebp + State.first], 0
         je .corner_below
-        mov esi, [ebp + Face.corner_k]
-        mov edi, [ebp + Face.end_1]
+        mov esi, [ebp + State.corner_k]
+        mov edi, [ebp + State.end_1]
         mov ecx, eax
-        lea ebx, [ebp + Face.walk1]
+        lea ebx, [ebp + State.walk1]
         call walk_at
-        mov edi, [ebp + Face.end_2]
-        mov ecx, [ebp + Face.row_first]
-        lea ebx, [ebp + Face.walk2]
+        mov edi, [ebp + State.end_2]
+        mov ecx, [ebp + State.row_first]
+        lea ebx, [ebp + State.walk2]
         call walk_at
         jmp .walks_ready
 .corner_below:
-        mov edi, [ebp + Face.corner_k]
-        mov esi, [ebp + Face.end_1]
+        mov edi, [ebp + State.corner_k]
+        mov esi, [ebp + State.end_1]
         mov ecx, eax
-        lea ebx, [ebp + Face.walk1]
+        lea ebx, [ebp + State.walk1]
         call walk_at
-        mov esi, [ebp + Face.end_2]
-        mov ecx, [ebp + Face.row_first]
-        lea ebx, [ebp + Face.walk2]
+        mov esi, [ebp + State.end_2]
+        mov ecx, [ebp + State.row_first]
+        lea ebx, [ebp + State.walk2]
         call walk_at
 .walks_ready:
-        lea eax, [ebp + Face.walk1]
-        mov [ebp + Face.first], eax
-        lea eax, [ebp + Face.walk2]
-        mov [ebp + Face.second], eax
-        mov eax, [ebp + Face.row_first]
-        mov ecx, [ebp + Face.row_last]
+        lea eax, [ebp + State.walk1]
+        mov [ebp + State.first], eax
+        lea eax, [ebp + State.walk2]
+        mov [ebp + State.second], eax
+        mov eax, [ebp + State.row_first]
+        mov ecx, [ebp + State.row_last]
         jmp fill_rows
 .nothing:
         ret
@@ -521,30 +521,30 @@ fill_by_corner:
 fill_rows:
         sub ecx, eax
         inc ecx
-        mov [ebp + Face.rows_left], ecx
+        mov [ebp + State.rows_left], ecx
         imul eax, eax, SCREEN_WIDTH
         add eax, FRAME_BUFFER
-        mov [ebp + Face.row_start], eax
+        mov [ebp + State.row_start], eax
 .row:
-        mov esi, [ebp + Face.first]
-        mov ebx, [ebp + Face.second]
-        mov edi, [ebp + Face.row_start]
+        mov esi, [ebp + State.first]
+        mov ebx, [ebp + State.second]
+        mov edi, [ebp + State.row_start]
         FILL_SPAN
-        dec dword [ebp + Face.rows_left]
+        dec dword [ebp + State.rows_left]
         jz .last_row
-        mov eax, [ebp + Face.walk1 + Walk.x_step]
-        add [ebp + Face.walk1 + Walk.x], eax
-        mov eax, [ebp + Face.walk1 + Walk.u_step]
-        add [ebp + Face.walk1 + Walk.u], eax
-        mov eax, [ebp + Face.walk1 + Walk.v_step]
-        add [ebp + Face.walk1 + Walk.v], eax
-        mov eax, [ebp + Face.walk2 + Walk.x_step]
-        add [ebp + Face.walk2 + Walk.x], eax
-        mov eax, [ebp + Face.walk2 + Walk.u_step]
-        add [ebp + Face.walk2 + Walk.u], eax
-        mov eax, [ebp + Face.walk2 + Walk.v_step]
-        add [ebp + Face.walk2 + Walk.v], eax
-        add dword [ebp + Face.row_start], SCREEN_WIDTH
+        mov eax, [ebp + State.walk1 + Walk.x_step]
+        add [ebp + State.walk1 + Walk.x], eax
+        mov eax, [ebp + State.walk1 + Walk.u_step]
+        add [ebp + State.walk1 + Walk.u], eax
+        mov eax, [ebp + State.walk1 + Walk.v_step]
+        add [ebp + State.walk1 + Walk.v], eax
+        mov eax, [ebp + State.walk2 + Walk.x_step]
+        add [ebp + State.walk2 + Walk.x], eax
+        mov eax, [ebp + State.walk2 + Walk.u_step]
+        add [ebp + State.walk2 + Walk.u], eax
+        mov eax, [ebp + State.walk2 + Walk.v_step]
+        add [ebp + State.walk2 + Walk.v], eax
+        add dword [ebp + State.row_start], SCREEN_WIDTH
         jmp .row
 .last_row:
         ret
