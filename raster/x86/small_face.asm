@@ -129,7 +129,7 @@ section .text.draw_small_face_x86 progbits alloc exec nowrite align=16
         jmp %%done
 %%wide:
         push ebp
-        push ecx                        ; pixels left
+        push ecx                        ; pixels, then pixel pairs, left
         mov ebp, [RECIPROCALS + ecx * 4]
         mov eax, [ebx + Walk.u]
         and eax, WHOLE_MASK
@@ -156,7 +156,8 @@ section .text.draw_small_face_x86 progbits alloc exec nowrite align=16
         xor ebx, ebx
         ; Invariant: ecx = u with 0 <= u < 65536, so ch is u's whole part; dh
         ; is v's whole part mod 256: ebx = bh:bl is the table index.
-%%pixel:
+        shr dword [esp], 1              ; pixel pairs (at least one); an odd pixel first
+        jnc %%pairs
         mov bl, ch
         mov bh, dh
         add ecx, esi
@@ -164,8 +165,21 @@ section .text.draw_small_face_x86 progbits alloc exec nowrite align=16
         mov al, [REFLECTION_MAP + ebx]
         mov [edi], al
         inc edi
+%%pairs:
+        mov bl, ch
+        mov bh, dh
+        add ecx, esi
+        add edx, ebp
+        mov al, [REFLECTION_MAP + ebx]
+        mov bl, ch
+        mov bh, dh
+        add ecx, esi
+        add edx, ebp
+        mov ah, [REFLECTION_MAP + ebx]
+        mov [edi], ax
+        add edi, 2
         dec dword [esp]
-        jnz %%pixel
+        jnz %%pairs
         pop ecx
         pop ebp
 %%done:
