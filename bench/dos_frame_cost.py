@@ -185,6 +185,9 @@ def main():
           f"(frame {frames.index(max(frames)) + 1}), smallest {min(frames) / 1e6:.3f} M")
     within = sum(1 for f in frames if f <= 1430000)
     print(f"frames within 1.43 M: {within} of {n}; within 2.86 M: {sum(1 for f in frames if f <= 2860000)}")
+    # At cycles=fixed 20000 one retrace period (1 / 70.086 s) is 285,000 instructions.
+    print(f"frames within 2.57 M (nine retrace periods at fixed 20000): {sum(1 for f in frames if f <= 2568000)}; "
+          f"within 2.28 M (eight): {sum(1 for f in frames if f <= 2283000)}")
     print(f"integer divisions a frame: {class_counts['divisions'] / n:,.0f}")
     print(f"x87 conversions to integer a frame: {class_counts['conversions'] / n:,.0f}")
     print(f"x87 control-word loads a frame: {class_counts['control words'] / n:,.0f}")

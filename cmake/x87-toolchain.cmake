@@ -3,7 +3,7 @@
 # with the DOS build's code generation, run on this machine's own x87: the
 # program's objects are the same machine code as in BLOB.EXE. Linked as a
 # fixed-address executable, as the DOS image is.
-# Debian: clang, g++-multilib, libclang-rt-14-dev.
+# Debian: clang, g++-multilib, libclang-rt-14-dev, nasm (the hand-written routines).
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 include(${CMAKE_CURRENT_LIST_DIR}/x87-flags.cmake)

@@ -28,6 +28,32 @@ constexpr int kStreams = 4;
 KeyedFace* sort_space = nullptr;
 size_t sort_space_entries = 0;
 
+// The stable radix sort of sort_far_to_near in one stream: the counts of
+// a whole list do not depend on its order, so all four digits are counted in
+// one pass, as the keyed entries are made, rather than once a pass; `from`
+// and `to` have room for the list's entries.
+void sort_in_one_stream(FaceList& list, KeyedFace* from, KeyedFace* to) {
+  const int32_t n = list.count;
+  uint32_t counts[kDigits][kDigitValues] = {};
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t key = far_to_near_key(mesh::the_mesh.faces[list.faces[i]].depth);
+    from[i] = KeyedFace{key} << kKeyShift | uint32_t(list.faces[i]);
+    for (int d = 0; d < kDigits; ++d) ++counts[d][(key >> (d * kDigitBits)) & (kDigitValues - 1)];
+  }
+  for (int d = 0; d < kDigits; ++d) {
+    const int shift = d * kDigitBits;
+    auto digit = [shift](KeyedFace entry) { return (uint32_t(entry >> kKeyShift) >> shift) & (kDigitValues - 1); };
+    uint32_t* count = counts[d];
+    if (count[digit(from[0])] == uint32_t(n)) continue;  // one value: the pass would move nothing
+    uint32_t slot = 0;
+    for (int v = 0; v < kDigitValues; ++v) slot += std::exchange(count[v], slot);
+    // Invariant: entries keep their order within a digit value.
+    for (int32_t i = 0; i < n; ++i) to[count[digit(from[i])]++] = from[i];
+    std::swap(from, to);
+  }
+  for (int32_t i = 0; i < n; ++i) list.faces[i] = int32_t(uint32_t(from[i]));
+}
+
 }  // namespace
 
 uint32_t far_to_near_key(const float& depth) {
@@ -63,6 +89,10 @@ void sort_far_to_near(FaceList& list) {
   }
   KeyedFace* from = sort_space;
   KeyedFace* to = from + n;
+  if constexpr (kStreams == 1) {
+    sort_in_one_stream(list, from, to);
+    return;
+  }
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t key = far_to_near_key(mesh::the_mesh.faces[list.faces[i]].depth);
     from[i] = KeyedFace{key} << kKeyShift | uint32_t(list.faces[i]);
@@ -73,6 +103,8 @@ void sort_far_to_near(FaceList& list) {
   // The list is taken as kStreams consecutive parts, each counted and moved
   // with its own counters, side by side: neighbouring faces often share a
   // digit, and one counter for all would make every step wait for the last.
+  // A part's counts hold for the list as it is before each pass, so every
+  // pass counts afresh.
   const int32_t part = n / kStreams;  // the last part takes the remainder
   for (int d = 0; d < kDigits; ++d) {
     // The key's high word shifted, rather than the entry by 32 or more: one

@@ -7,6 +7,7 @@
 
 #include "geometry/settings.h"
 #include "geometry/sine_cosine.h"
+#include "geometry/transform_x86.h"
 #include "jobs/jobs.h"
 
 namespace geometry {
@@ -106,6 +107,20 @@ void update_faces(mesh::Mesh& mesh, int32_t first, int32_t last, FaceSpan* spans
 void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c,
                     float distance, float scale, int workers, FaceSpan* spans) {
   const Rotation rot = make_rotation(angle_a, angle_b, angle_c);
+#if BLOB_X86_ASSEMBLY
+  if (workers <= 1) {
+    // The same loops in assembly; the faces' spans, which only the bands of
+    // several workers use, from the C++.
+    const TransformConstants constants{distance, scale, kScreenCentreX, kScreenCentreY, kAspect, kThird};
+    turn_vertices_x86(mesh.vertices, mesh.vertex_count, &rot.m[0][0], &constants);
+    if (spans == nullptr) {
+      update_faces_x86(mesh.faces, mesh.face_count, mesh.vertices, &constants);
+    } else {
+      update_faces(mesh, 0, mesh.face_count, spans);
+    }
+    return;
+  }
+#endif
   if (workers <= 1) {
     turn_vertices(mesh, rot, distance, scale, 0, mesh.vertex_count);
     update_faces(mesh, 0, mesh.face_count, spans);
@@ -123,6 +138,12 @@ void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_
                  spans);
   };
   jobs::run_jobs(workers, workers, faces);
+}
+
+void transform_mesh_cxx(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c, float distance, float scale) {
+  const Rotation rot = make_rotation(angle_a, angle_b, angle_c);
+  turn_vertices(mesh, rot, distance, scale, 0, mesh.vertex_count);
+  update_faces(mesh, 0, mesh.face_count, nullptr);
 }
 
 }  // namespace geometry

@@ -12,6 +12,7 @@
 #include "raster/reflection_map.h"
 #include "raster/settings.h"
 #include "raster/small_division.h"
+#include "raster/small_face.h"
 
 namespace raster {
 
@@ -400,23 +401,15 @@ struct FaceRows {
   fill_face<WideArithmetic>(corner, face.top, face.middle, face.bottom, rows, in_table);
 }
 
-// The same for the whole screen, with the common faces of 32-bit processors
-// (small corners on screen columns, u in the table row: every divisor and
-// numerator within divide_small's range, no span to clip) drawn in line.
-[[gnu::always_inline]] inline void draw_corners_on_screen(const RasterCorner corner[3]) {
+// The common face (small_face.h) of 32-bit processors: small corners on
+// screen columns, u in the table row, so that every divisor and numerator is
+// within divide_small's range and no span needs clipping.
+[[gnu::always_inline]] inline void draw_small_face_in(const RasterCorner corner[3]) {
   constexpr RowRange kScreen{0, display::kScreenHeight - 1};
-  if constexpr (kNarrowFixed8Path) {
-    constexpr uint32_t kFast = kCornerDrawable | kCornerSmall | kCornerOnScreen | kCornerUInTable;
-    const uint32_t flags = corner[0].flags & corner[1].flags & corner[2].flags;
-    if ((flags & kFast) == kFast) {
-      FaceRows face;
-      if (face_rows_in(corner, flags, kScreen, face)) {
-        fill_face<SmallOnScreenArithmetic>(corner, face.top, face.middle, face.bottom, kScreen, true);
-      }
-      return;
-    }
+  FaceRows face;
+  if (face_rows_in(corner, kSmallFaceFlags, kScreen, face)) {
+    fill_face<SmallOnScreenArithmetic>(corner, face.top, face.middle, face.bottom, kScreen, true);
   }
-  draw_corners(corner, kScreen);
 }
 
 // Draws the face's rows that lie in `rows`, from its vertices.
@@ -436,8 +429,25 @@ struct FaceRows {
 void draw_face(int face_index) { draw_face_in(face_index, RowRange{0, display::kScreenHeight - 1}); }
 
 void draw_face_with_corners(const mesh::Face& face, const RasterCorner* corners) {
-  const RasterCorner corner[3] = {corners[face.a], corners[face.b], corners[face.c]};
-  draw_corners_on_screen(corner);
+  const RasterCorner &a = corners[face.a], &b = corners[face.b], &c = corners[face.c];
+  if constexpr (kNarrowFixed8Path) {
+    if ((a.flags & b.flags & c.flags & kSmallFaceFlags) == kSmallFaceFlags) {
+#if BLOB_X86_ASSEMBLY
+      draw_small_face_x86(&a, &b, &c);  // the corners passed where they are
+#else
+      const RasterCorner corner[3] = {a, b, c};
+      draw_small_face_in(corner);
+#endif
+      return;
+    }
+  }
+  const RasterCorner corner[3] = {a, b, c};
+  draw_corners(corner, RowRange{0, display::kScreenHeight - 1});
+}
+
+void draw_small_face(const RasterCorner& a, const RasterCorner& b, const RasterCorner& c) {
+  const RasterCorner corner[3] = {a, b, c};
+  draw_small_face_in(corner);
 }
 
 void draw_face_rows(int face_index, int first_row, int last_row) {

@@ -125,8 +125,12 @@ void convert_corners(const mesh::Vertex* vertices, int32_t count, RasterCorner* 
 }
 
 void convert_corners(const mesh::Vertex* vertices, const int32_t* indices, int32_t count, RasterCorner* corners) {
+#if BLOB_X86_ASSEMBLY
+  convert_corners_x86(vertices, indices, count, corners);
+#else
   convert([vertices, indices](int32_t i) -> const mesh::Vertex& { return vertices[indices[i]]; }, count,
           [corners, indices](int32_t i) -> RasterCorner& { return corners[indices[i]]; });
+#endif
 }
 
 void convert_corners(const mesh::Vertex& a, const mesh::Vertex& b, const mesh::Vertex& c, RasterCorner out[3]) {

@@ -36,9 +36,17 @@ struct RasterCorner {
 void convert_corners(const mesh::Vertex* vertices, int32_t count, RasterCorner* out);
 
 // corners[indices[i]] = the corner of vertices[indices[i]], for i < count.
+// In the DOS and x87 builds, convert_corners_x86 below.
 void convert_corners(const mesh::Vertex* vertices, const int32_t* indices, int32_t count, RasterCorner* corners);
 
 // The corners of three vertices, as convert_corners gives them.
 void convert_corners(const mesh::Vertex& a, const mesh::Vertex& b, const mesh::Vertex& c, RasterCorner out[3]);
 
 }  // namespace raster
+
+#if BLOB_X86_ASSEMBLY
+// The indexed conversion in assembly (raster/x86/corners.asm): the same
+// corners as the C++, which the other two forms keep.
+extern "C" void convert_corners_x86(const mesh::Vertex* vertices, const int32_t* indices, int32_t count,
+                                    raster::RasterCorner* corners);
+#endif

@@ -3,14 +3,16 @@
 // them (the DOS build's code), against the plain arithmetic: the batched
 // corner conversion over the sweep of tests/raster/corner_conversion_cases.h,
 // and the division by reciprocals at both ends of every run of equal
-// quotients (see tests/raster/small_division_test.cpp). Exit status 0 when
-// all agree, 1 otherwise.
+// quotients (see tests/raster/small_division_test.cpp); and each assembly
+// routine against its C++ (assembly_checks.h). Exit status 0 when all
+// agree, 1 otherwise.
 
 #include <cstdint>
 #include <cstdio>
 
 #include "pc/x87_control.h"
 #include "raster/small_division.h"
+#include "tests/raster/x87_check/assembly_checks.h"
 #include "tests/raster/corner_conversion_cases.h"
 
 namespace {
@@ -47,7 +49,19 @@ int main() {
 #endif
   const int64_t corners = corner_cases::corner_conversion_mismatches(stdout);
   const int64_t divisions = division_mismatches();
+  const int64_t corners_x86 = assembly_checks::corner_mismatches(stdout);
+  const int64_t small_faces = assembly_checks::small_face_mismatches(stdout);
+  const int64_t transforms = assembly_checks::transform_mismatches(stdout);
+  const int64_t presents = assembly_checks::present_mismatches(stdout);
+  const int64_t sorts = assembly_checks::sort_mismatches(stdout);
   std::printf("corner conversions: %lld mismatches; small divisions: %lld mismatches\n",
               static_cast<long long>(corners), static_cast<long long>(divisions));
-  return corners == 0 && divisions == 0 ? 0 : 1;
+  std::printf("assembly against C++: corners %lld, small faces %lld, transform %lld, present %lld mismatches\n",
+              static_cast<long long>(corners_x86), static_cast<long long>(small_faces),
+              static_cast<long long>(transforms), static_cast<long long>(presents));
+  std::printf("the depth sort against the stable sort in place: %lld mismatches\n", static_cast<long long>(sorts));
+  return corners == 0 && divisions == 0 && corners_x86 == 0 && small_faces == 0 && transforms == 0 &&
+                 presents == 0 && sorts == 0
+             ? 0
+             : 1;
 }
