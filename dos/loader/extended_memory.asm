@@ -76,6 +76,16 @@ take_extended_memory:
     mov [ext_bytes], eax
     ret
 .too_little:
+    call print_memory_shortfall
+    mov dx, msg_too_little_end
+    jmp cannot_start
+.cannot_lock:
+    mov dx, msg_cannot_lock
+    jmp cannot_start
+
+; Prints the start of the not-enough-memory line, with needed_kb and
+; found_kb; msg_too_little_end ends it. Clobbers EAX, EBX, ECX, EDX.
+print_memory_shortfall:
     mov dx, msg_too_little
     mov ah, 0x09
     int 0x21
@@ -84,13 +94,9 @@ take_extended_memory:
     mov dx, msg_too_little_found
     mov ah, 0x09
     int 0x21
-    movzx eax, word [found_kb]
+    mov eax, [found_kb]
     call print_decimal
-    mov dx, msg_too_little_end
-    jmp cannot_start
-.cannot_lock:
-    mov dx, msg_cannot_lock
-    jmp cannot_start
+    ret
 
 ; Gives the XMS block back, if one was taken; safe to call again.
 ; DS = the loader's segment. Clobbers AX, DX.
@@ -116,8 +122,8 @@ xms_entry       dd 0
 ext_base        dd 0        ; physical address of the block
 ext_bytes       dd 0
 ext_kb          dw 0
+found_kb        dd 0        ; the most there was, for the not-enough-memory line
 needed_kb       dw 0
-found_kb        dw 0
 xms_handle      dw 0
 xms_present     db 0
 xms_allocated   db 0

@@ -122,8 +122,7 @@ enter_vcpi:
     mov [program_physical], eax
     mov edx, [ext_end]
     sub edx, eax
-    mov dx, msg_too_small
-    jbe cannot_start
+    jbe .too_small
     mov edx, [ext_end]
     sub edx, eax
     shr edx, 12
@@ -165,6 +164,10 @@ enter_vcpi:
     jmp vcpi_to_protected
 .server_failed:
     mov dx, msg_vcpi_failed
+    jmp cannot_start
+.too_small:
+    call print_memory_shortfall
+    mov dx, msg_too_little_end
     jmp cannot_start
 
 ; The IDT entries for IRQs the server moved from 08h-0Fh and 70h-77h.
