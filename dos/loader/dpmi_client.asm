@@ -233,6 +233,7 @@ dpmi_started:
     mov ax, 0x0202                      ; -> CX:EDX
     int 0x31
     jc .next_exception
+    movzx edi, di                       ; see below: the top half may be the host's
     mov [dpmi_host_handlers + edi * 8], edx
     mov [dpmi_host_handlers + edi * 8 + 4], cx
     movzx edx, word [dpmi_exception_stubs + edi * 2]
@@ -253,15 +254,20 @@ dpmi_started:
     ; to protected mode, they are answered there the same way.
     mov ax, take_dos_vectors_far
     call dpmi_call_real
-    xor esi, esi
+    ; 16-bit indexes: a host need not keep the top half of ESI or EDI
+    ; across int 31h for code in a 16-bit segment.
+    xor si, si
 .dos_handler:
     movzx ebx, byte [dpmi_dos_vectors + si]
     mov ax, 0x0204                      ; -> CX:EDX
     int 0x31
     jc .no_descriptors
-    mov [dpmi_host_dos_handlers + esi * 8], edx
-    mov [dpmi_host_dos_handlers + esi * 8 + 4], cx
-    movzx edx, word [dpmi_dos_handlers + esi * 2]
+    mov di, si
+    shl di, 3
+    mov [dpmi_host_dos_handlers + di], edx
+    mov [dpmi_host_dos_handlers + di + 4], cx
+    shr di, 2
+    movzx edx, word [dpmi_dos_handlers + di]
     mov cx, [dpmi_code32]
     mov ax, 0x0205
     int 0x31
@@ -373,6 +379,7 @@ dpmi_leave:
     ; The host's exception handlers back.
     xor edi, edi
 .exception:
+    movzx edi, di                       ; the top half may be the host's after int 31h
     btr [dpmi_hooked], edi
     jnc .next_exception
     mov bx, di
@@ -394,13 +401,15 @@ dpmi_leave:
 .freed:
     call dpmi_free_guard
     ; The host's Ctrl-C and critical error handlers back.
-    xor esi, esi
+    xor si, si
 .dos_handler:
     btr word [dpmi_dos_hooked], si
     jnc .next_dos_handler
     movzx ebx, byte [dpmi_dos_vectors + si]
-    mov edx, [dpmi_host_dos_handlers + esi * 8]
-    mov cx, [dpmi_host_dos_handlers + esi * 8 + 4]
+    mov di, si
+    shl di, 3
+    mov edx, [dpmi_host_dos_handlers + di]
+    mov cx, [dpmi_host_dos_handlers + di + 4]
     mov ax, 0x0205
     int 0x31
 .next_dos_handler:

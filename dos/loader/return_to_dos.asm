@@ -145,14 +145,16 @@ release_and_exit:
     mov al, [exit_status]
     int 0x21
 
-; Gives back int 1Bh, A20 and the extended memory, once. DS = the loader's
-; segment. Clobbers EAX, BX, CX, DX.
+; Gives back int 1Bh, the machine state, A20 and the extended memory (the XMS
+; block or the VCPI pages), once. DS = the loader's
+; segment. Clobbers EAX, EBX, ECX, EDX, SI, ES.
 release_all:
     mov byte [released], 1
     call restore_int_1b
     call restore_machine_state
     call restore_a20
     call release_extended_memory
+    call vcpi_free_pages
     ret
 
 ; The same for a DPMI client, called in real mode through the host.
