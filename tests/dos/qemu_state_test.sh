@@ -3,7 +3,7 @@
 # qemu_state_test.sh KIT CONFIG BLOBREC FAULTTST STATE SETTS MESH BLOB BLOBGEN
 #                    CTRLCRUN: boots
 # FreeDOS in QEMU in memory configuration CONFIG (dos_qemu.sh with the kit
-# KIT) and, from one batch file, runs the table of cases below, each
+# KIT; in Bochs, dos_bochs.sh, where EMULATOR is bochs) and, from one batch file, runs the table of cases below, each
 # followed by STATE.COM, whose line (free conventional, XMS and EMS memory,
 # PIC masks, A20, video mode, BREAK, the vectors a program may hook) must be
 # the one from before the first case: every way out gives everything back.
@@ -19,7 +19,7 @@
 set -u
 kit=$1 config=$2 blobrec=$3 faulttst=$4 state=$5 setts=$6 mesh=$7 blob=$8 blobgen=$9 ctrlcrun=${10}
 . "$(dirname "$0")/qemu_prelude.sh"
-skip_without_qemu "$kit"
+if [ "${EMULATOR:-qemu}" = bochs ]; then skip_without_bochs "$kit"; else skip_without_qemu "$kit"; fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/c" "$work/b"
@@ -64,22 +64,22 @@ esac
 $cases
 EOF_CASES
 } | sed -e 's/$/\r/' >"$work/c/RUN.BAT"
-DOS_KIT=$kit OUT="$work/out" TIME=180 FLOPPY_B="$work/b" "$(dirname "$0")/dos_qemu.sh" "$work/c" "$config" CALL RUN.BAT \
+DOS_KIT=$kit OUT="$work/out" TIME=180 FLOPPY_B="$work/b" dos_run "$work/c" "$config" CALL RUN.BAT \
   >"$work/qemu.log" 2>&1
-label=$config
+label="${EMULATOR:-qemu} $config"
 before=$(tr -d '\r' <"$work/out/STATE0.TXT" 2>/dev/null)
-echo "     $config before: $before"
+echo "     $label before: $before"
 while IFS='|' read -r name command status first; do
   check "$name.ST" "^$status" "$name ($command): status $status"
   if [ "$first" = - ]; then
-    if [ -f "$work/out/$name.TXT" ] && [ ! -s "$work/out/$name.TXT" ]; then echo "ok   $config $name: nothing written"; else
-      echo "FAIL $config $name: wrote '$(cat "$work/out/$name.TXT" 2>/dev/null)'"; failures=$((failures + 1)); fi
+    if [ -f "$work/out/$name.TXT" ] && [ ! -s "$work/out/$name.TXT" ]; then echo "ok   $label $name: nothing written"; else
+      echo "FAIL $label $name: wrote '$(cat "$work/out/$name.TXT" 2>/dev/null)'"; failures=$((failures + 1)); fi
   else
     check "$name.TXT" "^$first" "$name: says '$first'"
   fi
   after=$(tr -d '\r' <"$work/out/$name.SNT" 2>/dev/null)
-  if [ -n "$before" ] && [ "$after" = "$before" ]; then echo "ok   $config $name: everything given back"; else
-    echo "FAIL $config $name: afterwards $after"; failures=$((failures + 1)); fi
+  if [ -n "$before" ] && [ "$after" = "$before" ]; then echo "ok   $label $name: everything given back"; else
+    echo "FAIL $label $name: afterwards $after"; failures=$((failures + 1)); fi
 done <<EOF_CASES
 $cases
 EOF_CASES
