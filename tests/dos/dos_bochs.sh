@@ -10,9 +10,10 @@
 #   DOS never got to record a status.
 # Environment: DOS_KIT (the folder of the FreeDOS floppy, the drivers and
 #   BQUIT.COM), MEM (MB, 16), TIME (seconds, 300), OUT (folder,
-#   ./dos-out). Needs bochs, bochsbios, vgabios, mtools, dosfstools, fdisk.
+#   ./dos-out), FLOPPY_B and JEMM_OPTIONS as for dos_qemu.sh. Needs bochs,
+#   bochsbios, vgabios, mtools, dosfstools, fdisk.
 set -euo pipefail
-[[ $# -ge 3 ]] || { sed -n '3,13p' "$0" >&2; exit 2; }
+[[ $# -ge 3 ]] || { sed -n '3,14p' "$0" >&2; exit 2; }
 kit=${DOS_KIT:?dos_bochs.sh: DOS_KIT names the folder of the FreeDOS kit}
 dir=$1 conf=$2; shift 2
 mem=${MEM:-16} time=${TIME:-300} out=${OUT:-$PWD/dos-out}
