@@ -11,6 +11,8 @@
 #           the critical error is failed, FRAMES.DMP cannot be created,
 #           status 1, and no prompt (one would wait for a key: no status)
 #   DOSEND  FAULTTST.EXE q, which asks DOS to end it: status 7
+#   CRITICAL  FAULTTST.EXE c, a critical error that allows no Fail: the
+#           program ends once the call is back, status 252
 #   TS      BLOBREC.EXE after SETTS.COM has set CR0.TS (where DOS runs in
 #           real mode): it runs, status 0
 #   CTRLC   BLOB.EXE on a big mesh (BLOBGEN's, 2.2 MB) with BREAK ON, Ctrl-C
@@ -47,7 +49,8 @@ case $config in
 esac
 cases="WPROT|B:>NUL;C:\\BLOBREC 2|1|Protected mode: $mode
 DOSEND|FAULTTST q|7|The program asked DOS to end it; the loader ended it instead\\.
-CTRLC|CD \\BIG;BREAK ON;CTRLCRUN|0|-"
+CTRLC|CD \\BIG;BREAK ON;CTRLCRUN|0|-
+CRITICAL|FAULTTST c|252|A critical error that allowed no Fail: the program ends\\."
 case $config in
   raw|xms|dpmi) cases="$cases
 TS|SETTS;BLOBREC 2|0|Protected mode: $mode" ;;
