@@ -11,9 +11,13 @@
 ; where the base is not 0. Real-mode
 ; interrupts go through int 31h AX=0300h; hardware interrupts are the
 ; host's to reflect; processor exceptions come to handlers set with int 31h
-; AX=0203h, which end the program as a fault does; I/O ports are used as the
-; host allows. The way out reports in real mode (AX=0301h), frees the block
-; and leaves through int 21h AH=4Ch in protected mode.
+; AX=0203h, which end the program as a fault does; int 23h and 24h go to the
+; loader's real-mode handlers, with protected-mode ones (AX=0205h) behind
+; them; I/O ports are used as the host allows. Where the PC has less than 8
+; MB the block is taken where the host puts it (AX=0501h). The way out
+; reports and gives back the machine state in real mode (AX=0301h), puts
+; the host's handlers back, frees the block and the descriptors, and leaves
+; through int 21h AH=4Ch in protected mode.
 
 bits 16
 

@@ -2,10 +2,12 @@
 ; Every way out ends here, in real mode: after the program's own exit, after
 ; a processor fault, and after a failure before the program started. Text
 ; mode is put back if the screen was left in another mode, a fault is
-; reported, the memory and A20 are given back, and DOS gets the exit status.
-; Ctrl-C, Ctrl-Break and critical errors must not end the program behind the
-; loader's back, so they have handlers of their own: DOS puts int 23h and
-; 24h back at exit, the loader puts back int 1Bh. Where DOS ends the program
+; reported, the machine state (machine_state.asm), the memory and A20 are
+; given back, and DOS gets the exit status. Ctrl-C, Ctrl-Break and critical
+; errors must not end the program behind the loader's back, so they have
+; handlers of their own: DOS puts int 23h and 24h back at exit (under a
+; DPMI host the loader first puts back the host's), the loader puts back
+; int 1Bh. Where DOS ends the program
 ; all the same, the PSP's terminate address brings it to dos_ended_program
 ; first.
 
@@ -52,8 +54,9 @@ note_control_break:
 ; no Fail (AH bit 3 clear), Fail would become Abort, and DOS would end the
 ; program behind the loader's back: instead the loader answers Ignore where
 ; allowed, else Retry a few times, then Fail; the error is noted, and once
-; the call has come back the loader ends the program its own way
-; (end_after_critical_error). Nothing is ended from inside the handler,
+; the call has come back the loader ends the program its own way (in
+; real_mode_trip, or under a DPMI host in dpmi_service_call, right after
+; the call). Nothing is ended from inside the handler,
 ; which runs within DOS (and under a DPMI host, within the host's
 ; reflection). Under a DPMI host dpmi_critical_error answers the same.
 fail_critical_error:
