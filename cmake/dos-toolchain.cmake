@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: MIT
-# Cross-compiles the program for DOS: 32-bit x86 code for an i486 with its
-# x87, no operating system, linked into a flat image that dos/loader/ puts
+# Cross-compiles the program for DOS: 32-bit x86 code for a 386 with its
+# 387, no operating system, linked into a flat image that dos/loader/ puts
 # behind a real-mode loader. Debian: clang, libclang-rt-14-dev (the 64-bit
 # division helpers), g++-multilib (the C++ headers for -m32), nasm, binutils.
 set(CMAKE_SYSTEM_NAME Generic)
-set(CMAKE_SYSTEM_PROCESSOR i486)
+set(CMAKE_SYSTEM_PROCESSOR i386)
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)

@@ -38,6 +38,12 @@ check_processor:
     jnz .no_fpu
     and al, 1
     mov [in_virtual_8086], al
+    jnz .task_switch_kept
+    ; CR0.TS left set by an earlier program would make the first x87
+    ; instruction raise int 7 in real mode. (In virtual-8086 mode that is
+    ; the monitor's business.)
+    clts
+.task_switch_kept:
     ; An FPU answers FNINIT with a clear status word and the default control word.
     fninit
     mov word [fpu_probe], 0x5A5A
@@ -80,7 +86,7 @@ in_virtual_8086 db 0
 msg_not_386 db 'This program needs a 386 processor or later.', 13, 10, '$'
 msg_no_fpu db 'This program needs a math coprocessor (a 386 with a 387, or a 486DX or later).', 13, 10, '$'
 msg_fpu_287 db 'This program needs a 387 math coprocessor or later; this one is a 287.', 13, 10, '$'
-msg_virtual_8086 db 'The processor is in virtual-8086 mode: a memory manager such as EMM386,', 13, 10
-    db 'or a DPMI host, is running. This program enters protected mode by itself.', 13, 10
-    db 'Start DOS without the memory manager (remove EMM386 from CONFIG.SYS, keeping', 13, 10
-    db 'HIMEM.SYS) or leave the DPMI host, then run it again.', 13, 10, '$'
+msg_virtual_8086 db 'The processor is in virtual-8086 mode: a memory manager such as EMM386 is', 13, 10
+    db 'running, and it offers no VCPI. Turn its VCPI on (for EMM386 and its kin: no', 13, 10
+    db 'NOVCPI option in CONFIG.SYS), or start DOS without it (keeping HIMEM.SYS),', 13, 10
+    db 'then run this program again.', 13, 10, '$'

@@ -11,12 +11,19 @@
 ; where the base is not 0. Real-mode
 ; interrupts go through int 31h AX=0300h; hardware interrupts are the
 ; host's to reflect; processor exceptions come to handlers set with int 31h
-; AX=0203h, which end the program as a fault does; I/O ports are used as the
-; host allows. The way out reports in real mode (AX=0301h), frees the block
-; and leaves through int 21h AH=4Ch in protected mode.
+; AX=0203h, which end the program as a fault does; int 23h and 24h go to the
+; loader's real-mode handlers, with protected-mode ones (AX=0205h) behind
+; them; I/O ports are used as the host allows. Where the PC has less than 8
+; MB the block is taken where the host puts it (AX=0501h). The way out
+; reports and gives back the machine state in real mode (AX=0301h), puts
+; the host's handlers back, frees the block and the descriptors, and leaves
+; through int 21h AH=4Ch in protected mode.
 
 bits 16
 
+DPMI_RM_STACKS      equ 2           ; real-mode stacks of our own for nested calls
+DPMI_RM_STACK_BYTES equ (RM_STACK_BYTES - LOADER_STACK_TOP) / DPMI_RM_STACKS
+DPMI_TOTAL_PAGES_OFS equ 0x18      ; in AX=0500h's answer: the physical memory in pages
 DPMI_MAX_BLOCK  equ 0x4000000               ; 64 MB, as much as an XMS block can be
 DPMI_HOST_ROOM  equ 0x40000                 ; left free for the host, with 1/256 of the block
 
@@ -54,6 +61,7 @@ try_dpmi_host:
 ; real-mode stack's, ES the PSP.
 dpmi_started:
     mov [dpmi_code16], cs
+    mov [dpmi_data16], ds
     mov [dpmi_stack16], ss
     mov ax, cs
     and al, 3                           ; the privilege level the host runs us at
@@ -87,17 +95,28 @@ dpmi_started:
     shr edx, 8
     add edx, DPMI_HOST_ROOM
     sub eax, edx
-    jb .too_little
+    jae .room_left
+    xor eax, eax
+.room_left:
     and eax, ~0xFFF
     cmp eax, DPMI_MAX_BLOCK
     jbe .sized
     mov eax, DPMI_MAX_BLOCK
 .sized:
+    mov edx, eax
+    shr edx, 10
+    mov [found_kb], edx                 ; for the not-enough-memory line
     movzx edx, word [needed_kb]
     shl edx, 10
     cmp eax, edx
     jb .too_little
     mov [ext_bytes], eax
+    ; A PC with less physical memory than the linear addresses asked for
+    ; below gets its block where the host puts it (AX=0501h): a host has
+    ; been seen to fault in ring 0 on AX=0504h there. All ones: not known.
+    mov eax, [dpmi_free_memory + DPMI_TOTAL_PAGES_OFS]
+    cmp eax, 2 * PROGRAM_BASE >> 12
+    jb .anywhere
     ; Where the host can (DPMI 1.0): program addresses 0 to PROGRAM_BASE
     ; reserved at linear PROGRAM_BASE and never committed, so that a null
     ; pointer faults, and the block right above them.
@@ -218,6 +237,7 @@ dpmi_started:
     mov ax, 0x0202                      ; -> CX:EDX
     int 0x31
     jc .next_exception
+    movzx edi, di                       ; see below: the top half may be the host's
     mov [dpmi_host_handlers + edi * 8], edx
     mov [dpmi_host_handlers + edi * 8 + 4], cx
     movzx edx, word [dpmi_exception_stubs + edi * 2]
@@ -231,11 +251,43 @@ dpmi_started:
     inc si
     jmp .exception
 .exceptions_done:
+    ; Ctrl-C and critical errors: DOS's vectors to the loader's real-mode
+    ; handlers again (the host had put its own there, which hand them to
+    ; protected mode: a host has been seen to fault in ring 0 on the way
+    ; back from a critical error there). Should the host still hand them
+    ; to protected mode, they are answered there the same way.
+    mov ax, take_dos_vectors_far
+    call dpmi_call_real
+    ; 16-bit indexes: a host need not keep the top half of ESI or EDI
+    ; across int 31h for code in a 16-bit segment.
+    xor si, si
+.dos_handler:
+    movzx ebx, byte [dpmi_dos_vectors + si]
+    mov ax, 0x0204                      ; -> CX:EDX
+    int 0x31
+    jc .no_descriptors
+    mov di, si
+    shl di, 3
+    mov [dpmi_host_dos_handlers + di], edx
+    mov [dpmi_host_dos_handlers + di + 4], cx
+    shr di, 2
+    movzx edx, word [dpmi_dos_handlers + di]
+    mov cx, [dpmi_code32]
+    mov ax, 0x0205
+    int 0x31
+    jc .no_handlers
+    bts word [dpmi_dos_hooked], si
+    inc si
+    cmp si, 2
+    jb .dos_handler
     push word [dpmi_code32]
     push word dpmi_start_32
     retf
 .no_descriptors:
     mov dword [pm_message], msg_dpmi_no_descriptors
+    jmp dpmi_cannot_start
+.no_handlers:
+    mov dword [pm_message], msg_dpmi_no_handlers
     jmp dpmi_cannot_start
 .too_little:
     mov dword [pm_message], msg_too_small
@@ -293,22 +345,22 @@ dpmi_set_descriptor:
     int 0x31
     ret
 
-; The way out: the report in real mode, the block freed, int 21h AH=4Ch.
-; DS covers the loader's segment; any stack.
-dpmi_leave:
-    mov ss, [dpmi_stack16]
-    mov esp, LOADER_STACK_TOP            ; all of ESP: a 32-bit host may use its top half
+; Calls the far real-mode routine at the loader's segment:AX through the
+; host (AX=0301h), with DS = ES = the loader's segment, on the real-mode
+; stack. In: DS = the loader's segment, 16-bit. Clobbers EAX, ECX, EDI, BX, ES.
+dpmi_call_real:
+    push ax
     push ds
     pop es
-    mov di, dpmi_rm_call
-    mov cx, dpmi_rm_call_bytes / 2
+    mov edi, dpmi_rm_call
+    mov ecx, dpmi_rm_call_bytes / 2
     xor ax, ax
     rep stosw
+    pop word [dpmi_rm_call.ip]
     mov ax, [load_segment]
     mov [dpmi_rm_call.ds], ax
     mov [dpmi_rm_call.es], ax
     mov [dpmi_rm_call.cs], ax
-    mov word [dpmi_rm_call.ip], report_end_far
     mov ax, [rm_stack_segment]
     mov [dpmi_rm_call.ss], ax
     mov word [dpmi_rm_call.sp], RM_STACK_BYTES
@@ -318,9 +370,20 @@ dpmi_leave:
     xor bx, bx
     xor ecx, ecx
     int 0x31
+    ret
+
+; The way out: the report in real mode, the block freed, int 21h AH=4Ch.
+; DS covers the loader's segment; any stack.
+dpmi_leave:
+    mov ds, [cs:dpmi_data16]
+    mov ss, [dpmi_stack16]
+    mov esp, LOADER_STACK_TOP            ; all of ESP: a 32-bit host may use its top half
+    mov ax, report_end_far
+    call dpmi_call_real
     ; The host's exception handlers back.
     xor edi, edi
 .exception:
+    movzx edi, di                       ; the top half may be the host's after int 31h
     btr [dpmi_hooked], edi
     jnc .next_exception
     mov bx, di
@@ -341,6 +404,36 @@ dpmi_leave:
     mov byte [dpmi_block_taken], 0
 .freed:
     call dpmi_free_guard
+    ; The host's Ctrl-C and critical error handlers back.
+    xor si, si
+.dos_handler:
+    btr word [dpmi_dos_hooked], si
+    jnc .next_dos_handler
+    movzx ebx, byte [dpmi_dos_vectors + si]
+    mov di, si
+    shl di, 3
+    mov edx, [dpmi_host_dos_handlers + di]
+    mov cx, [dpmi_host_dos_handlers + di + 4]
+    mov ax, 0x0205
+    int 0x31
+.next_dos_handler:
+    inc si
+    cmp si, 2
+    jb .dos_handler
+    ; The descriptors, with DS on the host's own selector first.
+    mov ds, [cs:dpmi_data16]
+    xor si, si
+.descriptor:
+    mov bx, [dpmi_code32 + si]
+    test bx, bx
+    jz .next_descriptor
+    mov word [dpmi_code32 + si], 0
+    mov ax, 0x0001
+    int 0x31
+.next_descriptor:
+    add si, 2
+    cmp si, 8
+    jb .descriptor
     mov ah, 0x4C
     mov al, [exit_status]
     int 0x21
@@ -387,71 +480,134 @@ dpmi_start_32:
 
 ; A far call from the program: raises rm_regs.vector in real mode through
 ; the host, with the registers in rm_regs, and leaves the return's there.
+; The host's call structure is on the caller's stack, and each call in
+; progress has a real-mode stack of its own (the host's, beyond
+; DPMI_RM_STACKS), so that a call made while another is in progress (from
+; a handler of ours) leaves the outer one intact.
 dpmi_service_call:
     pushad
     push ds
     push es
     mov ax, [cs:dpmi_data32]
     mov ds, ax
-    mov es, ax
-    mov edi, dpmi_rm_call
-    mov ecx, dpmi_rm_call_bytes / 2
+    call dos_exit_status
+    jc .exit
+    sub esp, DpmiRealModeCall_size
+    mov ebp, esp
+    push ss
+    pop es
+    mov edi, ebp
+    mov ecx, DpmiRealModeCall_size / 2
     xor eax, eax
     rep stosw
     mov eax, [rm_regs.eax]
-    mov [dpmi_rm_call.eax], eax
+    mov [ebp + DpmiRealModeCall.eax], eax
     mov eax, [rm_regs.ebx]
-    mov [dpmi_rm_call.ebx], eax
+    mov [ebp + DpmiRealModeCall.ebx], eax
     mov eax, [rm_regs.ecx]
-    mov [dpmi_rm_call.ecx], eax
+    mov [ebp + DpmiRealModeCall.ecx], eax
     mov eax, [rm_regs.edx]
-    mov [dpmi_rm_call.edx], eax
+    mov [ebp + DpmiRealModeCall.edx], eax
     mov eax, [rm_regs.esi]
-    mov [dpmi_rm_call.esi], eax
+    mov [ebp + DpmiRealModeCall.esi], eax
     mov eax, [rm_regs.edi]
-    mov [dpmi_rm_call.edi], eax
+    mov [ebp + DpmiRealModeCall.edi], eax
     mov eax, [rm_regs.ebp]
-    mov [dpmi_rm_call.ebp], eax
+    mov [ebp + DpmiRealModeCall.ebp], eax
     mov ax, [rm_regs.ds]
-    mov [dpmi_rm_call.ds], ax
+    mov [ebp + DpmiRealModeCall.ds], ax
     mov ax, [rm_regs.es]
-    mov [dpmi_rm_call.es], ax
-    mov word [dpmi_rm_call.flags], 0x0202
+    mov [ebp + DpmiRealModeCall.es], ax
+    mov word [ebp + DpmiRealModeCall.flags], 0x0202
+    ; The real-mode stack: the next slice down, or the host's (SS:SP 0).
+    movzx eax, byte [dpmi_rm_depth]
+    cmp eax, DPMI_RM_STACKS
+    jae .host_stack
+    imul eax, -DPMI_RM_STACK_BYTES
+    add eax, RM_STACK_BYTES
+    mov [ebp + DpmiRealModeCall.sp], ax
     mov ax, [rm_stack_segment]
-    mov [dpmi_rm_call.ss], ax
-    mov word [dpmi_rm_call.sp], RM_STACK_BYTES
-    mov edi, dpmi_rm_call
+    mov [ebp + DpmiRealModeCall.ss], ax
+.host_stack:
+    inc byte [dpmi_rm_depth]
+    mov edi, ebp
     movzx ebx, byte [rm_regs.vector]
     xor ecx, ecx
     mov ax, 0x0300
     int 0x31
+    mov ax, [cs:dpmi_data32]            ; DS kept, as the host must; once more for certain
+    mov ds, ax
+    dec byte [dpmi_rm_depth]
     jnc .done
-    or word [dpmi_rm_call.flags], 1     ; the host refused: a failed call
+    or word [ebp + DpmiRealModeCall.flags], 1 ; the host refused: a failed call
 .done:
-    mov eax, [dpmi_rm_call.eax]
+    mov eax, [ebp + DpmiRealModeCall.eax]
     mov [rm_regs.eax], eax
-    mov eax, [dpmi_rm_call.ebx]
+    mov eax, [ebp + DpmiRealModeCall.ebx]
     mov [rm_regs.ebx], eax
-    mov eax, [dpmi_rm_call.ecx]
+    mov eax, [ebp + DpmiRealModeCall.ecx]
     mov [rm_regs.ecx], eax
-    mov eax, [dpmi_rm_call.edx]
+    mov eax, [ebp + DpmiRealModeCall.edx]
     mov [rm_regs.edx], eax
-    mov eax, [dpmi_rm_call.esi]
+    mov eax, [ebp + DpmiRealModeCall.esi]
     mov [rm_regs.esi], eax
-    mov eax, [dpmi_rm_call.edi]
+    mov eax, [ebp + DpmiRealModeCall.edi]
     mov [rm_regs.edi], eax
-    mov eax, [dpmi_rm_call.ebp]
+    mov eax, [ebp + DpmiRealModeCall.ebp]
     mov [rm_regs.ebp], eax
-    mov ax, [dpmi_rm_call.ds]
+    mov ax, [ebp + DpmiRealModeCall.ds]
     mov [rm_regs.ds], ax
-    mov ax, [dpmi_rm_call.es]
+    mov ax, [ebp + DpmiRealModeCall.es]
     mov [rm_regs.es], ax
-    mov ax, [dpmi_rm_call.flags]
+    mov ax, [ebp + DpmiRealModeCall.flags]
     mov [rm_regs.flags], ax
+    add esp, DpmiRealModeCall_size
+    ; A critical error that allowed no Fail came during the call: the
+    ; program ends here, outside the host's reflection.
+    cmp byte [critical_error_unanswered], 0
+    jne .critical_error
     pop es
     pop ds
     popad
     retf
+.critical_error:
+    mov byte [exit_status], EXIT_ABORT
+    mov dword [pm_message], msg_critical_error
+    jmp far [dpmi_leave_pointer]
+.exit:
+    mov [exit_status], al
+    mov dword [pm_message], msg_exit_through_dos
+    jmp far [dpmi_leave_pointer]
+
+; Int 23h in protected mode (DOS saw Ctrl-C): noted, as note_control_break does.
+dpmi_control_c:
+    push ds
+    mov ds, [cs:dpmi_data32]
+    mov byte [control_break], 1
+    pop ds
+    iretd
+
+; Int 24h in protected mode: answered as fail_critical_error does.
+dpmi_critical_error:
+    test ah, 0x08
+    jz .no_fail
+    mov al, 3                           ; fail the call
+    iretd
+.no_fail:
+    push ds
+    mov ds, [cs:dpmi_data32]
+    mov byte [critical_error_unanswered], 1
+    mov al, 0                           ; ignore
+    test ah, 0x20
+    jnz .answer
+    mov al, 1                           ; retry
+    inc byte [critical_error_retries]
+    cmp byte [critical_error_retries], CRITICAL_ERROR_RETRIES
+    jbe .answer
+    mov al, 3                           ; fail: DOS's own abort, as a last resort
+.answer:
+    pop ds
+    iretd
 
 ; A far call from the program: returns to DOS with exit status AL.
 dpmi_service_exit:
@@ -509,6 +665,13 @@ dpmi_fault:
 
 bits 16
 
+; Int 23h and 24h, and their handlers in protected mode.
+dpmi_dos_vectors    db 0x23, 0x24
+dpmi_dos_handlers   dw dpmi_control_c, dpmi_critical_error
+dpmi_dos_hooked     dw 0            ; bit i: dpmi_dos_vectors[i] is ours
+align 4
+dpmi_host_dos_handlers times 2 dq 0 ; the host's: offset (dd), selector (dw)
+
 ; The exceptions handed to us: all but NMI and the reserved 15.
 dpmi_exceptions db 0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 0xFF
 
@@ -530,18 +693,41 @@ dpmi_page_attributes dw 0           ; one page: uncommitted
 dpmi_hooked         dd 0            ; bit v: exception v is ours
 dpmi_host_handlers  times 18 dq 0   ; the host's: offset (dd), selector (dw)
 dpmi_code16         dw 0
+dpmi_data16         dw 0            ; the host's selector for the loader's segment
 dpmi_stack16        dw 0
-dpmi_code32         dw 0
+dpmi_code32         dw 0            ; these four in this order: freed in one loop
 dpmi_data32         dw 0
 dpmi_program_code   dw 0
 dpmi_program_data   dw 0
+dpmi_rm_depth       db 0            ; real-mode calls in progress
 dpmi_privilege      db 0            ; the descriptors' DPL, in place (bits 5-6)
 dpmi_block_taken    db 0
 align 4
 dpmi_descriptor     dq 0
 dpmi_free_memory    times 48 db 0
 
-; The registers of a real-mode call through the host (int 31h AX=0300h).
+; The registers of a real-mode call through the host (int 31h AX=0300h and
+; 0301h): dpmi_rm_call for the way out, one on the stack for each service call.
+struc DpmiRealModeCall
+.edi    resd 1
+.esi    resd 1
+.ebp    resd 1
+        resd 1
+.ebx    resd 1
+.edx    resd 1
+.ecx    resd 1
+.eax    resd 1
+.flags  resw 1
+.es     resw 1
+.ds     resw 1
+.fs     resw 1
+.gs     resw 1
+.ip     resw 1
+.cs     resw 1
+.sp     resw 1
+.ss     resw 1
+endstruc
+
 align 4
 dpmi_rm_call:
 .edi    dd 0
@@ -565,4 +751,5 @@ dpmi_rm_call_bytes equ $ - dpmi_rm_call
 
 msg_dpmi_no_low_memory db 'Not enough conventional memory for the DPMI host.', 13, 10, '$'
 msg_dpmi_refused db 'The DPMI host would not take this program as a client.', 13, 10, '$'
+msg_dpmi_no_handlers db 'The DPMI host would not let this program answer Ctrl-C and critical errors.', 13, 10, '$'
 msg_dpmi_no_descriptors db 'The DPMI host would not give the descriptors this program needs.', 13, 10, '$'

@@ -1,7 +1,8 @@
 ; SPDX-License-Identifier: MIT
 ; Extended memory: the largest free block from the XMS driver, locked to
 ; learn its physical address; without a driver, all of what int 15h AH=88h
-; reports, from 1 MB up. It must hold at least the image with its bss and
+; reports, from 1 MB up; under VCPI, the server's own pages where it has
+; more (vcpi_take_pages). It must hold at least the image with its bss and
 ; stack, and the page tables; the program itself tells whether the rest is
 ; enough for its mesh.
 
@@ -23,8 +24,9 @@ size_needed_memory:
     mov [needed_kb], ax
     ret
 
-; Fills ext_base and ext_bytes, or prints why not and returns to DOS.
-; In: DS = the loader's segment, needed_kb set. Clobbers EAX, BX, DX.
+; Fills ext_base and ext_bytes (or, under VCPI, takes the server's pages),
+; or prints why not and returns to DOS.
+; In: DS = the loader's segment, needed_kb set. Clobbers EAX, EBX, ECX, EDX, SI.
 take_extended_memory:
     mov ax, 0x4300
     int 0x2F
@@ -41,6 +43,13 @@ take_extended_memory:
     xor bl, bl
     call far [xms_entry]
     mov [found_kb], ax
+    cmp byte [services.entry_mode], MODE_VCPI
+    jne .xms_block
+    push ax
+    call vcpi_take_pages            ; where the server has more
+    pop ax
+    jc .pages_taken
+.xms_block:
     cmp ax, [needed_kb]
     jb .too_little
     mov dx, ax
@@ -61,6 +70,12 @@ take_extended_memory:
     mov [ext_base + 2], dx
     jmp .sized
 .no_xms:
+    cmp byte [services.entry_mode], MODE_VCPI
+    jne .int_15                     ; under VCPI that memory is the server's
+    call vcpi_take_pages
+    jc .pages_taken
+    jmp .too_little
+.int_15:
     mov ah, 0x88
     clc
     int 0x15
@@ -74,8 +89,19 @@ take_extended_memory:
     movzx eax, word [ext_kb]
     shl eax, 10
     mov [ext_bytes], eax
+.pages_taken:
     ret
 .too_little:
+    call print_memory_shortfall
+    mov dx, msg_too_little_end
+    jmp cannot_start
+.cannot_lock:
+    mov dx, msg_cannot_lock
+    jmp cannot_start
+
+; Prints the start of the not-enough-memory line, with needed_kb and
+; found_kb; msg_too_little_end ends it. Clobbers EAX, EBX, ECX, EDX.
+print_memory_shortfall:
     mov dx, msg_too_little
     mov ah, 0x09
     int 0x21
@@ -84,13 +110,9 @@ take_extended_memory:
     mov dx, msg_too_little_found
     mov ah, 0x09
     int 0x21
-    movzx eax, word [found_kb]
+    mov eax, [found_kb]
     call print_decimal
-    mov dx, msg_too_little_end
-    jmp cannot_start
-.cannot_lock:
-    mov dx, msg_cannot_lock
-    jmp cannot_start
+    ret
 
 ; Gives the XMS block back, if one was taken; safe to call again.
 ; DS = the loader's segment. Clobbers AX, DX.
@@ -116,8 +138,8 @@ xms_entry       dd 0
 ext_base        dd 0        ; physical address of the block
 ext_bytes       dd 0
 ext_kb          dw 0
+found_kb        dd 0        ; the most there was, for the not-enough-memory line
 needed_kb       dw 0
-found_kb        dw 0
 xms_handle      dw 0
 xms_present     db 0
 xms_allocated   db 0

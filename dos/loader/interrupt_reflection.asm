@@ -55,11 +55,46 @@ service_call:
     SAVE_REGISTERS
     mov ax, LDATA32_SEL
     mov ds, ax
+    call dos_exit_status
+    jc .exit
     mov al, ACTION_CALL
     call real_mode_trip
     RESTORE_REGISTERS
     popfd
     o32 retf
+.exit:
+    mov [exit_status], al
+    mov dword [pm_message], msg_exit_through_dos
+    mov al, ACTION_EXIT
+    jmp real_mode_trip
+
+; Whether rm_regs ask DOS to end the program (int 20h, int 21h AH=00h, 31h
+; or 4Ch, int 27h): DOS would end it behind the loader's back, so the
+; service calls end it the loader's way instead. Carry set and AL = the
+; exit status if so. In: DS = the loader's data. Clobbers AX.
+dos_exit_status:
+    mov al, [rm_regs.vector]
+    cmp al, 0x20
+    je .status_0
+    cmp al, 0x27
+    je .status_0
+    cmp al, 0x21
+    jne .not_exit
+    mov ax, [rm_regs.eax]
+    cmp ah, 0x4C
+    je .status_al
+    cmp ah, 0x31
+    je .status_al
+    test ah, ah
+    jz .status_0
+.not_exit:
+    clc
+    ret
+.status_0:
+    xor al, al
+.status_al:
+    stc
+    ret
 
 ; A far call from the program: returns to DOS with exit status AL. Never
 ; returns.
@@ -200,6 +235,13 @@ bits 16
     pop word [rm_regs.ds]
     pushf
     pop word [rm_regs.flags]
+    ; A critical error that allowed no Fail came during the call: the
+    ; program ends here, now that DOS has returned.
+    cmp byte [critical_error_unanswered], 0
+    je .back
+    mov byte [exit_status], EXIT_ABORT
+    mov dword [pm_message], msg_critical_error
+    jmp return_to_dos
 .back:
     cli
     mov ax, [cs:load_segment]

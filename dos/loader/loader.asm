@@ -63,6 +63,7 @@ start:
     int 0x10
     mov [start_video_mode], al
     call install_dos_handlers
+    call note_machine_state
     call size_needed_memory
     call try_dpmi_host              ; with a host, continues as its client
     cmp byte [in_virtual_8086], 0
@@ -94,6 +95,7 @@ cannot_start:
 %include "interrupt_reflection.asm"
 %include "exception_handler.asm"
 %include "return_to_dos.asm"
+%include "machine_state.asm"
 %include "dpmi_client.asm"
 %include "vcpi_client.asm"
 %include "layout_check.asm"

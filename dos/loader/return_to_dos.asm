@@ -2,10 +2,12 @@
 ; Every way out ends here, in real mode: after the program's own exit, after
 ; a processor fault, and after a failure before the program started. Text
 ; mode is put back if the screen was left in another mode, a fault is
-; reported, the memory and A20 are given back, and DOS gets the exit status.
-; Ctrl-C, Ctrl-Break and critical errors must not end the program behind the
-; loader's back, so they have handlers of their own: DOS puts int 23h and
-; 24h back at exit, the loader puts back int 1Bh. Where DOS ends the program
+; reported, the machine state (machine_state.asm), the memory and A20 are
+; given back, and DOS gets the exit status. Ctrl-C, Ctrl-Break and critical
+; errors must not end the program behind the loader's back, so they have
+; handlers of their own: DOS puts int 23h and 24h back at exit (under a
+; DPMI host the loader first puts back the host's), the loader puts back
+; int 1Bh. Where DOS ends the program
 ; all the same, the PSP's terminate address brings it to dos_ended_program
 ; first.
 
@@ -49,31 +51,33 @@ note_control_break:
     iret
 
 ; Int 24h: the call fails, and the program sees the error. Where DOS allows
-; no Fail (AH bit 3 clear), it would abort the program behind the loader's
-; back: instead the loader leaves DOS's frames and the call, and ends the
-; program its own way (DOS is itself again at the next call above 0Ch, as
-; the way out makes). Under a DPMI host, whose state lies in those frames,
-; DOS aborts, and the host cleans up.
+; no Fail (AH bit 3 clear), Fail would become Abort, and DOS would end the
+; program behind the loader's back: instead the loader answers Ignore where
+; allowed, else Retry a few times, then Fail; the error is noted, and once
+; the call has come back the loader ends the program its own way (in
+; real_mode_trip, or under a DPMI host in dpmi_service_call, right after
+; the call). Nothing is ended from inside the handler,
+; which runs within DOS (and under a DPMI host, within the host's
+; reflection). Under a DPMI host dpmi_critical_error answers the same.
 fail_critical_error:
     test ah, 0x08
     jz .no_fail
     mov al, 3                           ; fail the call
     iret
 .no_fail:
-    cmp byte [cs:services.entry_mode], MODE_DPMI
-    jne .leave
-    mov al, 2                           ; abort
+    mov byte [cs:critical_error_unanswered], 1
+    mov al, 0                           ; ignore
+    test ah, 0x20
+    jnz .answer
+    mov al, 1                           ; retry
+    inc byte [cs:critical_error_retries]
+    cmp byte [cs:critical_error_retries], CRITICAL_ERROR_RETRIES
+    jbe .answer
+    mov al, 3                           ; fail: DOS's own abort, as a last resort
+.answer:
     iret
-.leave:
-    cli
-    mov ax, cs
-    mov ds, ax
-    mov ss, [rm_stack_segment]
-    mov sp, RM_STACK_BYTES
-    sti
-    mov byte [exit_status], EXIT_ABORT
-    mov dword [pm_message], msg_critical_error
-    jmp return_to_dos
+
+CRITICAL_ERROR_RETRIES equ 3
 
 ; DOS jumps here, through the PSP's terminate address, whenever the program
 ; ends. After the loader's own way out everything is given back: straight
@@ -88,12 +92,18 @@ dos_ended_program:
     cld
     cmp byte [released], 0
     jne .to_parent
-    cmp byte [services.entry_mode], MODE_DPMI
-    je .to_parent
     mov byte [fault_happened], 0
     mov dword [pm_message], msg_dos_ended
     call report_end
+    cmp byte [services.entry_mode], MODE_DPMI
+    je .dpmi
     call release_all
+    jmp .to_parent
+.dpmi:
+    mov byte [released], 1
+    call restore_int_1b
+    call restore_host_dos_vectors
+    call restore_machine_state
 .to_parent:
     jmp far [cs:old_terminate]
 
@@ -118,7 +128,14 @@ old_terminate   dd 0
 int_1b_taken    db 0
 control_break   db 0
 released        db 0
+critical_error_unanswered db 0      ; a critical error that allowed no Fail: the program ends
+critical_error_retries db 0
+host_dos_vectors_kept db 0
+align 4
+host_int_23     dd 0                ; a DPMI host's, while the loader's are in place
+host_int_24     dd 0
 msg_dos_ended   db 'DOS ended the program behind the loader', 39, 's back.', 13, 10, '$'
+msg_exit_through_dos db 'The program asked DOS to end it; the loader ended it instead.', 13, 10, '$'
 msg_critical_error db 'A critical error that allowed no Fail: the program ends.', 13, 10, '$'
 
 ; From real_mode_trip (DS = the loader's segment, the real-mode stack).
@@ -131,20 +148,67 @@ release_and_exit:
     mov al, [exit_status]
     int 0x21
 
-; Gives back int 1Bh, A20 and the extended memory, once. DS = the loader's
-; segment. Clobbers EAX, BX, CX, DX.
+; Gives back int 1Bh, the machine state, A20 and the extended memory (the XMS
+; block or the VCPI pages), once. DS = the loader's
+; segment. Clobbers EAX, EBX, ECX, EDX, SI, ES.
 release_all:
     mov byte [released], 1
     call restore_int_1b
+    call restore_machine_state
     call restore_a20
     call release_extended_memory
+    call vcpi_free_pages
     ret
 
 ; The same for a DPMI client, called in real mode through the host.
 report_end_far:
+    mov byte [released], 1
     call report_end
     call restore_int_1b
+    call restore_host_dos_vectors
+    call restore_machine_state
     retf
+
+; Under a DPMI host, called in real mode through the host: int 23h and 24h
+; to the loader's handlers, the host's kept. DS = the loader's segment.
+take_dos_vectors_far:
+    push es
+    mov ax, 0x3523
+    int 0x21
+    mov [host_int_23], bx
+    mov [host_int_23 + 2], es
+    mov ax, 0x3524
+    int 0x21
+    mov [host_int_24], bx
+    mov [host_int_24 + 2], es
+    mov byte [host_dos_vectors_kept], 1
+    mov ax, 0x2523
+    mov dx, note_control_break
+    int 0x21
+    mov ax, 0x2524
+    mov dx, fail_critical_error
+    int 0x21
+    pop es
+    retf
+
+; The host's int 23h and 24h back, if take_dos_vectors_far took them.
+; DS = the loader's segment. Clobbers AX, DX.
+restore_host_dos_vectors:
+    cmp byte [host_dos_vectors_kept], 0
+    je .done
+    mov byte [host_dos_vectors_kept], 0
+    push ds
+    mov ax, 0x2523
+    lds dx, [host_int_23]
+    int 0x21
+    pop ds
+    push ds
+    mov ax, 0x2524
+    lds dx, [host_int_24]
+    int 0x21
+    pop ds
+.done:
+    ret
 
 ; Text mode back and what ended the program on the screen: the fault, or
 ; pm_message. DS = the loader's segment.
@@ -219,6 +283,11 @@ report_end:
     mov edx, [pm_message]
     test edx, edx
     jz .done
+    cmp edx, msg_too_small              ; with the numbers
+    jne .message
+    call print_memory_shortfall
+    mov edx, msg_too_little_end
+.message:
     mov ah, 0x09
     int 0x21
 .done:

@@ -7,14 +7,17 @@
 ; tables map the XMS block at PROGRAM_BASE as in the loader's own protected
 ; mode, with the guard page below the stack and the vector 08h task. A20 is
 ; the server's business. The interrupt controllers' vectors
-; come from AX=DE0Ah; the memory is the XMS block, given back at exit.
+; come from AX=DE0Ah. The memory is the XMS driver's largest block, or,
+; where the server has more, its own pages (AX=DE03h, DE04h), one by one,
+; their physical addresses listed in conventional memory; either is given
+; back at exit (AX=DE05h for each page).
 
 bits 16
 
 VCPI_SELF_MAP   equ 0xFFC00000      ; the page tables, while the directory maps itself
+VCPI_MAX_PAGES  equ 0x4000          ; 64 MB, as much as an XMS block can be
 
-; Returns if the virtual-8086 monitor offers VCPI and an XMS driver is there
-; (the memory int 15h reports belongs to the server); otherwise refuses.
+; Returns if the virtual-8086 monitor offers VCPI; otherwise refuses.
 find_vcpi_server:
     push es
     xor ax, ax
@@ -27,16 +30,99 @@ find_vcpi_server:
     int 0x67
     test ah, ah
     jnz .none
-    mov ax, 0x4300                      ; the memory comes from the XMS driver
-    int 0x2F
-    cmp al, 0x80
-    mov dx, msg_vcpi_needs_xms
-    jne cannot_start
     mov byte [services.entry_mode], MODE_VCPI
     ret
 .none:
     mov dx, msg_virtual_8086
     jmp cannot_start
+
+; Under VCPI: takes the server's free pages instead of the XMS block where
+; the server has more (and at least needed_kb), up to VCPI_MAX_PAGES.
+; Returns with carry set if it took them (vcpi_pages, the list at
+; vcpi_page_list_segment); carry clear and nothing taken otherwise. In:
+; found_kb = the XMS driver's largest block (0 without one). Clobbers EAX,
+; EBX, ECX, EDX, SI, ES.
+vcpi_take_pages:
+    mov ax, 0xDE03                      ; -> EDX free pages
+    int 0x67
+    test ah, ah
+    jnz .not_taken
+    cmp edx, VCPI_MAX_PAGES
+    jbe .counted
+    mov edx, VCPI_MAX_PAGES
+.counted:
+    mov eax, edx
+    shl eax, 2                          ; in KB
+    cmp eax, [found_kb]
+    jbe .not_taken
+    mov [found_kb], eax
+    movzx ecx, word [needed_kb]
+    cmp eax, ecx
+    jb .not_taken
+    ; The list: 4 bytes a page, in conventional memory.
+    mov ebx, edx
+    add ebx, 3
+    shr ebx, 2                          ; paragraphs
+    push edx
+    mov ah, 0x48
+    int 0x21
+    pop ecx
+    jc .not_taken
+    mov [vcpi_page_list_segment], ax
+    mov es, ax
+    xor si, si
+.page:
+    push ecx
+    mov ax, 0xDE04                      ; -> EDX a page's physical address
+    int 0x67
+    pop ecx
+    test ah, ah
+    jnz .list_done
+    mov [es:si], edx
+    add si, 4
+    inc dword [vcpi_pages]
+    dec ecx
+    jnz .page
+.list_done:
+    mov eax, [vcpi_pages]
+    shl eax, 2
+    mov [found_kb], eax
+    movzx ecx, word [needed_kb]
+    cmp eax, ecx
+    jb .give_back                       ; the server had fewer than it said
+    stc
+    ret
+.give_back:
+    call vcpi_free_pages
+.not_taken:
+    clc
+    ret
+
+; Gives the server's pages back and frees their list, if taken; safe to call
+; again. In real or virtual-8086 mode, DS = the loader's segment. Clobbers
+; EAX, ECX, EDX, SI, ES.
+vcpi_free_pages:
+    cmp word [vcpi_page_list_segment], 0
+    je .done
+    mov es, [vcpi_page_list_segment]
+    xor si, si
+    mov ecx, [vcpi_pages]
+    jecxz .freed
+.page:
+    mov edx, [es:si]
+    mov ax, 0xDE05
+    push ecx
+    int 0x67
+    pop ecx
+    add si, 4
+    loop .page, ecx
+.freed:
+    mov dword [vcpi_pages], 0
+    mov ah, 0x49
+    int 0x21
+    mov word [vcpi_page_list_segment], 0
+.done:
+    ret
 
 ; Builds the page directory and enters protected mode through the server;
 ; never returns.
@@ -105,7 +191,11 @@ enter_vcpi:
     pop es
 .page_0_kept:
     ; The program's tables from the first 4 KB boundary of the block, then
-    ; its pages; the directory maps itself at VCPI_SELF_MAP until they are filled.
+    ; its pages; the directory maps itself at VCPI_SELF_MAP until they are
+    ; filled. From the server's pages: the first pages of the list are the
+    ; tables, the rest the program's.
+    cmp dword [vcpi_pages], 0
+    jne .tables_from_pages
     mov edi, [ext_base]
     add edi, 0xFFF
     and edi, ~0xFFF
@@ -122,8 +212,7 @@ enter_vcpi:
     mov [program_physical], eax
     mov edx, [ext_end]
     sub edx, eax
-    mov dx, msg_too_small
-    jbe cannot_start
+    jbe .too_small
     mov edx, [ext_end]
     sub edx, eax
     shr edx, 12
@@ -138,6 +227,7 @@ enter_vcpi:
     add eax, 0x1000
     add bx, 4
     loop .directory
+.directory_done:
     mov eax, [vcpi_switch.cr3]
     or al, PAGE_PRESENT_RW
     mov [es:0xFFC], eax
@@ -166,6 +256,37 @@ enter_vcpi:
 .server_failed:
     mov dx, msg_vcpi_failed
     jmp cannot_start
+.too_small:
+    call print_memory_shortfall
+    mov dx, msg_too_little_end
+    jmp cannot_start
+.tables_from_pages:
+    ; A table for each 4 MB of the pages (one more than the program's need
+    ; at most), the rest the program's.
+    mov ecx, [vcpi_pages]
+    add ecx, 1023
+    shr ecx, 10
+    mov [block_tables], ecx
+    mov edx, [vcpi_pages]
+    sub edx, ecx
+    jbe .too_small
+    mov [program_pages], edx
+    shl edx, 12
+    add edx, PROGRAM_BASE
+    mov [services.memory_end], edx
+    push ds
+    mov ds, [vcpi_page_list_segment]
+    xor si, si
+    mov bx, 4
+.page_directory:
+    mov eax, [si]
+    or al, PAGE_PRESENT_RW
+    mov [es:bx], eax
+    add si, 4
+    add bx, 4
+    loop .page_directory
+    pop ds
+    jmp .directory_done
 
 ; The IDT entries for IRQs the server moved from 08h-0Fh and 70h-77h.
 vcpi_route_irqs:
@@ -263,13 +384,31 @@ vcpi_pm_start:
     xor eax, eax
     rep stosd
     mov edi, VCPI_SELF_MAP + 0x1000
+    mov ecx, [program_pages]
+    cmp dword [vcpi_pages], 0
+    jne .from_page_list
     mov eax, [program_physical]
     or eax, PAGE_PRESENT_RW
-    mov ecx, [program_pages]
 .block:
     stosd
     add eax, 0x1000
     loop .block
+    jmp .mapped
+.from_page_list:
+    ; The list's entries after the tables', at its linear address.
+    push esi
+    movzx esi, word [vcpi_page_list_segment]
+    shl esi, 4
+    mov eax, [block_tables]
+    lea esi, [esi + eax * 4]
+.page:
+    mov eax, [es:esi]
+    or eax, PAGE_PRESENT_RW
+    stosd
+    add esi, 4
+    loop .page
+    pop esi
+.mapped:
     ; A stack that overflows runs into the guard page: a page fault, then a
     ; double fault, which the vector 08h task reports.
     mov eax, [guard_page]
@@ -322,6 +461,8 @@ vcpi_directory          dd 0        ; linear (= the real-mode segment * 16)
 vcpi_switch_address     dd 0        ; linear address of vcpi_switch
 vcpi_directory_segment  dw 0
 vcpi_table_used         dw 0
+vcpi_pages              dd 0        ; the server's pages taken, listed at vcpi_page_list_segment:0
+vcpi_page_list_segment  dw 0
 vcpi_master_base        dw 8
 vcpi_slave_base         dw 0x70
 
@@ -336,7 +477,5 @@ vcpi_switch:
 .eip    dd 0
 .cs     dw LCODE32_SEL
 
-msg_vcpi_needs_xms db 'Under a VCPI server this program takes its memory from the XMS driver:', 13, 10
-    db 'load HIMEM.SYS (or another XMS driver) first.', 13, 10, '$'
 msg_vcpi_no_low_memory db 'Not enough conventional memory for the page tables.', 13, 10, '$'
 msg_vcpi_failed db 'The VCPI server would not set up protected mode.', 13, 10, '$'

@@ -3,7 +3,11 @@
    bytes end at __image_end; bss and the stack follow, then the heap up to
    the end of the memory the loader found. The page at __stack_guard, below
    the stack, is left unmapped: an overflow is a fault, not a write into the
-   bss. */
+   bss. The stack's size is from a measurement: the deepest use over the
+   DOS tests' meshes (the stock blob over 300 frames, a 32,000-face mesh,
+   the regression, hostile and broken meshes), with the stack painted before
+   main and read back after it, was 4,232 bytes; 64 KB leaves fifteen times
+   that. */
 OUTPUT_FORMAT("elf32-i386")
 ENTRY(_start)
 SECTIONS
@@ -31,7 +35,7 @@ SECTIONS
     . = ALIGN(4096);
     __stack_guard = .;
     . += 4096;
-    . += 0x40000;
+    . += 0x10000;
     __stack_top = .;
   }
   __memory_end = .;

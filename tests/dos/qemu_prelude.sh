@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Sourced by the QEMU tests (sh or bash): what a boot needs, and the check of
-# a file it left.
+# Sourced by the QEMU and Bochs tests (sh or bash): what a boot needs, the
+# emulator to run, and the check of a file it left.
 
 # skip_without_qemu KIT [TOOL...]: exits 77 (skipped) unless QEMU, the tools
 # dos_qemu.sh uses, each further TOOL and the FreeDOS kit at KIT are there.
@@ -11,6 +11,23 @@ skip_without_qemu() {
     command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
   done
   [ -f "$qemu_kit/freedos.img.gz" ] || { echo "skipped: no FreeDOS kit at $qemu_kit"; exit 77; }
+}
+
+# skip_without_bochs KIT: the same for dos_bochs.sh.
+skip_without_bochs() {
+  for tool in bochs mcopy mkfs.fat fdisk; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+  done
+  for file in /usr/share/bochs/BIOS-bochs-latest /usr/share/bochs/VGABIOS-lgpl-latest "$1/freedos.img.gz" \
+              "$1/BQUIT.COM"; do
+    [ -f "$file" ] || { echo "skipped: no $file"; exit 77; }
+  done
+}
+
+# dos_run: dos_qemu.sh, or dos_bochs.sh where EMULATOR is bochs.
+dos_run() {
+  if [ "${EMULATOR:-qemu}" = bochs ]; then "$(dirname "$0")/dos_bochs.sh" "$@"; else
+    "$(dirname "$0")/dos_qemu.sh" "$@"; fi
 }
 
 # check FILE PATTERN WHAT: "ok" if a line of $work/out/FILE matches PATTERN,

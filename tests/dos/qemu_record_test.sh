@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # qemu_record_test.sh KIT CONFIG MODE FRAMES BLOBREC BLOB_RECORD BLOB_RECORD_DUMP
 #                     XMSFREE KEYWAIT STOCK_MESH MESH...
-# Boots FreeDOS in QEMU (dos_qemu.sh with the kit KIT) in memory
-# configuration CONFIG and,
+# Boots FreeDOS in QEMU (dos_qemu.sh with the kit KIT; in Bochs, dos_bochs.sh,
+# where EMULATOR is bochs) in memory configuration CONFIG and,
 # from one batch file, runs BLOBREC.EXE FRAMES on the stock mesh twice, then
 # once on each further MESH. Each run must say "Protected mode: MODE" first,
 # then write what blob-record writes for the same mesh: the same standard
@@ -18,7 +18,7 @@ shift 9
 stock=$1
 shift
 . "$(dirname "$0")/qemu_prelude.sh"
-skip_without_qemu "$kit"
+if [ "${EMULATOR:-qemu}" = bochs ]; then skip_without_bochs "$kit"; else skip_without_qemu "$kit"; fi
 work=$(mktemp -d)
 mkdir "$work/c"
 cp "$blobrec" "$work/c/BLOBREC.EXE"
@@ -47,17 +47,17 @@ cp "$stock" "$work/c/BLOB.X"
 
 runs=$(($# + 2))
 DOS_KIT=$kit OUT="$work/out" TIME=$((240 + 2 * runs * frames)) \
-  "$(dirname "$0")/dos_qemu.sh" "$work/c" "$config" CALL RUN.BAT \
+  dos_run "$work/c" "$config" CALL RUN.BAT \
   >"$work/qemu.log" 2>&1
 status=$?
 if [ $status -eq 124 ] || [ $status -eq 125 ]; then
-  echo "FAIL $config: FreeDOS did not finish the runs (dos_qemu.sh: $status; kept in $work)"
+  echo "FAIL ${EMULATOR:-qemu} $config: FreeDOS did not finish the runs (dos_qemu.sh: $status; kept in $work)"
   exit 1
 fi
 
 failures=0
 fail() {
-  echo "FAIL $config: $1 (kept in $work)"
+  echo "FAIL ${EMULATOR:-qemu} $config: $1 (kept in $work)"
   failures=$((failures + 1))
 }
 n=0
@@ -85,7 +85,7 @@ for mesh in "$stock" "$stock" "$@"; do
   elif ! diff -r "$case_dir/host" "$case_dir/dos" >/dev/null; then
     fail "run $n ($mesh): frames differ: $(diff -rq "$case_dir/host" "$case_dir/dos" | head -3)"
   else
-    echo "ok   $config run $n ($mesh): $frames frames as blob-record's, '$first'"
+    echo "ok   ${EMULATOR:-qemu} $config run $n ($mesh): $frames frames as blob-record's, '$first'"
   fi
 done
 before=$(cat "$work/out/MEM0.TXT" 2>/dev/null)
@@ -94,7 +94,7 @@ for n in 1 2; do
   if [ -z "$before" ] || [ "$after" != "$before" ]; then
     fail "XMS free after run $n: '$after', before: '$before'"
   else
-    echo "ok   $config XMS free after run $n as before: $(echo "$after" | tr -d '\r')"
+    echo "ok   ${EMULATOR:-qemu} $config XMS free after run $n as before: $(echo "$after" | tr -d '\r')"
   fi
 done
 [ $failures -eq 0 ] && rm -rf "$work"

@@ -8,8 +8,8 @@
 #   where DOS would act on them), an ordinary key left queued; an NMI on the
 #   way reaches the real-mode NMI handler (NMICOUNT.COM's, which counts)
 #   exactly once, and the demo runs on;
-#   FAULTTST.EXE's faults, each reported with status 251, and its end
-#   through DOS behind the loader's back, with DOS's status;
+#   FAULTTST.EXE's faults, each reported with status 251, and its call
+#   asking DOS to end it, ended by the loader with the status it asked for;
 #   BLOB.EXE with CR0.EM set (as on a 386 without a coprocessor): refused
 #   with a line saying what it needs, status 250;
 #   the XMS driver's free memory the same before and after all of it, the
@@ -55,7 +55,7 @@ faults='PAGE||251|Processor fault: vector 0Eh (page fault) at address 004[0-9A-F
 DIVIDE|d|251|Processor fault: vector 00h (division error) at address 004[0-9A-F]\{5\}h, error code 0000h\.
 NULL|n|251|Processor fault: vector 0Eh (page fault) at address 004[0-9A-F]\{5\}h, error code 0002h, page address 00000000h\.
 STACK|s|251|Processor fault: vector 08h (double fault) at address 004[0-9A-F]\{5\}h, error code 0000h, stack pointer 004[0-9A-F]\{5\}h, page address 004[0-9A-F]\{5\}h\.
-DOSEND|q|7|DOS ended the program behind the loader.s back\.'
+DOSEND|q|7|The program asked DOS to end it; the loader ended it instead\.'
 
 {
   echo "XMSFREE.COM > XMS1.TXT"

@@ -18,14 +18,16 @@ trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 mkdir "$work/c"
 cp "$blobrec" "$work/c/BLOBREC.EXE"
 cp "$root/tests/stock/blob.x" "$work/c/"
-display=:$(( 90 + RANDOM % 400 ))
-Xvfb $display -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# A private X server on a free display number, which it writes to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 100); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+for _ in $(seq 200); do
+  [ -s "$work/display" ] && break
+  kill -0 $xvfb 2>/dev/null || break
   sleep 0.1
 done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
 frames=120
 "$root/scripts/dosbox-run" "$work/c" "fixed 100000" 120 "BLOBREC.EXE $frames > OUT.TXT" --window &
 dosbox=$!

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// FAULTTST.EXE [d|n|s|q]: switches to graphics mode, then faults: a write to
+// FAULTTST.EXE [d|n|s|q|c]: switches to graphics mode, then faults: a write to
 // a page that is not mapped (a page fault); with "d" an integer division by
 // zero; with "n" a write through a null pointer; with "s" a recursion that
 // runs the stack into its guard page. The loader must put text mode back,
 // report the fault and return to DOS with status 251. With "q" DOS ends the
 // program itself (int 21h AH=4Ch, status 7, not through the loader): the
-// loader must still put text mode back and give its memory back.
+// loader must still put text mode back and give its memory back. With "c"
+// DOS's critical error handler (int 24h) is called as DOS calls it for an
+// error that allows only Retry: the loader must end the program once the
+// call is back, with status 252.
 
 #include <cstdint>
 
@@ -44,6 +47,13 @@ int main() {
     }
     case 's':
       return recurse(0);
+    case 'c': {
+      constexpr uint32_t kRetryAllowed = 0x10;  // AH bit 4; no Fail (bit 3), no Ignore (bit 5)
+      dos::RealModeRegisters regs{};
+      regs.eax = kRetryAllowed << 8;
+      dos::real_mode_interrupt(0x24, regs);
+      break;
+    }
     case 'q': {
       dos::RealModeRegisters regs{};
       regs.eax = 0x4C07;
