@@ -295,7 +295,7 @@ bool read_model(const std::string& path, NormalsChoice normals, double smooth_an
   try {
     return read_scene(path, normals, smooth_angle, mesh, changes, error);
   } catch (const std::bad_alloc&) {
-    error = "not enough memory to read the model";
+    error = "cannot read the model: not enough memory";
   } catch (const std::exception& e) {
     error = "cannot read the model: " + one_line(e.what());
   }

@@ -59,4 +59,14 @@ constexpr int64_t kMaxFileBytes = int64_t(mesh::kMaxTextBytes);
 constexpr int64_t kMinVertexLineBytes = 29;
 constexpr int64_t kMinFaceLineBytes = 10;
 
+// The process that reads a model may take this much address space, plus
+// kReadMemoryPerFileByte for each byte of the file, and its own stack.
+constexpr int64_t kReadMemoryFloor = int64_t(1) << 30;
+constexpr int64_t kReadMemoryPerFileByte = 48;
+constexpr int64_t kReadStackBytes = int64_t(256) << 20;
+// And this many seconds of processor time, plus one for each
+// kReadBytesPerSecond of the file.
+constexpr int64_t kReadSecondsFloor = 60;
+constexpr int64_t kReadBytesPerSecond = int64_t(1) << 20;
+
 }  // namespace import
