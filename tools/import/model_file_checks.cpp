@@ -110,18 +110,64 @@ int ply_type_bytes(std::string_view type) {
   return 0;
 }
 
+struct PlyProperty {
+  int bytes = 0;        // a scalar's, or a list's items'
+  int count_bytes = 0;  // a list's count; 0 for a scalar
+};
+
 struct PlyElement {
   std::string name;
   uint64_t count = 0;
-  uint64_t least_bytes = 0;  // binary: its scalars and list counts; ASCII: two for each property
-  int properties = 0;
+  std::vector<PlyProperty> properties;
+  // The fewest bytes one takes: binary, its scalars and list counts; ASCII,
+  // two for each property (a digit and what ends it).
+  uint64_t least_bytes(bool ascii) const {
+    uint64_t bytes = 0;
+    for (const PlyProperty& p : properties) bytes += ascii ? 2 : uint64_t(p.count_bytes ? p.count_bytes : p.bytes);
+    return bytes;
+  }
 };
+
+uint64_t unsigned_value(std::string_view bytes, size_t at, int size, bool big_endian) {
+  uint64_t value = 0;
+  for (int k = 0; k < size; ++k) {
+    const int i = big_endian ? k : size - 1 - k;
+    value = value << 8 | static_cast<unsigned char>(bytes[at + size_t(i)]);
+  }
+  return value;
+}
+
+// Walks a binary body element by element, list by list: false when it ends
+// before the last, with `walked` the elements it holds whole.
+bool walk_binary_ply(std::string_view body, const std::vector<PlyElement>& elements, bool big_endian,
+                     uint64_t& walked) {
+  size_t at = 0;
+  walked = 0;
+  for (const PlyElement& element : elements) {
+    for (uint64_t i = 0; i < element.count; ++i, ++walked) {
+      for (const PlyProperty& p : element.properties) {
+        if (p.count_bytes == 0) {
+          if (body.size() - at < size_t(p.bytes)) return false;
+          at += size_t(p.bytes);
+          continue;
+        }
+        if (body.size() - at < size_t(p.count_bytes)) return false;
+        const uint64_t items = unsigned_value(body, at, p.count_bytes, big_endian);
+        at += size_t(p.count_bytes);
+        if (items > (body.size() - at) / size_t(p.bytes)) return false;
+        at += size_t(items * uint64_t(p.bytes));
+      }
+    }
+  }
+  return true;
+}
 
 bool check_ply(std::string_view content, std::string& error) {
   Lines lines(content);
   std::string_view line;
   lines.next(line);  // "ply"
-  bool ended = false, ascii = false, known_format = false;
+  enum { none, ascii, little_endian, big_endian } format = none;
+  bool ended = false;
   std::vector<PlyElement> elements;
   while (lines.offset() <= size_t(kMaxPlyHeaderBytes) && lines.next(line)) {
     const std::vector<std::string_view> words = words_of(line);
@@ -131,20 +177,35 @@ bool check_ply(std::string_view content, std::string& error) {
       break;
     }
     if (words[0] == "format" && words.size() >= 2) {
-      ascii = words[1] == "ascii";
-      known_format = ascii || words[1] == "binary_little_endian" || words[1] == "binary_big_endian";
-    } else if (words[0] == "element" && words.size() >= 3) {
+      format = words[1] == "ascii"                  ? ascii
+               : words[1] == "binary_little_endian" ? little_endian
+               : words[1] == "binary_big_endian"    ? big_endian
+                                                    : none;
+      if (format == none) {
+        error = refused("the PLY header names a format it does not define: '" + std::string(words[1]) + "'");
+        return false;
+      }
+    } else if (words[0] == "element") {
       PlyElement element;
+      if (words.size() != 3 || !whole_number(words[2], element.count)) {
+        error = refused("the PLY header has an element line without a name and a count: '" +
+                        std::string(trimmed(line)) + "'");
+        return false;
+      }
       element.name = std::string(words[1]);
-      if (!whole_number(words[2], element.count)) return true;  // Assimp's to judge
       elements.push_back(element);
-    } else if (words[0] == "property" && !elements.empty() && words.size() >= 3) {
-      PlyElement& element = elements.back();
-      const bool list = words[1] == "list";
-      const int bytes = ply_type_bytes(words[list ? 2 : 1]);
-      if (bytes == 0) return true;
-      element.least_bytes += ascii ? 2 : uint64_t(bytes);
-      ++element.properties;
+    } else if (words[0] == "property") {
+      const bool list = words.size() >= 2 && words[1] == "list";
+      PlyProperty property;
+      property.bytes = words.size() == (list ? 5u : 3u) ? ply_type_bytes(words[list ? 3 : 1]) : 0;
+      if (list) property.count_bytes = words.size() == 5 ? ply_type_bytes(words[2]) : 0;
+      const bool whole_count = !list || (property.count_bytes > 0 && words[2].find("float") == std::string_view::npos &&
+                                         words[2] != "double");
+      if (elements.empty() || property.bytes == 0 || !whole_count) {
+        error = refused("the PLY header has a property it does not define: '" + std::string(trimmed(line)) + "'");
+        return false;
+      }
+      elements.back().properties.push_back(property);
     }
   }
   if (!ended) {
@@ -153,29 +214,40 @@ bool check_ply(std::string_view content, std::string& error) {
                         : "the PLY header never ends (no end_header): the file is cut short or not PLY");
     return false;
   }
-  if (!known_format) return true;
+  if (format == none) {
+    error = refused("the PLY header names no format");
+    return false;
+  }
+  const std::string_view rest = content.substr(lines.offset());
   // An ASCII file's last line may go without its end of line.
-  const uint64_t body = content.size() - lines.offset() + (ascii ? 1 : 0);
+  const uint64_t body = rest.size() + (format == ascii ? 1 : 0);
   uint64_t least = 0, lines_needed = 0;
   std::string declared;
   for (const PlyElement& element : elements) {
-    if (element.properties == 0) continue;
+    if (element.properties.empty()) continue;
     // Each element takes some bytes: the counts cannot pass what the file holds.
-    const uint64_t most = body / std::max<uint64_t>(element.least_bytes, 1);
-    if (element.count > most || element.count * element.least_bytes > body - std::min(body, least)) {
+    const uint64_t each = element.least_bytes(format == ascii);
+    if (element.count > (body - least) / each) {
       error = refused("the PLY header declares " + plural(element.count, element.name) + ", more than the " +
-                      std::to_string(content.size() - lines.offset()) + " bytes after it can hold: the header lies or the file is cut short");
+                      std::to_string(rest.size()) + " bytes after it can hold: the header lies or the file is cut short");
       return false;
     }
-    least += element.count * element.least_bytes;
+    least += element.count * each;
     lines_needed += element.count;
     declared += (declared.empty() ? "" : " and ") + plural(element.count, element.name);
   }
-  if (ascii) {
-    const uint64_t found = lines_with_content(content.substr(lines.offset()), lines_needed);
+  if (format == ascii) {
+    const uint64_t found = lines_with_content(rest, lines_needed);
     if (found < lines_needed) {
       error = refused("the PLY file is cut short: its header declares " + declared + ", a line each, and " +
                       plural(found, "line") + " follow");
+      return false;
+    }
+  } else {
+    uint64_t walked = 0;
+    if (!walk_binary_ply(rest, elements, format == big_endian, walked)) {
+      error = refused("the PLY file is cut short: its header declares " + declared + ", and only " +
+                      std::to_string(walked) + " of them are whole");
       return false;
     }
   }
@@ -203,9 +275,11 @@ bool check_off(std::string_view content, std::string& error) {
     words = words_of(line.substr(0, line.find('#')));
     if (!words.empty()) break;
   }
-  if (words.empty() || !off_keyword(words[0])) return true;
-  if (words.size() > 1 && words[1] == "BINARY") return true;
-  words.erase(words.begin());
+  if (words.empty()) return true;
+  if (off_keyword(words[0])) {  // else the counts come first
+    if (words.size() > 1 && words[1] == "BINARY") return true;
+    words.erase(words.begin());
+  }
   while (words.empty() && lines.next(line)) words = words_of(line.substr(0, line.find('#')));
   uint64_t vertices = 0, faces = 0;
   if (words.size() < 2 || !whole_number(words[0], vertices) || !whole_number(words[1], faces)) return true;
@@ -422,26 +496,38 @@ ModelFormat format_of_content(std::string_view content) {
   return vertices > 0 ? ModelFormat::obj : ModelFormat::unknown;
 }
 
-bool check_model_content(std::string_view content, std::string& error) {
-  switch (format_of_content(content)) {
+namespace {
+
+bool check_as(ModelFormat format, std::string_view content, std::string& error) {
+  switch (format) {
     case ModelFormat::ply:
       return check_ply(start_of_text(content), error);
     case ModelFormat::off:
       return check_off(content, error);
     case ModelFormat::stl:
+      // Binary, or in words; neither is for Assimp to judge.
+      if (binary_stl_size(content) || lower(start_of_text(content).substr(0, 5)) != "solid") return true;
       return check_ascii_stl(content, error);
     case ModelFormat::gltf:
       return check_json_depth(content, "glTF", error);
     case ModelFormat::glb:
-      return check_glb(content, error);
+      return content.substr(0, 4) == "glTF" ? check_glb(content, error) : check_json_depth(content, "glTF", error);
     default:
       return true;
   }
 }
 
+}  // namespace
+
+bool check_model_content(std::string_view content, ModelFormat named, std::string& error) {
+  // Assimp picks its reader by the name, or else by the content: both are checked.
+  const ModelFormat seen = format_of_content(content);
+  return check_as(named, content, error) && (seen == named || check_as(seen, content, error));
+}
+
 bool check_model_file(const std::string& path, std::string& error) {
   const FileContent content(path);
-  return check_model_content(content.bytes(), error);
+  return check_model_content(content.bytes(), format_named_by(path), error);
 }
 
 }  // namespace import

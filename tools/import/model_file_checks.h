@@ -40,7 +40,8 @@ ModelFormat format_of_content(std::string_view content);
 // does); else false with the reason in `error`, one line.
 bool check_model_file(const std::string& path, std::string& error);
 
-// The same for a file's whole content.
-bool check_model_content(std::string_view content, std::string& error);
+// The same for a file's whole content, named as a file in the format
+// `named` would be (unknown: no name says the format).
+bool check_model_content(std::string_view content, ModelFormat named, std::string& error);
 
 }  // namespace import
