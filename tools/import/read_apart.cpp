@@ -23,19 +23,12 @@ bool read_model_apart(const std::string& path, NormalsChoice normals, double smo
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
 #include "tools/import/settings.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define BLOB_IMPORT_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BLOB_IMPORT_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace import {
 namespace {
@@ -68,6 +61,18 @@ struct Limits {
 Limits limits_for(int64_t file_bytes) {
   return {kReadMemoryFloor + kReadMemoryPerFileByte * file_bytes + kReadStackBytes,
           kReadSecondsFloor + file_bytes / kReadBytesPerSecond};
+}
+
+// The address space this process holds now: the libraries, and under a
+// sanitizer its shadow memory, which the limit comes on top of.
+int64_t address_space_now() {
+  unsigned long pages = 0;
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm != nullptr) {
+    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  return int64_t(pages) * int64_t(sysconf(_SC_PAGESIZE));
 }
 
 bool write_all(int fd, const void* data, size_t bytes) {
@@ -117,10 +122,8 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
 // process's exit steps (they are the parent's).
 [[noreturn]] void run_reader(ReadJob job, const Limits& limits) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives blob-import
-#if !defined(BLOB_IMPORT_ADDRESS_SANITIZER)
-  // The sanitizer's shadow memory takes more address space than any limit.
-  set_limit(RLIMIT_AS, rlim_t(limits.memory_bytes), rlim_t(limits.memory_bytes));
-#endif
+  const rlim_t space = rlim_t(address_space_now() + limits.memory_bytes);
+  set_limit(RLIMIT_AS, space, space);
   set_limit(RLIMIT_CPU, rlim_t(limits.seconds), rlim_t(limits.seconds + 2));
   set_limit(RLIMIT_CORE, 0, 0);
   pthread_attr_t attributes;
