@@ -119,8 +119,7 @@ bool VideoWriter::fail(const std::string& what, int av_error) {
 
 void VideoWriter::discard() {
   encoder_.reset();
-  if (part_made_) std::remove(part_.c_str());
-  part_made_ = false;
+  part_file_.remove();
 }
 
 bool VideoWriter::open(const std::string& path, int width, int height) {
@@ -194,15 +193,15 @@ bool VideoWriter::open(const std::string& path, int width, int height) {
   e.stream->avg_frame_rate = c.framerate;
   e.stream->sample_aspect_ratio = c.sample_aspect_ratio;
 
+  part_file_.hold(part_);
   result = avio_open(&e.format->pb, part_.c_str(), AVIO_FLAG_WRITE);
   if (result < 0) {
     e.format->pb = nullptr;
     error_ = "cannot create " + path + ": " + av_message(result);
     failed_ = true;
-    encoder_.reset();
+    discard();
     return false;
   }
-  part_made_ = true;
   AVDictionary* muxer_options = nullptr;
   if (mp4) av_dict_set(&muxer_options, "movflags", "+faststart", 0);  // playable while it downloads
   result = avformat_write_header(e.format, &muxer_options);
@@ -268,13 +267,12 @@ bool VideoWriter::close() {
   if (result >= 0) result = avio_closep(&e.format->pb);
   if (result < 0) return fail("write", result);
   encoder_.reset();
-  if (std::rename(part_.c_str(), path_.c_str()) != 0) {
+  if (!part_file_.rename_onto(path_)) {
     error_ = "cannot write " + path_ + ": " + std::strerror(errno);
     failed_ = true;
     discard();
     return false;
   }
-  part_made_ = false;
   return true;
 }
 

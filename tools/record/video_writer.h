@@ -9,12 +9,14 @@
 //
 // The video is written to `path` + ".tmp" and renamed to `path` only once
 // it is whole: the file at `path` is a playable video or is not touched. A
-// video without frames, or one whose writing failed, is removed.
+// video without frames, or one whose writing failed, is removed, and so is
+// the part file however the process ends (host/temporary_file.h).
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "host/temporary_file.h"
 #include "tools/record/settings.h"
 
 namespace record {
@@ -60,8 +62,8 @@ class VideoWriter {
   std::string path_, part_;
   std::string error_;
   std::unique_ptr<Encoder> encoder_;
+  host::TemporaryFile part_file_;  // part_, while it is this writer's
   int64_t frames_ = 0;
-  bool part_made_ = false;  // part_ exists and is this writer's
   bool failed_ = false;
 };
 
