@@ -299,6 +299,13 @@ bool check_off(std::string_view content, std::string& error) {
 
 // STL ------------------------------------------------------------------
 
+uint32_t little_endian_32(std::string_view bytes, size_t at) {
+  uint32_t value = 0;
+  for (int k = 3; k >= 0; --k) value = value << 8 | static_cast<unsigned char>(bytes[at + size_t(k)]);
+  return value;
+}
+
+
 // A binary STL is its 80-byte header, a count and 50 bytes a triangle;
 // one may well start with "solid" all the same.
 bool binary_stl_size(std::string_view content) {
@@ -306,6 +313,16 @@ bool binary_stl_size(std::string_view content) {
   uint32_t triangles = 0;
   std::memcpy(&triangles, content.data() + 80, 4);  // little-endian, as the format is
   return content.size() == 84 + uint64_t(triangles) * 50;
+}
+
+// A binary STL shorter than its count of triangles says.
+bool check_binary_stl(std::string_view content, std::string& error) {
+  if (content.size() < 84) return true;
+  const uint64_t triangles = little_endian_32(content, 80);
+  if (84 + triangles * 50 <= content.size()) return true;
+  error = refused("the STL file is cut short: it declares " + plural(triangles, "triangle") + ", " +
+                  std::to_string(84 + triangles * 50) + " bytes, and has " + std::to_string(content.size()));
+  return false;
 }
 
 bool check_ascii_stl(std::string_view content, std::string& error) {
@@ -362,12 +379,6 @@ bool check_json_depth(std::string_view json, const char* what, std::string& erro
     }
   }
   return true;
-}
-
-uint32_t little_endian_32(std::string_view bytes, size_t at) {
-  uint32_t value = 0;
-  for (int k = 3; k >= 0; --k) value = value << 8 | static_cast<unsigned char>(bytes[at + size_t(k)]);
-  return value;
 }
 
 // A GLB: 12 bytes of header, then chunks; the first holds the JSON.
@@ -505,9 +516,9 @@ bool check_as(ModelFormat format, std::string_view content, std::string& error) 
     case ModelFormat::off:
       return check_off(content, error);
     case ModelFormat::stl:
-      // Binary, or in words; neither is for Assimp to judge.
-      if (binary_stl_size(content) || lower(start_of_text(content).substr(0, 5)) != "solid") return true;
-      return check_ascii_stl(content, error);
+      if (binary_stl_size(content)) return true;
+      if (lower(start_of_text(content).substr(0, 5)) == "solid") return check_ascii_stl(content, error);
+      return check_binary_stl(content, error);
     case ModelFormat::gltf:
       return check_json_depth(content, "glTF", error);
     case ModelFormat::glb:

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +143,148 @@ TEST(ImportErrors, BadOptionsGiveTheUsageAndStatusTwo) {
   EXPECT_EQ(spaced.out.rfind("a.x: 24 vertices, 12 triangles from cube.obj", 0), 0u) << spaced.out;
   EXPECT_EQ(read_text(folder + "/a.x"), read_text(folder + "/b.x"));
   EXPECT_FALSE(fs::exists(folder + "/blob.x"));
+}
+
+// A binary little-endian PLY of `model`'s triangles.
+std::string binary_ply(const Model& model) {
+  std::string bytes = "ply\nformat binary_little_endian 1.0\nelement vertex " +
+                      std::to_string(model.positions.size()) +
+                      "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
+                      std::to_string(model.faces.size()) + "\nproperty list uchar int vertex_indices\nend_header\n";
+  auto put = [&](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); };
+  for (const Point& p : model.positions) {
+    const float xyz[3] = {float(p[0]), float(p[1]), float(p[2])};
+    put(xyz, sizeof xyz);
+  }
+  for (const auto& face : model.faces) {
+    const uint8_t corners = uint8_t(face.size());
+    put(&corners, 1);
+    for (int i : face) {
+      const int32_t index = i;
+      put(&index, 4);
+    }
+  }
+  return bytes;
+}
+
+std::string off_text(const Model& model) {
+  std::ostringstream out;
+  out << "OFF\n" << model.positions.size() << ' ' << model.faces.size() << " 0\n";
+  for (const Point& p : model.positions) out << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+  for (const auto& face : model.faces) {
+    out << face.size();
+    for (int i : face) out << ' ' << i;
+    out << '\n';
+  }
+  return out.str();
+}
+
+// The first `fraction` of a file written by `write`.
+std::string cut(const std::string& whole, double fraction) { return whole.substr(0, size_t(whole.size() * fraction)); }
+
+std::string written_by(void (*write)(const Model&, const std::string&), const Model& model,
+                       const std::string& folder) {
+  const std::string path = folder + "/whole";
+  write(model, path);
+  std::string text = read_text(path);
+  fs::remove(path);
+  return text;
+}
+
+// Files made to do harm, and files cut short, in each format with counts to
+// cut short against: each refused with status 1 and one line saying why,
+// within 10 s and 1 GB, and nothing written. (A cut OBJ declares nothing:
+// it reads as the faces it still has.)
+TEST(ImportErrors, HostileAndDamagedFilesAreRefusedQuicklyInOneLine) {
+  const test::ScratchFolder scratch;
+  const std::string& folder = scratch.path();
+  const Model scan = scanned_sphere(24, 0.01, 7);  // about 2,200 triangles
+  const std::string ply_vertex = "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n";
+  const std::string ply_face = "element face 1\nproperty list uchar int vertex_indices\n";
+  const std::string json_start = "{\"asset\":{\"version\":\"2.0\"},\"extras\":";
+  const std::string deep = json_start + std::string(300000, '[') + std::string(300000, ']') + "}";
+  std::string glb = "glTF";
+  auto put32 = [&](uint32_t v) { glb.append(reinterpret_cast<const char*>(&v), 4); };
+  put32(2);
+  put32(uint32_t(20 + deep.size()));
+  put32(uint32_t(deep.size()));
+  glb += "JSON" + deep;
+  std::string binary_stl(80, '\0');
+  {
+    const uint32_t triangles = 1000;
+    binary_stl.append(reinterpret_cast<const char*>(&triangles), 4);
+    binary_stl += std::string(50 * 10, '\0');
+  }
+  std::string gltf_whole;
+  {
+    write_gltf(triangulated(cube()), {{0, 0, 0}}, folder + "/whole.gltf");
+    gltf_whole = read_text(folder + "/whole.gltf");
+    fs::remove(folder + "/whole.gltf");
+  }
+  struct Case {
+    std::string file, content, reason;
+  };
+  const Case cases[] = {
+      {"deep.gltf", deep, "cannot read the model: the glTF's JSON is nested more than 512 levels deep"},
+      {"deep.glb", glb, "cannot read the model: the glTF's JSON is nested more than 512 levels deep"},
+      {"never-ends.ply", "ply\nformat ascii 1.0\n" + ply_vertex + "0 0 0\n1 0 0\n0 1 0\n",
+       "cannot read the model: the PLY header never ends"},
+      {"lying-vertices.ply",
+       "ply\nformat ascii 1.0\nelement vertex 1000000000\nproperty float x\nproperty float y\nproperty float z\n" +
+           ply_face + "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+       "cannot read the model: the PLY header declares 1000000000 vertices, more than"},
+      {"lying-binary.ply",
+       "ply\nformat binary_little_endian 1.0\nelement vertex 268435455\nproperty float x\nproperty float y\n"
+       "property float z\n" + ply_face + "end_header\n" + std::string(36, '\0') + std::string("\3\0\0\0\0\1\0\0\0\2\0\0\0", 13),
+       "cannot read the model: the PLY header declares 268435455 vertices, more than"},
+      {"lying-faces.ply",
+       "ply\nformat ascii 1.0\n" + ply_vertex + "element face 2000000000\nproperty list uchar int vertex_indices\n"
+       "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+       "cannot read the model: the PLY header declares 2000000000 faces, more than"},
+      {"unknown-type.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty uch]r x\nend_header\n\1\2\3",
+       "cannot read the model: the PLY header has a property it does not define"},
+      {"cut.ply", cut(written_by(write_ply, scan, folder), 0.8), "cannot read the model: the PLY file is cut short"},
+      {"cut-binary.ply", cut(binary_ply(scan), 0.8), "cannot read the model: the PLY file is cut short"},
+      {"cut.off", cut(off_text(scan), 0.8), "cannot read the model: the OFF file is cut short"},
+      {"cut.stl", cut(written_by(write_stl_ascii, scan, folder), 0.8),
+       "cannot read the model: the STL file is cut short"},
+      {"cut-binary.stl", binary_stl, "cannot read the model: the STL file is cut short"},
+      {"cut.gltf", cut(gltf_whole, 0.5), "cannot read the model: not a whole glTF file"},
+      {"model.stl", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "the file is not STL, as its name says: it seems to be OBJ"},
+      {"points.off", "OFF\n3 0 0\n0 0 0\n1 0 0\n0 1 0\n", "no triangles in the model: it is a point cloud"},
+      {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", "no triangles in the model: it is a point cloud"},
+  };
+  const std::string previous = "the blob.x that was here\n";
+  write_text(previous, folder + "/blob.x");
+  for (const Case& c : cases) {
+    write_text(c.content, folder + "/" + c.file);
+    const std::vector<std::string> before = files_in(folder);
+    const auto start = std::chrono::steady_clock::now();
+    const ImportRun run = run_import({c.file}, folder);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10) << c.file;
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_EQ(run.out, "") << c.file;
+    EXPECT_EQ(run.err.rfind("blob-import: " + c.file + ": " + c.reason, 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(read_text(folder + "/blob.x"), previous) << c.file;
+    EXPECT_EQ(files_in(folder), before) << c.file;
+  }
+  rusage usage{};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 1024L * 1024) << "kilobytes at most in any one import";  // 1 GB
+}
+
+// An OBJ that starts with a UTF-8 byte-order mark reads as without it.
+TEST(ImportErrors, AByteOrderMarkIsReadPast) {
+  const test::ScratchFolder scratch;
+  const std::string& folder = scratch.path();
+  write_obj(cube(), folder + "/plain.obj");
+  write_text("\xEF\xBB\xBF" + read_text(folder + "/plain.obj"), folder + "/marked.obj");
+  import_ok(folder, "plain.obj", {"-o", "plain.x"});
+  import_ok(folder, "marked.obj", {"-o", "marked.x"});
+  EXPECT_EQ(read_text(folder + "/marked.x"), read_text(folder + "/plain.x"));
+  EXPECT_FALSE(read_text(folder + "/plain.x").empty());
 }
 
 }  // namespace
