@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -24,15 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sends `signal_number` to blob-import once the hidden file it writes
-// beside blob.x appears. False when the write was done before that.
-bool signalled_during_write(const std::string& folder, const std::string& model, int signal_number,
-                            test::ProcessRun& run) {
-  const pid_t child = test::start_process(BLOB_IMPORT_PATH, {model}, folder);
+// Sends `signal_number` to blob-import, writing `output`, once the hidden
+// file it writes beside it appears. False when the write was done before.
+bool signalled_during_write(const std::string& folder, const std::string& model, const std::string& output,
+                            int signal_number, test::ProcessRun& run) {
+  const pid_t child = test::start_process(BLOB_IMPORT_PATH, {model, "-o", output}, folder);
   bool sent = false;
   for (int wait = 0; wait < 60000 && !sent; ++wait) {
     for (const std::string& name : files_in(folder)) {
-      if (name.rfind(".blob.x.", 0) == 0) {
+      if (name.rfind("." + output + ".", 0) == 0) {
         sent = kill(child, signal_number) == 0;
         break;
       }
@@ -47,25 +48,36 @@ bool signalled_during_write(const std::string& folder, const std::string& model,
   return sent && run.end_signal == signal_number;
 }
 
-TEST(ImportOutput, ASignalDuringTheWriteLeavesNoTemporaryFileAndTheTargetAsItWas) {
+// Every signal that ends the process, sent while the file is being written,
+// and a file-size limit that the write runs into: no temporary file is left
+// and the target is as it was.
+TEST(ImportOutput, ASignalOrASizeLimitDuringTheWriteLeavesNoTemporaryFileAndTheTargetAsItWas) {
+  const rlimit no_core{0, 0};  // SIGQUIT's own action writes one
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
   const test::ScratchFolder scratch;
   const std::string& folder = scratch.path();
   write_obj(sphere(260), folder + "/big.obj");  // about 135000 triangles: a write of some megabytes
-  const std::string previous = "the blob.x that was here\n";
-  for (int signal_number : {SIGTERM, SIGINT}) {
+  const std::string previous = "the shown.x that was here\n";
+  const std::vector<std::string> files = {"big.obj", "shown.x"};
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
     bool caught = false;
     for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
-      write_text(previous, folder + "/blob.x");
+      write_text(previous, folder + "/shown.x");
       test::ProcessRun run;
-      caught = signalled_during_write(folder, "big.obj", signal_number, run);
-      EXPECT_EQ(files_in(folder), std::vector<std::string>({"big.obj", "blob.x"})) << strsignal(signal_number);
+      caught = signalled_during_write(folder, "big.obj", "shown.x", signal_number, run);
+      EXPECT_EQ(files_in(folder), files) << strsignal(signal_number);
       if (caught) {
         EXPECT_EQ(run.status, -1);
-        EXPECT_EQ(read_text(folder + "/blob.x"), previous) << strsignal(signal_number);
+        EXPECT_EQ(read_text(folder + "/shown.x"), previous) << strsignal(signal_number);
       }
     }
     EXPECT_TRUE(caught) << strsignal(signal_number) << ": the write was always done first";
   }
+  const ImportRun limited = run_import({"big.obj", "-o", "shown.x"}, folder, 1 << 20);
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "blob-import: shown.x: cannot write: File too large\n");
+  EXPECT_EQ(files_in(folder), files);
+  EXPECT_EQ(read_text(folder + "/shown.x"), previous);
 }
 
 TEST(ImportOutput, AFailedWriteLeavesTheFileThatWasThere) {
