@@ -97,7 +97,13 @@ std::string read_failure(const Assimp::Importer& importer, const std::string& pa
   if (message.find("Failed to determine STL storage representation") != std::string::npos) {
     return "the file is not STL, as its name says, nor any format blob-import reads";
   }
-  if (message.find("No suitable reader found") != std::string::npos) return "not a 3D format blob-import reads";
+  if (message.find("No suitable reader found") != std::string::npos) {
+    // Its name and its start say one format, and its reader cannot tell it is one: broken.
+    if (named != ModelFormat::unknown && (content == named || glb_or_gltf)) {
+      return std::string("cannot read the model: not a whole ") + format_name(named) + " file (cut short or broken)";
+    }
+    return "not a 3D format blob-import reads";
+  }
   // Validation refuses a mesh of vertices without faces: a point cloud.
   if (message.find("There are no valid faces") != std::string::npos ||
       message.find("contains no faces") != std::string::npos) {
