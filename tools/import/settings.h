@@ -43,6 +43,14 @@ constexpr double kMaxSmoothAngle = 180.0;
 // Simplifying keeps the file's creases while it moves the surface by at
 // most this fraction of the model's extent; further, it lets them go.
 constexpr double kSimplifyError = 0.01;
+// Simplifying keeps a crease only where it runs as one line along at least
+// kMinCreaseEdges edges, and along an eighth (kCreaseLineShare) of the
+// edges a line across the model crosses (about the square root of its
+// faces): shorter ones are a scan's noise, faces at sharp angles here and
+// there, which kept would hold the simplifier back from a smooth surface
+// and leave jagged facets on it.
+constexpr int64_t kMinCreaseEdges = 8;
+constexpr double kCreaseLineShare = 1.0 / 8;
 
 // A vertex normal that leans further than this many degrees from the faces
 // about it once they are simplified is made again from them.

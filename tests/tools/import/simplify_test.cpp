@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <map>
@@ -86,6 +87,64 @@ TEST(ImportSimplify, AScanSimplifiedAHundredfoldStaysClosedAndCoversTheSamePixel
     EXPECT_LE(holes.largest, 1) << "frame " << turns[t];
     EXPECT_LE(holes.pixels, 2) << "frame " << turns[t];
     EXPECT_EQ(holes_inside(full_frames[t], full_frames[t], 4).pixels, 0) << "frame " << turns[t];
+  }
+}
+
+// How far a picture is from another: the mean difference of their colour
+// indices, and the share of pixels off by more than a few shades, over the
+// pixels either covers.
+struct PictureDifference {
+  double mean = 0, far_share = 0;
+};
+
+PictureDifference difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  int64_t pixels = 0, sum = 0, far = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == 0 && b[i] == 0) continue;
+    const int d = std::abs(int(a[i]) - int(b[i]));
+    ++pixels;
+    sum += d;
+    far += d > 16;
+  }
+  return {double(sum) / double(std::max<int64_t>(pixels, 1)), double(far) / double(std::max<int64_t>(pixels, 1))};
+}
+
+// A scan rough in patches, its normals made: the faces of the rough parts
+// meet at sharp angles, which keeping the creases would take for creases
+// (each a vertex split, and the cut held back from the smooth surface
+// there). Cut a hundredfold, it lets them go: few vertices more than
+// positions, and pictures as close to the whole scan's as the cut made
+// with no creases at all, with no hole inside the outline.
+TEST(ImportSimplify, AScansNoiseIsNotTakenForCreases) {
+  const test::ScratchFolder scratch;
+  const std::string& folder = scratch.path();
+  const Model scan = patchy_scan(200, 0.007, 7);
+  const int32_t triangles = int32_t(scan.faces.size());  // 159200
+  write_ply(scan, folder + "/scan.ply");
+  const std::string cut = std::to_string(triangles / 100);
+  import_ok(folder, "scan.ply", {"-o", "full.x"});
+  const ImportRun run = import_ok(folder, "scan.ply", {"--max-triangles", cut});
+  import_ok(folder, "scan.ply", {"--max-triangles", cut, "--smooth-angle", "180", "-o", "no-creases.x"});
+  ReadBack full(folder + "/full.x");
+  ReadBack simple(folder + "/blob.x");
+  ReadBack no_creases(folder + "/no-creases.x");
+  EXPECT_LE(simple.mesh.face_count, triangles / 100);
+  EXPECT_LE(simple.mesh.vertex_count, 0.6 * simple.mesh.face_count) << run.out;
+  EXPECT_EQ(edges_not_on_two_faces(simple.mesh), 0) << "not closed";
+  expect_well_formed(simple.mesh, kStockRadius, "simplified scan");
+
+  const std::vector<int> turns = {1, 57, 113, 169, 225, 281, 337, 400};
+  const auto full_frames = frames_at(full.mesh, turns);
+  const auto simple_frames = frames_at(simple.mesh, turns);
+  const auto no_crease_frames = frames_at(no_creases.mesh, turns);
+  for (size_t t = 0; t < turns.size(); ++t) {
+    const PictureDifference got = difference(simple_frames[t], full_frames[t]);
+    const PictureDifference bound = difference(no_crease_frames[t], full_frames[t]);
+    EXPECT_LE(got.mean, 1.05 * bound.mean + 0.05) << "frame " << turns[t];
+    EXPECT_LE(got.far_share, 1.05 * bound.far_share + 0.002) << "frame " << turns[t];
+    const Holes holes = holes_inside(simple_frames[t], full_frames[t], 4);
+    EXPECT_LE(holes.largest, 1) << "frame " << turns[t];
+    EXPECT_LE(holes.pixels, 2) << "frame " << turns[t];
   }
 }
 
