@@ -30,7 +30,10 @@ namespace {
 // together (made, renamed or removed), so none comes between the two.
 using HeldOff = ShutdownSignalsHeldOff;
 #else
-struct HeldOff {};
+struct HeldOff {
+  HeldOff() {}
+  ~HeldOff() {}
+};
 #endif
 
 }  // namespace
