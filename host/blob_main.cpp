@@ -15,6 +15,7 @@
 #include "command_line/options.h"
 #include "driver/demo.h"
 #include "host/choose_front_end.h"
+#include "host/import_hint.h"
 #include "host/stock_mesh_hint.h"
 #include "machine/machine.h"
 #include "mesh/message.h"
@@ -47,9 +48,19 @@ int usage_error(const char* what, const char* word) {
   return 2;
 }
 
+// Where the reader's messages go: the front end, and after the first, the
+// line about blob-import for a file named as a model in another format.
+struct MessageListener {
+  machine::FrontEnd* front_end;
+  std::string import_hint;
+};
+
 // Hands each of the reader's messages to the front end as it is written.
-void tell_front_end(const char* messages, void* front_end) {
-  static_cast<machine::FrontEnd*>(front_end)->program_message(messages);
+void tell_front_end(const char* messages, void* context) {
+  auto* listener = static_cast<MessageListener*>(context);
+  listener->front_end->program_message(messages);
+  std::fputs(listener->import_hint.c_str(), stderr);
+  listener->import_hint.clear();
 }
 
 }  // namespace
@@ -91,7 +102,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (mesh_file == nullptr) front_end = host::with_stock_mesh_hint(std::move(front_end));
-  mesh::observe_messages(tell_front_end, front_end.get());
+  MessageListener listener{front_end.get(), mesh_file != nullptr ? host::import_hint(mesh_file) : ""};
+  mesh::observe_messages(tell_front_end, &listener);
   const int status = front_end->run([&] {
     machine::power_on(*front_end, machine::Clock::real_time);
     if (mesh_file != nullptr) {

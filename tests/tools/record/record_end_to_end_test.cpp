@@ -319,6 +319,7 @@ TEST(HeadlessBlob, CommandLines) {
   std::ofstream(fs::path(folder) / "tiny.x") << kTinyMesh;
   std::ofstream(fs::path(folder) / "-dash.x") << kTinyMesh;
   std::ofstream(fs::path(folder) / "garbage.x") << "not a mesh\n";
+  std::ofstream(fs::path(folder) / "model.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
   std::ofstream(fs::path(folder) / "square.x")
       << "xof 0303txt 0032\n\nHeader {\n 1;\n 0;\n 1;\n}\n\nMesh {\n4;\n0;0;0;,\n1;0;0;,\n0;1;0;,\n1;1;0;;\n"
          "1;\n4;0,1,2,3;;\nMeshNormals {\n}\n";
@@ -343,6 +344,8 @@ TEST(HeadlessBlob, CommandLines) {
       {BLOB_PATH, {"missing.x"}, 1, "Unable to open missing.x\n", ""},
       {BLOB_PATH, {}, 1, "Unable to open blob.x\n", ""},
       {BLOB_PATH, {"garbage.x"}, 1, "Invalid object!\n", ""},
+      {BLOB_PATH, {"model.obj"}, 1, "Invalid object!\n",
+       "blob: model.obj is a model in another format; blob-import model.obj -o model.x makes it a mesh blob shows\n"},
       {BLOB_PATH, {"square.x"}, 1, "Only 3-point faces are allowed!\n...", ""},
       {BLOB_PATH, {"--front-end", "headless", "tiny.x"}, 0, "", ""},
       {BLOB_PATH, {"--front-end=headless", "missing.x"}, 1, "Unable to open missing.x\n", ""},
