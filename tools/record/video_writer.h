@@ -19,6 +19,8 @@
 #include "host/temporary_file.h"
 #include "tools/record/settings.h"
 
+struct AVCodec;
+
 namespace record {
 
 enum class VideoFormat { none, mp4, webm };
@@ -56,10 +58,17 @@ class VideoWriter {
 
  private:
   struct Encoder;
+  // The steps of open(): the encoder set up, the part file begun, the
+  // picture and its conversion made ready.
+  bool start_encoder(const AVCodec& codec, int width, int height);
+  bool start_file();
+  bool start_pictures(int width, int height);
+  bool refuse(const std::string& why);  // before anything is made
   bool fail(const std::string& what, int av_error);
   void discard();
 
   std::string path_, part_;
+  VideoFormat format_ = VideoFormat::none;
   std::string error_;
   std::unique_ptr<Encoder> encoder_;
   host::TemporaryFile part_file_;  // part_, while it is this writer's
