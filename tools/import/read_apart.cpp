@@ -164,16 +164,16 @@ bool decode(const std::string& bytes, bool& read, TriangleMesh& mesh, ModelChang
   const char* next = bytes.data() + sizeof header;
   error.assign(next, header.error_bytes);
   next += header.error_bytes;
-  mesh.positions.resize(header.vertices);
-  std::memcpy(mesh.positions.data(), next, header.vertices * sizeof(Vec3));
-  next += header.vertices * sizeof(Vec3);
-  if (header.has_normals) {
-    mesh.normals.resize(header.vertices);
-    std::memcpy(mesh.normals.data(), next, header.vertices * sizeof(Vec3));
-    next += header.vertices * sizeof(Vec3);
-  }
-  mesh.faces.resize(header.faces);
-  std::memcpy(mesh.faces.data(), next, header.faces * sizeof(Face));
+  // Each array taken from the bytes, as many as the header says (an empty
+  // vector has no storage to copy into).
+  auto take = [&next](auto& items, uint64_t count) {
+    items.resize(count);
+    if (count > 0) std::memcpy(items.data(), next, count * sizeof items[0]);
+    next += count * sizeof items[0];
+  };
+  take(mesh.positions, header.vertices);
+  if (header.has_normals) take(mesh.normals, header.vertices);
+  take(mesh.faces, header.faces);
   for (const Face& face : mesh.faces) {
     for (int32_t v : face) {
       if (v < 0 || uint64_t(v) >= header.vertices) return false;
