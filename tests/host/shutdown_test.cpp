@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -231,6 +232,35 @@ TEST(ShutdownStop, GivesBackBeforeTheStopAndTakesAgainOnceContinued) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(read_available(pipe_fds[0]), "TE");
+  close(pipe_fds[0]);
+}
+
+// A step for the end of the process alone (a file to remove) is not given
+// back for a stop, only when the process ends.
+TEST(ShutdownStop, AStepForTheEndAloneWaitsForTheEnd) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setpgid(0, 0);
+    close(pipe_fds[0]);
+    static int fd = pipe_fds[1];
+    host::ShutdownStep step{[](void* context) { (void)!write(*static_cast<int*>(context), "X", 1); }, nullptr, &fd};
+    step.at_exit_only = true;
+    host::add_shutdown_step(step);
+    raise(SIGTSTP);
+    (void)!write(fd, "E", 1);
+    std::exit(0);  // the exit hook gives it back
+  }
+  close(pipe_fds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(read_available(pipe_fds[0]), "EX");
   close(pipe_fds[0]);
 }
 
