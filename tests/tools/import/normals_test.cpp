@@ -106,5 +106,31 @@ TEST(ImportNormals, FacetNormalsCountAsNoneAndNormalsChoosesWhere) {
   }
 }
 
+// Normals that point against their faces at some positions are made again
+// there unless told; --normals file keeps them whatever they are.
+TEST(ImportNormals, NormalsFileKeepsTheFilesNormalsWhereTheyDisagree) {
+  Model model = octahedron();
+  for (int i : {0, 2}) {
+    for (double& c : model.normals[size_t(i)]) c = -c;  // toward the centre
+  }
+  const test::ScratchFolder scratch;
+  const std::string& folder = scratch.path();
+  write_obj(model, folder + "/odd.obj");
+  auto inward_normals = [&](const std::string& file) {
+    ReadBack back(folder + "/" + file);
+    int inward = 0;
+    for (int32_t i = 0; i < back.mesh.vertex_count; ++i) {
+      inward += dot(normal(back.mesh.vertices[i]), position(back.mesh.vertices[i])) < 0;
+    }
+    return inward;
+  };
+  const ImportRun made = import_ok(folder, "odd.obj", {"-o", "made.x"});
+  EXPECT_NE(made.out.find("where the file's disagreed with the faces"), std::string::npos) << made.out;
+  EXPECT_EQ(inward_normals("made.x"), 0);
+  const ImportRun kept = import_ok(folder, "odd.obj", {"--normals", "file", "-o", "kept.x"});
+  EXPECT_EQ(kept.out.find("normals made"), std::string::npos) << kept.out;
+  EXPECT_EQ(inward_normals("kept.x"), 2);
+}
+
 }  // namespace
 }  // namespace import_test
