@@ -60,11 +60,15 @@ class Lines {
   size_t at_ = 0;
 };
 
-// The whitespace-separated words of a line.
+// The first whitespace-separated words of a line, at most kMostWords (no
+// line these checks read has more that matter; a file of one huge line then
+// costs no memory).
+constexpr size_t kMostWords = 6;
+
 std::vector<std::string_view> words_of(std::string_view line) {
   std::vector<std::string_view> words;
   size_t at = 0;
-  while ((at = line.find_first_not_of(kWhitespace, at)) != std::string_view::npos) {
+  while (words.size() < kMostWords && (at = line.find_first_not_of(kWhitespace, at)) != std::string_view::npos) {
     const size_t end = std::min(line.find_first_of(kWhitespace, at), line.size());
     words.push_back(line.substr(at, end - at));
     at = end;
