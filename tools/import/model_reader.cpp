@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
@@ -50,6 +51,22 @@ bool can_open(const std::string& path, std::string& error) {
   error = known && S_ISDIR(info.st_mode) ? "cannot open: it is a folder" : "cannot open: not a regular file";
   return false;
 }
+
+bool regular_file(const char* path) {
+  struct stat info;
+  return path != nullptr && stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The files a model names (an OBJ's materials, a glTF's buffers) opened only
+// where they are regular files: a pipe or a device would stall the read or
+// feed it for ever.
+class RegularFilesOnly : public Assimp::DefaultIOSystem {
+ public:
+  bool Exists(const char* path) const override { return regular_file(path); }
+  Assimp::IOStream* Open(const char* path, const char* mode) override {
+    return regular_file(path) ? DefaultIOSystem::Open(path, mode) : nullptr;
+  }
+};
 
 // Assimp's message on one line.
 std::string one_line(const char* text) {
@@ -264,6 +281,7 @@ int64_t replace_disagreeing_normals(TriangleMesh& mesh, const std::vector<uint32
 bool read_scene(const std::string& path, NormalsChoice normals, double smooth_angle, TriangleMesh& mesh,
                 ModelChanges& changes, std::string& error) {
   Assimp::Importer importer;
+  importer.SetIOHandler(new RegularFilesOnly);  // the importer's to delete
   importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS,
                               aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_COLORS |
                                   aiComponent_TEXCOORDS | aiComponent_BONEWEIGHTS |

@@ -14,6 +14,7 @@ bool read_model_apart(const std::string& path, NormalsChoice normals, double smo
 
 #else
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -22,7 +23,9 @@ bool read_model_apart(const std::string& path, NormalsChoice normals, double smo
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -138,13 +141,22 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
   _exit(job.sent ? 0 : 3);
 }
 
-std::string read_everything(int fd) {
-  std::string bytes;
+// Everything the child sends until it closes the pipe; false when that
+// takes more than `seconds` of waiting (a read stalled without using the
+// processor, which its own limit would not end).
+bool read_everything(int fd, int64_t seconds, std::string& bytes) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   char buffer[1 << 16];
   for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = poll(&ready, 1, int(std::min<int64_t>(left.count(), 60000)));
+    if (polled < 0 && errno != EINTR) return true;
+    if (polled <= 0) continue;
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return bytes;
+    if (got <= 0) return true;
     bytes.append(buffer, size_t(got));
   }
 }
@@ -187,7 +199,8 @@ bool decode(const std::string& bytes, bool& read, TriangleMesh& mesh, ModelChang
 std::string megabytes(int64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
 // Why the reading process ended without handing the model back.
-std::string death_reason(int status, const Limits& limits) {
+std::string death_reason(int status, const Limits& limits, bool in_time) {
+  if (!in_time) return "it stalled for more than " + std::to_string(kReadWaitFactor * limits.seconds) + " s";
   if (WIFSIGNALED(status)) {
     const int signal_number = WTERMSIG(status);
     if (signal_number == SIGXCPU || signal_number == SIGKILL) {
@@ -222,15 +235,17 @@ bool read_model_apart(const std::string& path, NormalsChoice normals, double smo
     run_reader(ReadJob{&path, normals, smooth_angle, ends[1]}, limits);
   }
   close(ends[1]);
-  const std::string bytes = read_everything(ends[0]);
+  std::string bytes;
+  const bool in_time = read_everything(ends[0], kReadWaitFactor * limits.seconds, bytes);
   close(ends[0]);
+  if (!in_time) kill(child, SIGKILL);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   bool read = false;
   if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) || !decode(bytes, read, mesh, changes, error)) {
     mesh = TriangleMesh{};
-    error = "cannot read the model: " + death_reason(status, limits);
+    error = "cannot read the model: " + death_reason(status, limits, in_time);
     return false;
   }
   return read;

@@ -76,5 +76,7 @@ constexpr int64_t kReadStackBytes = int64_t(256) << 20;
 // kReadBytesPerSecond of the file.
 constexpr int64_t kReadSecondsFloor = 60;
 constexpr int64_t kReadBytesPerSecond = int64_t(1) << 20;
+// And is ended after this many times those seconds of waiting for it.
+constexpr int64_t kReadWaitFactor = 2;
 
 }  // namespace import

@@ -287,5 +287,21 @@ TEST(ImportErrors, AByteOrderMarkIsReadPast) {
   EXPECT_FALSE(read_text(folder + "/plain.x").empty());
 }
 
+// The files a model names are opened only where they are regular files: an
+// OBJ whose material library is a pipe no one writes to (which would stall
+// the read for ever) or a device is read without it.
+TEST(ImportErrors, FilesTheModelNamesAreOpenedOnlyWhenRegular) {
+  const test::ScratchFolder scratch;
+  const std::string& folder = scratch.path();
+  ASSERT_EQ(mkfifo((folder + "/pipe.mtl").c_str(), 0600), 0);
+  for (const char* library : {"pipe.mtl", "/dev/zero"}) {
+    write_text(std::string("mtllib ") + library + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", folder + "/model.obj");
+    const auto start = std::chrono::steady_clock::now();
+    const ImportRun run = import_ok(folder, "model.obj");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10) << library;
+    EXPECT_NE(run.out.find(", 1 triangle from model.obj"), std::string::npos) << run.out;
+  }
+}
+
 }  // namespace
 }  // namespace import_test
