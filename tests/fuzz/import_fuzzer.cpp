@@ -31,6 +31,7 @@
 #include <string_view>
 
 #include "tools/import/model_file_checks.h"
+#include "tools/import/regular_files_only.h"
 
 // Some of Assimp's importers leak on their error paths: only the leaks of
 // this project's own code are findings.
@@ -84,6 +85,7 @@ rlim_t address_space_now() {
   setrlimit(RLIMIT_CPU, &seconds);
   setrlimit(RLIMIT_CORE, &core);
   Assimp::Importer importer;
+  importer.SetIOHandler(new import::RegularFilesOnly);  // as blob-import reads
   const aiScene* scene = importer.ReadFileFromMemory(content.data(), content.size(),
                                                      aiProcess_ValidateDataStructure, hint);
   if (scene != nullptr) {

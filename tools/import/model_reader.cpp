@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "tools/import/model_file_checks.h"
+#include "tools/import/regular_files_only.h"
 #include "tools/import/settings.h"
 #include "tools/import/smooth_normals.h"
 #include "tools/import/vertex_welding.h"
@@ -51,22 +51,6 @@ bool can_open(const std::string& path, std::string& error) {
   error = known && S_ISDIR(info.st_mode) ? "cannot open: it is a folder" : "cannot open: not a regular file";
   return false;
 }
-
-bool regular_file(const char* path) {
-  struct stat info;
-  return path != nullptr && stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The files a model names (an OBJ's materials, a glTF's buffers) opened only
-// where they are regular files: a pipe or a device would stall the read or
-// feed it for ever.
-class RegularFilesOnly : public Assimp::DefaultIOSystem {
- public:
-  bool Exists(const char* path) const override { return regular_file(path); }
-  Assimp::IOStream* Open(const char* path, const char* mode) override {
-    return regular_file(path) ? DefaultIOSystem::Open(path, mode) : nullptr;
-  }
-};
 
 // Assimp's message on one line.
 std::string one_line(const char* text) {
