@@ -103,6 +103,7 @@ void* read_and_send(void* argument) {
   ReadJob& job = *static_cast<ReadJob*>(argument);
   TriangleMesh mesh;
   Header header;
+  std::memset(static_cast<void*>(&header), 0, sizeof header);  // its padding too, which goes down the pipe
   std::string error;
   header.read = read_model(*job.path, job.normals, job.smooth_angle, mesh, header.changes, error);
   header.has_normals = !mesh.normals.empty();
