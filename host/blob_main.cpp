@@ -17,6 +17,7 @@
 #include "command_line/parse_result.h"
 #include "driver/demo.h"
 #include "host/choose_front_end.h"
+#include "host/import_hint.h"
 #include "host/stock_mesh_hint.h"
 #include "machine/machine.h"
 #include "mesh/message.h"
@@ -77,9 +78,19 @@ command_line::ParseResult parse_command_line(int argc, char** argv, host::FrontE
   return command_line::ParseResult::run();
 }
 
+// Where the reader's messages go: the front end, and after the first, the
+// line about blob-import for a file named as a model in another format.
+struct MessageListener {
+  machine::FrontEnd* front_end;
+  std::string import_hint;
+};
+
 // Hands each of the reader's messages to the front end as it is written.
-void tell_front_end(const char* messages, void* front_end) {
-  static_cast<machine::FrontEnd*>(front_end)->program_message(messages);
+void tell_front_end(const char* messages, void* context) {
+  auto* listener = static_cast<MessageListener*>(context);
+  listener->front_end->program_message(messages);
+  std::fputs(listener->import_hint.c_str(), stderr);
+  listener->import_hint.clear();
 }
 
 }  // namespace
@@ -98,7 +109,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (mesh_file.empty()) front_end = host::with_stock_mesh_hint(std::move(front_end));
-  mesh::observe_messages(tell_front_end, front_end.get());
+  MessageListener listener{front_end.get(), mesh_file.empty() ? "" : host::import_hint(mesh_file.c_str())};
+  mesh::observe_messages(tell_front_end, &listener);
   const int status = front_end->run([&] {
     machine::power_on(*front_end, machine::Clock::real_time);
     if (mesh_file.empty()) {

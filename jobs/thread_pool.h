@@ -36,7 +36,7 @@
 // goes round without either ever being used for a call.
 //
 // Helpers start with every signal blocked: signals go to the program's own
-// threads, which host/shutdown.h relies on.
+// threads, which process_end/shutdown.h relies on.
 
 #include <atomic>
 #include <cstdint>

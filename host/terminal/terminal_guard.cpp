@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "host/shutdown.h"
+#include "process_end/shutdown.h"
 
 namespace host {
 namespace {
@@ -53,25 +53,25 @@ TerminalGuard::TerminalGuard(int fd) : fd_(fd) {
   termios mode{};
   if (tcgetattr(fd_, &mode) != 0) return;  // not a terminal after all
   terminal_ = true;
-  ShutdownSignalsHeldOff held_off;
-  step_id_ = add_shutdown_step({&TerminalGuard::give_back, &TerminalGuard::take_again, this});
+  process_end::ShutdownSignalsHeldOff held_off;
+  step_id_ = process_end::add_shutdown_step({&TerminalGuard::give_back, &TerminalGuard::take_again, this});
   take_again(this);
 }
 
 TerminalGuard::~TerminalGuard() {
-  if (step_id_ >= 0) remove_shutdown_step(step_id_);
+  if (step_id_ >= 0) process_end::remove_shutdown_step(step_id_);
   give_back(this);  // in case the registry was full
   close(fd_);
 }
 
 void TerminalGuard::enter_picture_screen() {
-  ShutdownSignalsHeldOff held_off;
+  process_end::ShutdownSignalsHeldOff held_off;
   if (picture_screen_.exchange(true)) return;
   if (taken_) write_text(fd_, kEnterPicture);
 }
 
 void TerminalGuard::leave_picture_screen() {
-  ShutdownSignalsHeldOff held_off;
+  process_end::ShutdownSignalsHeldOff held_off;
   if (!picture_screen_.exchange(false)) return;
   if (taken_) write_text(fd_, kLeavePicture);
 }
@@ -141,7 +141,7 @@ void TerminalGuard::follow_foreground() {
   if (!terminal_) return;
   const bool foreground = in_foreground();
   if (foreground == taken_.load()) return;
-  ShutdownSignalsHeldOff held_off;
+  process_end::ShutdownSignalsHeldOff held_off;
   if (foreground) {
     take_again(this);
   } else {

@@ -28,7 +28,7 @@
 #include "machine/dac_colour.h"
 #include "picture/picture_fit.h"
 #include "picture/sharp_scaling.h"
-#include "host/shutdown.h"
+#include "process_end/shutdown.h"
 #include "host/window/window_keys.h"
 
 namespace host {
@@ -170,7 +170,7 @@ int on_display_lost(Display*) {
     std::strcat(line, g_display_name);
     std::strcat(line, " went away\n");
     (void)!write(STDERR_FILENO, line, std::strlen(line));
-    run_shutdown_steps();
+    process_end::run_shutdown_steps();
   }
   _exit(1);
 }
@@ -299,7 +299,7 @@ WindowFrontEnd::~WindowFrontEnd() {
 
 int WindowFrontEnd::run(const std::function<void()>& program) {
   std::thread worker([&] {
-    ShutdownSignalsHeldOff signals_go_to_the_main_thread;
+    process_end::ShutdownSignalsHeldOff signals_go_to_the_main_thread;
     program();
     program_done_ = true;
     wake();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // blob-import: makes a 3D model file into the blob.x that blob shows.
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "tools/import/orientation.h"
 #include "tools/import/output_file.h"
 #include "tools/import/placement.h"
+#include "tools/import/read_apart.h"
 #include "tools/import/settings.h"
 #include "tools/import/simplifier.h"
 
@@ -99,9 +101,11 @@ int main(int argc, char** argv) {
   }
   std::string error;
 
+  // A file grown past the size limit is a write error, reported as one.
+  std::signal(SIGXFSZ, SIG_IGN);
   mesh_writer::TriangleMesh mesh;
   import::ModelChanges changes;
-  if (!import::read_model(options.model, options.normals, options.smooth_angle, mesh, changes, error)) {
+  if (!import::read_model_apart(options.model, options.normals, options.smooth_angle, mesh, changes, error)) {
     return refuse(options.model, error);
   }
   import::Simplification simplified;

@@ -112,6 +112,182 @@ void remove_pockets(std::vector<Face>& faces) {
   faces.resize(out);
 }
 
+// One round of mending: the faces as the round found them (neighbours,
+// folds, the faces at each position), what it has taken away (dead) and
+// the positions whose faces it changed (touched), which it leaves alone
+// for the rest of the round.
+class MendingRound {
+ public:
+  MendingRound(std::vector<Face>& faces, const std::vector<Vec3>& positions)
+      : faces_(faces),
+        positions_(positions),
+        neighbours_(find_neighbours(faces, positions.size())),
+        folded_(find_folds(faces, positions, neighbours_)),
+        at_(positions.size()),
+        dead_(faces.size(), 0),
+        touched_(positions.size(), 0),
+        alive_(faces.size()) {
+    for (size_t f = 0; f < faces.size(); ++f) {
+      for (int32_t v : faces[f]) at_[size_t(v)].push_back(int32_t(f));
+    }
+  }
+
+  // Mends each fold that no change of this round has touched yet: an edge
+  // turned, else a corner collapsed.
+  void mend_every_fold() {
+    for (size_t f = 0; f < faces_.size(); ++f) {
+      if (!folded_[f] || dead_[f]) continue;
+      const Face face = faces_[f];
+      if (touched_[size_t(face[0])] || touched_[size_t(face[1])] || touched_[size_t(face[2])]) continue;
+      if (flip(f, 0) || flip(f, 1) || flip(f, 2)) continue;
+      for (const auto& [length, edge] : collapses_to_try(face)) {
+        if (collapse(edge.first, edge.second)) break;
+      }
+    }
+  }
+
+  // Whether the round changed anything.
+  bool changed() const { return std::find(touched_.begin(), touched_.end(), uint8_t(1)) != touched_.end(); }
+
+  // The faces it left.
+  std::vector<Face> faces_left() const {
+    std::vector<Face> kept;
+    kept.reserve(alive_);
+    for (size_t f = 0; f < faces_.size(); ++f) {
+      if (!dead_[f]) kept.push_back(faces_[f]);
+    }
+    return kept;
+  }
+
+ private:
+  // Which way the surface about `corners` faces, its folds (and the faces
+  // taken away) left out.
+  template <typename Corners>
+  Vec3 facing_about(const Corners& corners) const {
+    Vec3 facing{0, 0, 0};
+    for (int32_t v : corners) {
+      for (int32_t h : at_[size_t(v)]) {
+        if (!folded_[size_t(h)] && !dead_[size_t(h)]) facing = facing + normal_of(faces_[size_t(h)], positions_);
+      }
+    }
+    return facing;
+  }
+
+  // The positions that share a face with `v`, sorted.
+  std::vector<int32_t> ring(int32_t v) const {
+    std::vector<int32_t> r;
+    for (int32_t f : at_[size_t(v)]) {
+      for (int32_t w : faces_[size_t(f)]) {
+        if (w != v) r.push_back(w);
+      }
+    }
+    std::sort(r.begin(), r.end());
+    r.erase(std::unique(r.begin(), r.end()), r.end());
+    return r;
+  }
+
+  // The edges from a corner of `face` to its neighbours, shortest first, as
+  // (squared length, (keep, drop)): an edge of its own takes the fold away,
+  // another may turn it back.
+  std::vector<std::pair<double, std::pair<int32_t, int32_t>>> collapses_to_try(const Face& face) const {
+    std::vector<std::pair<double, std::pair<int32_t, int32_t>>> tries;
+    for (int32_t v : face) {
+      for (int32_t g : at_[size_t(v)]) {
+        for (int32_t w : faces_[size_t(g)]) {
+          if (w == v) continue;
+          const Vec3 d = positions_[size_t(w)] - positions_[size_t(v)];
+          tries.push_back({dot(d, d), {w, v}});
+        }
+      }
+    }
+    std::sort(tries.begin(), tries.end());
+    tries.erase(std::unique(tries.begin(), tries.end()), tries.end());
+    return tries;
+  }
+
+  // Collapses `drop` into `keep` if that is safe; true when done.
+  bool collapse(int32_t keep, int32_t drop) {
+    // A vertex touched this round has faces that `at_` no longer lists.
+    if (neighbours_.on_border[size_t(drop)] || touched_[size_t(keep)] || alive_ <= 4 + 2) return false;
+    std::vector<int32_t> shared, others;
+    for (int32_t f : at_[size_t(drop)]) {
+      const Face& face = faces_[size_t(f)];
+      (std::find(face.begin(), face.end(), keep) != face.end() ? shared : others).push_back(f);
+    }
+    if (shared.size() != 2) return false;
+    // The corners across the edge, and the link condition.
+    std::vector<int32_t> across;
+    for (int32_t f : shared) {
+      for (int32_t v : faces_[size_t(f)]) {
+        if (v != keep && v != drop) across.push_back(v);
+      }
+    }
+    if (across.size() != 2 || across[0] == across[1]) return false;
+    const std::vector<int32_t> a = ring(keep), b = ring(drop);
+    std::vector<int32_t> common;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+    std::sort(across.begin(), across.end());
+    if (common != across) return false;
+    Vec3 facing{0, 0, 0};
+    for (int32_t v : {keep, drop}) {
+      for (int32_t f : at_[size_t(v)]) {
+        if (!folded_[size_t(f)]) facing = facing + normal_of(faces_[size_t(f)], positions_);
+      }
+    }
+    for (int32_t f : others) {
+      Face moved = faces_[size_t(f)];
+      std::replace(moved.begin(), moved.end(), drop, keep);
+      const Vec3 n = normal_of(moved, positions_);
+      if (!(dot(n, facing) > 0)) return false;
+      if (!folded_[size_t(f)] && !(dot(n, normal_of(faces_[size_t(f)], positions_)) > 0)) return false;
+    }
+    for (int32_t f : shared) dead_[size_t(f)] = 1;
+    alive_ -= 2;
+    for (int32_t f : others) std::replace(faces_[size_t(f)].begin(), faces_[size_t(f)].end(), drop, keep);
+    for (int32_t v : a) touched_[size_t(v)] = 1;
+    for (int32_t v : b) touched_[size_t(v)] = 1;
+    touched_[size_t(keep)] = touched_[size_t(drop)] = 1;
+    return true;
+  }
+
+  // Turns the edge of face f from corner k to the next the other way round
+  // (the other diagonal of f and the face across), if that leaves both
+  // facing as the surface about them does; true when done. No vertex
+  // moves, so this mends folds along a border too.
+  bool flip(size_t f, int k) {
+    const int32_t g = neighbours_.across[f][size_t(k)];
+    if (g < 0 || dead_[size_t(g)]) return false;
+    const Face& ff = faces_[f];
+    const int32_t a = ff[size_t(k)], b = ff[size_t((k + 1) % 3)], c = ff[size_t((k + 2) % 3)];
+    int32_t d = -1;
+    for (int32_t w : faces_[size_t(g)]) {
+      if (w != a && w != b) d = w;
+    }
+    if (d < 0 || d == c || touched_[size_t(d)]) return false;
+    for (int32_t h : at_[size_t(c)]) {  // the edge c-d must not be there already
+      const Face& fh = faces_[size_t(h)];
+      if (!dead_[size_t(h)] && std::find(fh.begin(), fh.end(), d) != fh.end()) return false;
+    }
+    const Vec3 facing = facing_about(std::array<int32_t, 4>{a, b, c, d});
+    const Face one{a, d, c}, other{d, b, c};
+    if (!(dot(normal_of(one, positions_), facing) > 0) || !(dot(normal_of(other, positions_), facing) > 0)) {
+      return false;
+    }
+    faces_[f] = one;
+    faces_[size_t(g)] = other;
+    for (int32_t v : {a, b, c, d}) touched_[size_t(v)] = 1;
+    return true;
+  }
+
+  std::vector<Face>& faces_;
+  const std::vector<Vec3>& positions_;
+  const Neighbours neighbours_;
+  const std::vector<uint8_t> folded_;
+  std::vector<std::vector<int32_t>> at_;  // the faces at each position
+  std::vector<uint8_t> dead_, touched_;
+  size_t alive_;
+};
+
 }  // namespace
 
 int64_t count_pockets(const std::vector<Face>& faces) {
@@ -132,138 +308,10 @@ int64_t mend_folds(std::vector<Face>& faces, const std::vector<Vec3>& positions)
   remove_pockets(faces);
   int64_t left = count_folds(faces, positions);
   for (int round = 0; round < 32 && left > 0 && faces.size() > 4; ++round) {
-    const Neighbours neighbours = find_neighbours(faces, positions.size());
-    const std::vector<uint8_t> folded = find_folds(faces, positions, neighbours);
-    // The faces at each position.
-    std::vector<std::vector<int32_t>> at(positions.size());
-    for (size_t f = 0; f < faces.size(); ++f) {
-      for (int32_t v : faces[f]) at[size_t(v)].push_back(int32_t(f));
-    }
-    std::vector<uint8_t> dead(faces.size(), 0), touched(positions.size(), 0);
-    size_t alive = faces.size();
-
-    // Collapses `drop` into `keep` if that is safe; true when done.
-    auto collapse = [&](int32_t keep, int32_t drop) {
-      // A vertex touched this round has faces that `at` no longer lists.
-      if (neighbours.on_border[size_t(drop)] || touched[size_t(keep)] || alive <= 4 + 2) return false;
-      std::vector<int32_t> shared, others;
-      for (int32_t f : at[size_t(drop)]) {
-        const Face& face = faces[size_t(f)];
-        (std::find(face.begin(), face.end(), keep) != face.end() ? shared : others).push_back(f);
-      }
-      if (shared.size() != 2) return false;
-      // The corners across the edge, and the link condition.
-      std::vector<int32_t> across;
-      for (int32_t f : shared) {
-        for (int32_t v : faces[size_t(f)]) {
-          if (v != keep && v != drop) across.push_back(v);
-        }
-      }
-      if (across.size() != 2 || across[0] == across[1]) return false;
-      auto ring = [&](int32_t v) {
-        std::vector<int32_t> r;
-        for (int32_t f : at[size_t(v)]) {
-          for (int32_t w : faces[size_t(f)]) {
-            if (w != v) r.push_back(w);
-          }
-        }
-        std::sort(r.begin(), r.end());
-        r.erase(std::unique(r.begin(), r.end()), r.end());
-        return r;
-      };
-      const std::vector<int32_t> a = ring(keep), b = ring(drop);
-      std::vector<int32_t> common;
-      std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
-      std::sort(across.begin(), across.end());
-      if (common != across) return false;
-      // Which way the surface about the edge faces, its folds left out.
-      Vec3 facing{0, 0, 0};
-      for (int32_t v : {keep, drop}) {
-        for (int32_t f : at[size_t(v)]) {
-          if (!folded[size_t(f)]) facing = facing + normal_of(faces[size_t(f)], positions);
-        }
-      }
-      for (int32_t f : others) {
-        Face moved = faces[size_t(f)];
-        std::replace(moved.begin(), moved.end(), drop, keep);
-        const Vec3 n = normal_of(moved, positions);
-        if (!(dot(n, facing) > 0)) return false;
-        if (!folded[size_t(f)] && !(dot(n, normal_of(faces[size_t(f)], positions)) > 0)) return false;
-      }
-      for (int32_t f : shared) dead[size_t(f)] = 1;
-      alive -= 2;
-      for (int32_t f : others) std::replace(faces[size_t(f)].begin(), faces[size_t(f)].end(), drop, keep);
-      for (int32_t v : a) touched[size_t(v)] = 1;
-      for (int32_t v : b) touched[size_t(v)] = 1;
-      touched[size_t(keep)] = touched[size_t(drop)] = 1;
-      return true;
-    };
-
-    // Turns the edge of face f from corner k to the next the other way round
-    // (the other diagonal of f and the face across), if that leaves both
-    // facing as the surface about them does; true when done. No vertex
-    // moves, so this mends folds along a border too.
-    auto flip = [&](size_t f, int k) {
-      const int32_t g = neighbours.across[f][size_t(k)];
-      if (g < 0 || dead[size_t(g)]) return false;
-      const Face& ff = faces[f];
-      const int32_t a = ff[size_t(k)], b = ff[size_t((k + 1) % 3)], c = ff[size_t((k + 2) % 3)];
-      int32_t d = -1;
-      for (int32_t w : faces[size_t(g)]) {
-        if (w != a && w != b) d = w;
-      }
-      if (d < 0 || d == c || touched[size_t(d)]) return false;
-      for (int32_t h : at[size_t(c)]) {  // the edge c-d must not be there already
-        const Face& fh = faces[size_t(h)];
-        if (!dead[size_t(h)] && std::find(fh.begin(), fh.end(), d) != fh.end()) return false;
-      }
-      Vec3 facing{0, 0, 0};
-      for (int32_t v : {a, b, c, d}) {
-        for (int32_t h : at[size_t(v)]) {
-          if (!folded[size_t(h)] && !dead[size_t(h)]) facing = facing + normal_of(faces[size_t(h)], positions);
-        }
-      }
-      const Face one{a, d, c}, other{d, b, c};
-      if (!(dot(normal_of(one, positions), facing) > 0) || !(dot(normal_of(other, positions), facing) > 0)) {
-        return false;
-      }
-      faces[f] = one;
-      faces[size_t(g)] = other;
-      for (int32_t v : {a, b, c, d}) touched[size_t(v)] = 1;
-      return true;
-    };
-
-    for (size_t f = 0; f < faces.size(); ++f) {
-      if (!folded[f] || dead[f]) continue;
-      const Face face = faces[f];
-      if (touched[size_t(face[0])] || touched[size_t(face[1])] || touched[size_t(face[2])]) continue;
-      if (flip(f, 0) || flip(f, 1) || flip(f, 2)) continue;
-      // A corner of it collapsed into a neighbour, the shortest edges first:
-      // an edge of its own takes the fold away, another may turn it back.
-      std::vector<std::pair<double, std::pair<int32_t, int32_t>>> tries;
-      for (int32_t v : face) {
-        for (int32_t g : at[size_t(v)]) {
-          for (int32_t w : faces[size_t(g)]) {
-            if (w == v) continue;
-            const Vec3 d = positions[size_t(w)] - positions[size_t(v)];
-            tries.push_back({dot(d, d), {w, v}});
-          }
-        }
-      }
-      std::sort(tries.begin(), tries.end());
-      tries.erase(std::unique(tries.begin(), tries.end()), tries.end());
-      for (const auto& [length, edge] : tries) {
-        if (collapse(edge.first, edge.second)) break;
-      }
-    }
-    std::vector<Face> kept;
-    kept.reserve(alive);
-    for (size_t f = 0; f < faces.size(); ++f) {
-      if (!dead[f]) kept.push_back(faces[f]);
-    }
-    const bool flipped = std::find(touched.begin(), touched.end(), uint8_t(1)) != touched.end();
-    if (!flipped) break;  // nothing more could be done
-    faces = std::move(kept);
+    MendingRound mending(faces, positions);
+    mending.mend_every_fold();
+    if (!mending.changed()) break;  // nothing more could be done
+    faces = mending.faces_left();
     remove_pockets(faces);
     left = count_folds(faces, positions);
   }

@@ -13,12 +13,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "tools/import/model_file_checks.h"
+#include "tools/import/regular_files_only.h"
 #include "tools/import/settings.h"
 #include "tools/import/smooth_normals.h"
 #include "tools/import/vertex_welding.h"
@@ -27,6 +31,9 @@ namespace import {
 namespace {
 
 using mesh_writer::TriangleMesh;
+
+constexpr const char* kPointCloud = "no triangles in the model: it is a point cloud, with no faces to show";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 using mesh_writer::Vec3;
 
 // Whether `path` can be opened for reading and is a regular file; else why
@@ -55,16 +62,71 @@ std::string one_line(const char* text) {
   return line.empty() ? "unknown error" : line;
 }
 
-std::string read_failure(const Assimp::Importer& importer) {
+// The file's first bytes, for telling its format by its content.
+std::string first_bytes(const std::string& path, size_t most) {
+  std::string bytes(most, '\0');
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return {};
+  bytes.resize(std::fread(bytes.data(), 1, most, file));
+  std::fclose(file);
+  return bytes;
+}
+
+std::string whole_file(const std::string& path) {
+  std::string bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return bytes;
+  char buffer[1 << 16];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  std::fclose(file);
+  return bytes;
+}
+
+// Why Assimp could not read `path`, in plain words where they are known:
+// a file whose content is not the format its name says, a point cloud.
+std::string read_failure(const Assimp::Importer& importer, const std::string& path) {
   const std::string message = one_line(importer.GetErrorString());
-  if (message.find("No suitable reader found") != std::string::npos) return "not a 3D format blob-import reads";
-  // Validation refuses a mesh of points alone; sorting by kind leaves nothing
-  // when every face was a point, a line or repeated corners.
-  if (message.find("contains no faces") != std::string::npos ||
-      message.find("No meshes remaining") != std::string::npos) {
-    return "no triangles in the model";
+  const ModelFormat named = format_named_by(path);
+  const ModelFormat content = format_of_content(first_bytes(path, 64 * 1024));
+  const bool glb_or_gltf = (named == ModelFormat::gltf || named == ModelFormat::glb) &&
+                           (content == ModelFormat::gltf || content == ModelFormat::glb);
+  if (named != ModelFormat::unknown && content != ModelFormat::unknown && named != content && !glb_or_gltf) {
+    return std::string("the file is not ") + format_name(named) + ", as its name says: it seems to be " +
+           format_name(content);
   }
+  if (message.find("Failed to determine STL storage representation") != std::string::npos) {
+    return "the file is not STL, as its name says, nor any format blob-import reads";
+  }
+  if (message.find("No suitable reader found") != std::string::npos) {
+    // Its name and its start say one format, and its reader cannot tell it is one: broken.
+    if (named != ModelFormat::unknown && (content == named || glb_or_gltf)) {
+      return std::string("cannot read the model: not a whole ") + format_name(named) + " file (cut short or broken)";
+    }
+    return "not a 3D format blob-import reads";
+  }
+  // Validation refuses a mesh of vertices without faces: a point cloud.
+  if (message.find("There are no valid faces") != std::string::npos ||
+      message.find("contains no faces") != std::string::npos) {
+    return kPointCloud;
+  }
+  // Sorting by kind leaves nothing when every face was a point, a line or
+  // repeated corners.
+  if (message.find("No meshes remaining") != std::string::npos) return "no triangles in the model";
   return "cannot read the model: " + message;
+}
+
+// Whether the scene holds vertices and not one face: a point cloud.
+bool point_cloud(const aiScene& scene) {
+  bool vertices = false;
+  for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+    const aiMesh& mesh = *scene.mMeshes[m];
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+      if (mesh.mFaces[f].mNumIndices > 1) return false;
+    }
+    vertices = vertices || mesh.mNumVertices > 0;
+  }
+  return vertices;
 }
 
 // The faces of every mesh instance the scene's nodes place, as the file has them.
@@ -203,6 +265,7 @@ int64_t replace_disagreeing_normals(TriangleMesh& mesh, const std::vector<uint32
 bool read_scene(const std::string& path, NormalsChoice normals, double smooth_angle, TriangleMesh& mesh,
                 ModelChanges& changes, std::string& error) {
   Assimp::Importer importer;
+  importer.SetIOHandler(new RegularFilesOnly);  // the importer's to delete
   importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS,
                               aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_COLORS |
                                   aiComponent_TEXCOORDS | aiComponent_BONEWEIGHTS |
@@ -214,16 +277,27 @@ bool read_scene(const std::string& path, NormalsChoice normals, double smooth_an
   // which would empty a finely cut model drawn in metres.
   importer.SetPropertyInteger(AI_CONFIG_PP_FD_CHECKAREA, 0);
 
-  // The file as it is, checked, to count what the steps after change.
-  const aiScene* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
+  // The file as it is, checked, to count what the steps after change. An
+  // OBJ that starts with a byte-order mark is read without it (Assimp's OBJ
+  // reader takes the mark for part of the first line).
+  const aiScene* scene = nullptr;
+  const std::string start = first_bytes(path, kByteOrderMark.size());
+  if (start == kByteOrderMark && format_named_by(path) == ModelFormat::obj) {
+    const std::string content = whole_file(path);
+    scene = importer.ReadFileFromMemory(content.data() + kByteOrderMark.size(),
+                                        content.size() - kByteOrderMark.size(), aiProcess_ValidateDataStructure,
+                                        "obj");
+  } else {
+    scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
+  }
   if (!scene) {
-    error = read_failure(importer);
+    error = read_failure(importer, path);
     return false;
   }
   int64_t triangles = 0;
   count_faces(*scene, changes, triangles);
   if (triangles == 0) {
-    error = "no triangles in the model";
+    error = point_cloud(*scene) ? kPointCloud : "no triangles in the model";
     return false;
   }
   if (triangles > kMaxCount / 3) {  // a vertex for each corner on the way
@@ -241,7 +315,7 @@ bool read_scene(const std::string& path, NormalsChoice normals, double smooth_an
                                        aiProcess_PreTransformVertices | aiProcess_SortByPType |
                                        aiProcess_FindDegenerates);
   if (!scene) {
-    error = read_failure(importer);
+    error = read_failure(importer, path);
     return false;
   }
   TriangleMesh merged = merge_triangles(*scene);
@@ -277,7 +351,7 @@ bool read_scene(const std::string& path, NormalsChoice normals, double smooth_an
   // then one vertex for the corners that agree in position and normal.
   if (changes.normals_made) {
     make_smooth_normals(merged, position_ids, normals == NormalsChoice::flat ? 0.0 : smooth_angle);
-  } else if (changes.orientation.normals_disagreeing > 0) {
+  } else if (changes.orientation.normals_disagreeing > 0 && normals != NormalsChoice::file) {
     changes.normals_replaced = replace_disagreeing_normals(merged, position_ids, disagreeing, smooth_angle);
   } else {
     make_unit_normals(merged);
@@ -291,11 +365,11 @@ bool read_scene(const std::string& path, NormalsChoice normals, double smooth_an
 
 bool read_model(const std::string& path, NormalsChoice normals, double smooth_angle, TriangleMesh& mesh,
                 ModelChanges& changes, std::string& error) {
-  if (!can_open(path, error)) return false;
+  if (!can_open(path, error) || !check_model_file(path, error)) return false;
   try {
     return read_scene(path, normals, smooth_angle, mesh, changes, error);
   } catch (const std::bad_alloc&) {
-    error = "not enough memory to read the model";
+    error = "cannot read the model: not enough memory";
   } catch (const std::exception& e) {
     error = "cannot read the model: " + one_line(e.what());
   }

@@ -44,6 +44,14 @@ constexpr double kMaxSmoothAngle = 180.0;
 // Simplifying keeps the file's creases while it moves the surface by at
 // most this fraction of the model's extent; further, it lets them go.
 constexpr double kSimplifyError = 0.01;
+// Simplifying keeps a crease only where it runs as one line along at least
+// kMinCreaseEdges edges, and along an eighth (kCreaseLineShare) of the
+// edges a line across the model crosses (about the square root of its
+// faces): shorter ones are a scan's noise, faces at sharp angles here and
+// there, which kept would hold the simplifier back from a smooth surface
+// and leave jagged facets on it.
+constexpr int64_t kMinCreaseEdges = 8;
+constexpr double kCreaseLineShare = 1.0 / 8;
 
 // A vertex normal that leans further than this many degrees from the faces
 // about it once they are simplified is made again from them.
@@ -59,5 +67,17 @@ constexpr int64_t kMaxFileBytes = int64_t(mesh::kMaxTextBytes);
 // is written twice (position and normal) and each face twice.
 constexpr int64_t kMinVertexLineBytes = 29;
 constexpr int64_t kMinFaceLineBytes = 10;
+
+// The process that reads a model may take this much address space, plus
+// kReadMemoryPerFileByte for each byte of the file, and its own stack.
+constexpr int64_t kReadMemoryFloor = int64_t(1) << 30;
+constexpr int64_t kReadMemoryPerFileByte = 48;
+constexpr int64_t kReadStackBytes = int64_t(256) << 20;
+// And this many seconds of processor time, plus one for each
+// kReadBytesPerSecond of the file.
+constexpr int64_t kReadSecondsFloor = 60;
+constexpr int64_t kReadBytesPerSecond = int64_t(1) << 20;
+// And is ended after this many times those seconds of waiting for it.
+constexpr int64_t kReadWaitFactor = 2;
 
 }  // namespace import

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <vector>
 
+#include "tools/import/crease_lines.h"
 #include "tools/import/fold_repair.h"
 #include "tools/import/settings.h"
 #include "tools/import/smooth_normals.h"
@@ -27,6 +28,11 @@ struct Source {
   std::vector<float> distinct_positions;   // per position
   std::vector<unsigned> position_indices;  // `indices` by position
   std::vector<mesh_writer::Vec3> points;   // per position, as the mesh has it
+  // The first stage's model: the vertices of a position one where no crease
+  // line of the model runs through it, and only the vertices still used.
+  std::vector<float> crease_positions;
+  std::vector<unsigned> crease_indices;
+  std::vector<unsigned> crease_vertex;  // its vertex -> the mesh's
 };
 
 // One try at a number of indices.
@@ -83,7 +89,8 @@ Reduction reduce(const Source& source, size_t target, bool repair_folds) {
   Reduction r;
   // Vertices of one position with different normals stand on a crease,
   // which the simplifier keeps.
-  r.indices = simplify(source.indices, source.positions, target, float(kSimplifyError), r.error);
+  r.indices = simplify(source.crease_indices, source.crease_positions, target, float(kSimplifyError), r.error);
+  for (unsigned& index : r.indices) index = source.crease_vertex[index];
   if (r.indices.size() > target) {
     // Each position as one vertex: the creases may move, the topology not.
     // The simplifier takes vertices at one position for a crease whether the
@@ -143,6 +150,24 @@ Simplification simplify_mesh(mesh_writer::TriangleMesh& mesh, int64_t max_triang
   source.position_indices.resize(source.indices.size());
   meshopt_remapIndexBuffer(source.position_indices.data(), source.indices.data(), source.indices.size(),
                            source.position_of.data());
+  // Creases that are noise let go for the first stage; the simplifier takes
+  // vertices at one position for a crease whether the faces use them or not,
+  // so only the vertices still used go in.
+  const std::vector<unsigned> stand_in =
+      vertices_off_short_creases(source.indices, source.position_of, source.first_at,
+                                 min_crease_edges(mesh.faces.size()));
+  std::vector<unsigned> crease_id(vertices, ~0u);
+  source.crease_indices.resize(source.indices.size());
+  for (size_t i = 0; i < source.indices.size(); ++i) {
+    const unsigned v = stand_in[source.indices[i]];
+    if (crease_id[v] == ~0u) {
+      crease_id[v] = unsigned(source.crease_vertex.size());
+      source.crease_vertex.push_back(v);
+      source.crease_positions.insert(source.crease_positions.end(), &source.positions[3 * v],
+                                     &source.positions[3 * v] + 3);
+    }
+    source.crease_indices[i] = crease_id[v];
+  }
   source.points.resize(distinct);
   for (size_t p = 0; p < distinct; ++p) source.points[p] = mesh.positions[source.first_at[p]];
 
@@ -198,6 +223,8 @@ Simplification simplify_mesh(mesh_writer::TriangleMesh& mesh, int64_t max_triang
     for (int k = 0; k < 3; ++k) simplified.faces[f][size_t(k)] = int32_t(remap[run.indices[3 * f + size_t(k)]]);
   }
   result.normals_made_again = refit_normals(simplified, smooth_angle, keep_normals ? kNormalFitAngle : -1.0);
+  // Where noise still meets at sharp angles, its creases go from the normals too.
+  smooth_short_creases(simplified, min_crease_edges(simplified.faces.size()));
   mesh = std::move(simplified);
   result.after = int64_t(mesh.faces.size());
   return result;

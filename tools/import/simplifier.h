@@ -24,7 +24,8 @@ struct Simplification {
 // stage keeps the borders where they are and the topology as it is (a
 // closed surface stays closed, no face turns over at a collapse), and never
 // clusters vertices regardless of shape. The first stage keeps the creases
-// (where a position has more than one normal) and deviates by at most
+// (where a position has more than one normal) that run as lines of some
+// length (crease_lines.h: shorter ones are noise) and deviates by at most
 // kSimplifyError; where that is not enough, the second starts again from
 // the whole model with the vertices of each position as one, at whatever
 // error the target takes. Folds left (see fold_repair.h) are mended, unless
@@ -33,8 +34,9 @@ struct Simplification {
 // ones up to the whole model: the first that holds is kept.
 // Then each vertex keeps its normal where it still fits the faces around it
 // (`keep_normals`: the file's normals; else none is kept), and elsewhere
-// gets one made as make_smooth_normals makes them with `smooth_angle`.
-// Unused vertices are dropped. Nothing changes when the model has no more
+// gets one made as make_smooth_normals makes them with `smooth_angle`; the
+// short creases those make (noise again) are smoothed over. Unused vertices
+// are dropped. Nothing changes when the model has no more
 // than `max_triangles`.
 Simplification simplify_mesh(mesh_writer::TriangleMesh& mesh, int64_t max_triangles, double smooth_angle,
                              bool keep_normals);

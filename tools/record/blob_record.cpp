@@ -5,6 +5,8 @@
 // N presented frames and then presses a key, so the program shuts down
 // normally after exactly N frames. SIGINT, SIGTERM or SIGHUP press the key
 // at once; the files are then ended and the process ends by that signal.
+// Any other signal that ends the process (or a second of those) ends it at
+// once, its part files removed.
 // Exit status 0; 1 when the mesh reader wrote a message (the frames are
 // written all the same) or writing failed; 2 for a bad command line.
 
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "driver/demo.h"
+#include "process_end/shutdown.h"
 #include "machine/machine.h"
 #include "mesh/message.h"
 #include "tools/record/record_options.h"
@@ -23,15 +26,26 @@ namespace {
 
 volatile std::sig_atomic_t stop_signal = 0;
 
-void on_stop_signal(int signal_number) { stop_signal = signal_number; }
+// The first stop signal asks the recording to end; a second ends the
+// process at once, as the shutdown registry's handler would.
+void on_stop_signal(int signal_number) {
+  if (stop_signal == 0) {
+    stop_signal = signal_number;
+    return;
+  }
+  process_end::run_shutdown_steps();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
 
-// The stop signals end the recording at the next frame (a second one ends
-// the process at once); a file grown past its size limit is a write error,
-// not the end of the process.
+// Every signal that ends the process removes the part files first (the
+// shutdown registry's handlers); the stop signals then end the recording
+// at the next frame instead; a file grown past its size limit is a write
+// error, not the end of the process.
 void catch_signals() {
+  process_end::install_shutdown_handlers();
   struct sigaction action {};
   action.sa_handler = on_stop_signal;
-  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction previous {};

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "process_end/temporary_file.h"
 #include "machine/dac_colour.h"
 #include "tools/record/settings.h"
 
@@ -56,9 +57,12 @@ bool write_png_frame(const std::string& path, const uint8_t* pixels, const uint8
   png_color palette[kPaletteEntries];
   machine::widen_palette(dac, palette);
   const std::string part = path + ".tmp";
+  process_end::TemporaryFile part_file;  // removed on every way out but the rename
+  part_file.hold(part);
   std::FILE* file = std::fopen(part.c_str(), "wb");
   if (file == nullptr) {
     error = "cannot create " + path + ": " + std::strerror(errno);
+    part_file.remove();
     return false;
   }
   PngError png_error{"out of memory"};
@@ -71,12 +75,10 @@ bool write_png_frame(const std::string& path, const uint8_t* pixels, const uint8
   }
   if (!encoded || stream_failed) {
     error = "cannot write " + path + ": " + (stream_failed ? std::strerror(stream_errno) : png_error.text);
-    std::remove(part.c_str());
     return false;
   }
-  if (std::rename(part.c_str(), path.c_str()) != 0) {
+  if (!part_file.rename_onto(path)) {
     error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(part.c_str());
     return false;
   }
   return true;

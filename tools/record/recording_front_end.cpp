@@ -127,7 +127,10 @@ void RecordingFrontEnd::keep_gif(const machine::ScreenImage& image) {
   }
   const auto delay = static_cast<int>(gif_timing_.delay_cs(next_gif_frame_));
   ++next_gif_frame_;
-  if (!gif_.add_frame(image.pixels, image.palette, delay)) fail(gif_.error());
+  if (!gif_.add_frame(image.pixels, image.palette, delay)) {
+    gif_failed_ = true;
+    fail(gif_.error());
+  }
 }
 
 void RecordingFrontEnd::keep_video(const machine::ScreenImage& image) {
@@ -147,8 +150,15 @@ void RecordingFrontEnd::remove_other_frames() {
 
 bool RecordingFrontEnd::finish() {
   progress_.finish();
-  if (!options_.gif_file.empty() && !gif_.close() && !failed_) fail(gif_.error());
-  if (!options_.video_file.empty() && !video_.close() && !failed_) fail(video_.error());
+  if (!options_.gif_file.empty() && !gif_.close()) {
+    gif_failed_ = true;
+    fail(gif_.error());
+  }
+  if (!options_.video_file.empty()) {
+    const bool closed = video_.close();
+    if (!closed) fail(video_.error());
+    video_written_ = closed && video_.frames() > 0;
+  }
   if (!options_.png_folder.empty()) remove_other_frames();
   return !failed_;
 }
@@ -161,8 +171,14 @@ std::string RecordingFrontEnd::written(const std::string& prefix) const {
     if (pngs_written_ > 1) lines += " ... " + (folder / frame_file_name(pngs_written_, name_digits_)).string();
     lines += '\n';
   }
-  if (!options_.gif_file.empty() && next_gif_frame_ > 0) {
+  if (!options_.gif_file.empty() && next_gif_frame_ > 0 && !gif_failed_) {
     lines += prefix + "wrote " + options_.gif_file + "\n";
+  }
+  if (video_written_) {
+    const int64_t frames = video_.frames();
+    lines += prefix + "wrote " + options_.video_file + " (" + std::to_string(frames) +
+             (frames == 1 ? " frame, " : " frames, ") + std::to_string(options_.video_width) + "x" +
+             std::to_string(options_.video_height) + ")\n";
   }
   return lines;
 }

@@ -44,9 +44,10 @@ class RecordingFrontEnd : public machine::FrontEnd {
   bool finish();
 
   int64_t frames_recorded() const { return quota_.counted(); }
-  // What this run wrote, one line for the PNG frames and one for the GIF,
-  // each starting with `prefix` ("blob-record: wrote d/frame-0001.png ...
-  // d/frame-0003.png"); empty when it wrote nothing.
+  // What this run wrote whole, one line each for the PNG frames, the GIF
+  // and the video, each starting with `prefix` ("blob-record: wrote
+  // d/frame-0001.png ... d/frame-0003.png"); empty when it wrote nothing.
+  // A GIF or a video whose writing failed is not among them.
   std::string written(const std::string& prefix) const;
   const std::string& error() const { return error_; }
 
@@ -67,6 +68,8 @@ class RecordingFrontEnd : public machine::FrontEnd {
   recording::FrameQuota quota_;
   int64_t pngs_written_ = 0;  // frame-0001.png ... of this run, in order
   int64_t next_gif_frame_ = 0;
+  bool gif_failed_ = false;
+  bool video_written_ = false;  // closed whole, with frames
   bool failed_ = false;
   std::string error_;
 };

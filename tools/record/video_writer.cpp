@@ -119,41 +119,37 @@ bool VideoWriter::fail(const std::string& what, int av_error) {
 
 void VideoWriter::discard() {
   encoder_.reset();
-  if (part_made_) std::remove(part_.c_str());
-  part_made_ = false;
+  part_file_.remove();
+}
+
+bool VideoWriter::refuse(const std::string& why) {
+  error_ = "cannot write " + path_ + ": " + why;
+  failed_ = true;
+  return false;
 }
 
 bool VideoWriter::open(const std::string& path, int width, int height) {
   path_ = path;
   part_ = path + ".tmp";
-  const VideoFormat format = video_format_for(path);
-  if (format == VideoFormat::none) {
-    error_ = "cannot write " + path + ": a video's name ends in .mp4 or .webm";
-    failed_ = true;
-    return false;
-  }
+  format_ = video_format_for(path);
+  if (format_ == VideoFormat::none) return refuse("a video's name ends in .mp4 or .webm");
   std::error_code code;
-  if (std::filesystem::is_directory(path, code)) {  // found now, not after the whole recording
-    error_ = "cannot write " + path + ": it is a folder";
-    failed_ = true;
-    return false;
-  }
+  if (std::filesystem::is_directory(path, code)) return refuse("it is a folder");  // found now, not at the end
   av_log_set_level(AV_LOG_ERROR);  // the libraries' notes are not the recorder's output
-  const bool mp4 = format == VideoFormat::mp4;
-  const char* encoder_name = mp4 ? "libx264" : "libvpx-vp9";
+  const char* encoder_name = format_ == VideoFormat::mp4 ? "libx264" : "libvpx-vp9";
   const AVCodec* codec = avcodec_find_encoder_by_name(encoder_name);
-  if (codec == nullptr) {
-    error_ = std::string("cannot write ") + path + ": FFmpeg's libavcodec here has no " + encoder_name;
-    failed_ = true;
-    return false;
-  }
-
+  if (codec == nullptr) return refuse(std::string("FFmpeg's libavcodec here has no ") + encoder_name);
   encoder_ = std::make_unique<Encoder>();
+  return start_encoder(*codec, width, height) && start_file() && start_pictures(width, height);
+}
+
+bool VideoWriter::start_encoder(const AVCodec& codec, int width, int height) {
   Encoder& e = *encoder_;
+  const bool mp4 = format_ == VideoFormat::mp4;
   int result = avformat_alloc_output_context2(&e.format, nullptr, mp4 ? "mp4" : "webm", part_.c_str());
   if (result < 0) return fail("create", result);
   e.stream = avformat_new_stream(e.format, nullptr);
-  e.codec = avcodec_alloc_context3(codec);
+  e.codec = avcodec_alloc_context3(&codec);
   e.frame = av_frame_alloc();
   e.packet = av_packet_alloc();
   if (e.stream == nullptr || e.codec == nullptr || e.frame == nullptr || e.packet == nullptr) {
@@ -185,7 +181,7 @@ bool VideoWriter::open(const std::string& path, int width, int height) {
     av_dict_set(&options, "cpu-used", "8", 0);
     av_dict_set(&options, "row-mt", "1", 0);
   }
-  result = avcodec_open2(&c, codec, &options);
+  result = avcodec_open2(&c, &codec, &options);
   av_dict_free(&options);
   if (result < 0) return fail("start the encoder for", result);
   result = avcodec_parameters_from_context(e.stream->codecpar, &c);
@@ -193,22 +189,31 @@ bool VideoWriter::open(const std::string& path, int width, int height) {
   e.stream->time_base = c.time_base;
   e.stream->avg_frame_rate = c.framerate;
   e.stream->sample_aspect_ratio = c.sample_aspect_ratio;
+  return true;
+}
 
-  result = avio_open(&e.format->pb, part_.c_str(), AVIO_FLAG_WRITE);
+bool VideoWriter::start_file() {
+  Encoder& e = *encoder_;
+  part_file_.hold(part_);
+  int result = avio_open(&e.format->pb, part_.c_str(), AVIO_FLAG_WRITE);
   if (result < 0) {
     e.format->pb = nullptr;
-    error_ = "cannot create " + path + ": " + av_message(result);
+    error_ = "cannot create " + path_ + ": " + av_message(result);
     failed_ = true;
-    encoder_.reset();
+    discard();
     return false;
   }
-  part_made_ = true;
   AVDictionary* muxer_options = nullptr;
-  if (mp4) av_dict_set(&muxer_options, "movflags", "+faststart", 0);  // playable while it downloads
+  if (format_ == VideoFormat::mp4) av_dict_set(&muxer_options, "movflags", "+faststart", 0);  // playable while it downloads
   result = avformat_write_header(e.format, &muxer_options);
   av_dict_free(&muxer_options);
   if (result < 0) return fail("write", result);
+  return true;
+}
 
+bool VideoWriter::start_pictures(int width, int height) {
+  Encoder& e = *encoder_;
+  const AVCodecContext& c = *e.codec;
   e.frame->format = c.pix_fmt;
   e.frame->width = width;
   e.frame->height = height;
@@ -216,7 +221,7 @@ bool VideoWriter::open(const std::string& path, int width, int height) {
   e.frame->colorspace = c.colorspace;
   e.frame->color_primaries = c.color_primaries;
   e.frame->color_trc = c.color_trc;
-  result = av_frame_get_buffer(e.frame, 0);
+  const int result = av_frame_get_buffer(e.frame, 0);
   if (result < 0) return fail("create", result);
 
   // The painted picture is already at the video's size: the conversion only
@@ -268,13 +273,12 @@ bool VideoWriter::close() {
   if (result >= 0) result = avio_closep(&e.format->pb);
   if (result < 0) return fail("write", result);
   encoder_.reset();
-  if (std::rename(part_.c_str(), path_.c_str()) != 0) {
+  if (!part_file_.rename_onto(path_)) {
     error_ = "cannot write " + path_ + ": " + std::strerror(errno);
     failed_ = true;
     discard();
     return false;
   }
-  part_made_ = false;
   return true;
 }
 

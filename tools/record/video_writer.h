@@ -9,13 +9,17 @@
 //
 // The video is written to `path` + ".tmp" and renamed to `path` only once
 // it is whole: the file at `path` is a playable video or is not touched. A
-// video without frames, or one whose writing failed, is removed.
+// video without frames, or one whose writing failed, is removed, and so is
+// the part file however the process ends (process_end/temporary_file.h).
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "process_end/temporary_file.h"
 #include "tools/record/settings.h"
+
+struct AVCodec;
 
 namespace record {
 
@@ -54,14 +58,21 @@ class VideoWriter {
 
  private:
   struct Encoder;
+  // The steps of open(): the encoder set up, the part file begun, the
+  // picture and its conversion made ready.
+  bool start_encoder(const AVCodec& codec, int width, int height);
+  bool start_file();
+  bool start_pictures(int width, int height);
+  bool refuse(const std::string& why);  // before anything is made
   bool fail(const std::string& what, int av_error);
   void discard();
 
   std::string path_, part_;
+  VideoFormat format_ = VideoFormat::none;
   std::string error_;
   std::unique_ptr<Encoder> encoder_;
+  process_end::TemporaryFile part_file_;  // part_, while it is this writer's
   int64_t frames_ = 0;
-  bool part_made_ = false;  // part_ exists and is this writer's
   bool failed_ = false;
 };
 

@@ -133,6 +133,21 @@ Model scanned_sphere(int rings, double noise, unsigned seed) {
   return m;
 }
 
+Model patchy_scan(int rings, double noise, unsigned seed) {
+  Model m = triangulated(sphere(rings));
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> jitter(-noise, noise);
+  for (Point& p : m.positions) {
+    const Point u = unit(p);
+    const double bumps = 0.08 * std::sin(3 * u[0] + 1) * std::sin(4 * u[1]) * std::cos(2 * u[2]) +
+                         0.04 * std::sin(7 * u[2] + 2 * u[0]);
+    const bool noisy = std::sin(5 * u[0] + 1) * std::sin(4 * u[1] + 2) * std::sin(3 * u[2] + 0.5) > 0.2;
+    const double r = 2 * (1 + bumps) + (noisy ? jitter(random) : 0.0);
+    p = {u[0] * r, u[1] * r, u[2] * r};
+  }
+  return m;
+}
+
 Model sheet(int n) {
   Model m;
   for (int y = 0; y <= n; ++y) {

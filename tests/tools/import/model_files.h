@@ -29,6 +29,10 @@ Model sphere(int rings);
 // noise of up to `noise` (seeded by `seed`), with normals made from the
 // noisy faces about each position, as a scanner writes them.
 Model scanned_sphere(int rings, double noise, unsigned seed);
+// A scan without normals whose noise (up to `noise` along the radius) is
+// in patches over a fifth of the bumpy sphere: smooth elsewhere, rough at
+// the scale of a few triangles there, where faces meet at sharp angles.
+Model patchy_scan(int rings, double noise, unsigned seed);
 // Every face of more than three corners cut into a fan of triangles.
 Model triangulated(Model model);
 // A flat square of n x n quads in the z = 0 plane, facing +z.

@@ -21,6 +21,7 @@
 
 #include "tests/support/png_image.h"
 #include "tests/support/run_process.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/tiny_mesh.h"
 #include "tools/record/gif_timing.h"
 
@@ -30,15 +31,17 @@ namespace fs = std::filesystem;
 
 using test::kTinyMesh;
 
-// A fresh folder named after the running test, holding `mesh` as blob.x if given.
-std::string make_folder(const char* mesh) {
-  const std::string name = std::string("record-") + testing::UnitTest::GetInstance()->current_test_info()->name();
-  const fs::path folder = fs::absolute(name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  if (mesh != nullptr) std::ofstream(folder / "blob.x") << mesh;
-  return folder.string();
-}
+// A scratch folder of the test's own, holding `mesh` as blob.x if given.
+class RecordFolder {
+ public:
+  explicit RecordFolder(const char* mesh) {
+    if (mesh != nullptr) std::ofstream(scratch_.file("blob.x")) << mesh;
+  }
+  const std::string& path() const { return scratch_.path(); }
+
+ private:
+  test::ScratchFolder scratch_;
+};
 
 std::set<std::string> files_in(const fs::path& folder) {
   std::set<std::string> names;
@@ -92,7 +95,8 @@ bool loops_forever(const GifFileType* gif) {
 }
 
 TEST(BlobRecord, ThreeFramesAsIndexedPngsAndAnAnimatedGifOfTheSameFrames) {
-  const std::string folder = make_folder(kTinyMesh);
+  const RecordFolder scratch(kTinyMesh);
+  const std::string& folder = scratch.path();
   const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, {"--frames", "3", "--png", "d", "--gif", "g.gif"}, folder);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
@@ -144,7 +148,8 @@ TEST(BlobRecord, ThreeFramesAsIndexedPngsAndAnAnimatedGifOfTheSameFrames) {
 // The reader's message is a failure, reported by exit status 1, but the
 // program runs all the same: the frames asked for are written.
 TEST(BlobRecord, WithoutAMeshItSaysSoAndRecordsBlackFrames) {
-  const std::string folder = make_folder(nullptr);
+  const RecordFolder scratch(nullptr);
+  const std::string& folder = scratch.path();
   const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, {"--frames", "3", "--png", "d"}, folder);
   ASSERT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, "Unable to open blob.x\n");
@@ -159,7 +164,8 @@ TEST(BlobRecord, WithoutAMeshItSaysSoAndRecordsBlackFrames) {
 }
 
 TEST(BlobRecord, DefaultIs70FramesAndNoOptionOnlyRuns) {
-  const std::string folder = make_folder(kTinyMesh);
+  const RecordFolder scratch(kTinyMesh);
+  const std::string& folder = scratch.path();
   test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, {"--png", "frames"}, folder);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(files_in(fs::path(folder) / "frames").size(), 70u);
@@ -173,7 +179,8 @@ TEST(BlobRecord, DefaultIs70FramesAndNoOptionOnlyRuns) {
 }
 
 TEST(BlobRecord, BadOptionsGetTheUsageAndRunNothing) {
-  const std::string folder = make_folder(nullptr);
+  const RecordFolder scratch(nullptr);
+  const std::string& folder = scratch.path();
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{"--frames", "0", "--png", "d"}, {"--png", "d", "--frames"}, {"--png", "d", "--fast"}}) {
     const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, words, folder);
@@ -185,7 +192,8 @@ TEST(BlobRecord, BadOptionsGetTheUsageAndRunNothing) {
 }
 
 TEST(BlobRecord, OutputThatCannotBeWrittenFailsWithAMessage) {
-  const std::string folder = make_folder(kTinyMesh);
+  const RecordFolder scratch(kTinyMesh);
+  const std::string& folder = scratch.path();
   std::ofstream(fs::path(folder) / "plain-file") << "x";
   const std::vector<std::vector<std::string>> cases = {
       {"--gif", "plain-file/g.gif"},
@@ -204,7 +212,8 @@ TEST(BlobRecord, OutputThatCannotBeWrittenFailsWithAMessage) {
 // blob-record writes: the same frames, the output passed through, and exit
 // status 1 exactly when the output holds the reader's message.
 TEST(BlobRecordDump, WritesWhatBlobRecordWritesWithItsExitStatus) {
-  const std::string folder = make_folder(kTinyMesh);
+  const RecordFolder scratch(kTinyMesh);
+  const std::string& folder = scratch.path();
   ASSERT_EQ(test::run_process(BLOB_DUMP_PATH, {"frames.dmp", "2"}, folder).status, 0);
   const test::ProcessRun recorded = test::run_process(BLOB_RECORD_PATH, {"--frames", "2", "--png", "host"}, folder);
   ASSERT_EQ(recorded.status, 0) << recorded.err;
@@ -245,7 +254,8 @@ TEST(BlobRecordDump, WritesWhatBlobRecordWritesWithItsExitStatus) {
 // `echo | blob`: the keystroke is waiting from the start, so blob shuts down
 // at its first key test, and leaves the keystroke unread.
 TEST(HeadlessBlob, AKeystrokeOnStandardInputEndsItAndStaysThere) {
-  const std::string folder = make_folder(kTinyMesh);
+  const RecordFolder scratch(kTinyMesh);
+  const std::string& folder = scratch.path();
   int keyboard[2];
   ASSERT_EQ(pipe(keyboard), 0);
   ASSERT_EQ(write(keyboard[1], "\n", 1), 1);
@@ -262,7 +272,8 @@ TEST(HeadlessBlob, AKeystrokeOnStandardInputEndsItAndStaysThere) {
 // A keystroke that arrives while blob runs ends it; an open, empty standard
 // input is no keystroke meanwhile.
 TEST(HeadlessBlob, RunsUntilAKeystrokeArrives) {
-  const std::string folder = make_folder(nullptr);
+  const RecordFolder scratch(nullptr);
+  const std::string& folder = scratch.path();
   int keyboard[2];
   ASSERT_EQ(pipe(keyboard), 0);
   const int write_end = keyboard[1];
@@ -281,7 +292,8 @@ TEST(HeadlessBlob, RunsUntilAKeystrokeArrives) {
 // blob-record --mesh FILE reads FILE in place of blob.x; a missing one is
 // reported as a missing blob.x is.
 TEST(BlobRecord, MeshOptionReadsTheNamedFile) {
-  const std::string folder = make_folder(nullptr);
+  const RecordFolder scratch(nullptr);
+  const std::string& folder = scratch.path();
   std::ofstream(fs::path(folder) / "tiny.x") << kTinyMesh;
   test::ProcessRun run =
       test::run_process(BLOB_RECORD_PATH, {"--frames", "1", "--png", "d", "--mesh", "tiny.x"}, folder);
@@ -302,10 +314,12 @@ TEST(BlobRecord, MeshOptionReadsTheNamedFile) {
 // can be had). A newline on standard input ends each run that gets as far as
 // the program.
 TEST(HeadlessBlob, CommandLines) {
-  const std::string folder = make_folder(nullptr);
+  const RecordFolder scratch(nullptr);
+  const std::string& folder = scratch.path();
   std::ofstream(fs::path(folder) / "tiny.x") << kTinyMesh;
   std::ofstream(fs::path(folder) / "-dash.x") << kTinyMesh;
   std::ofstream(fs::path(folder) / "garbage.x") << "not a mesh\n";
+  std::ofstream(fs::path(folder) / "model.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
   std::ofstream(fs::path(folder) / "square.x")
       << "xof 0303txt 0032\n\nHeader {\n 1;\n 0;\n 1;\n}\n\nMesh {\n4;\n0;0;0;,\n1;0;0;,\n0;1;0;,\n1;1;0;;\n"
          "1;\n4;0,1,2,3;;\nMeshNormals {\n}\n";
@@ -330,6 +344,8 @@ TEST(HeadlessBlob, CommandLines) {
       {BLOB_PATH, {"missing.x"}, 1, "Unable to open missing.x\n", ""},
       {BLOB_PATH, {}, 1, "Unable to open blob.x\n", ""},
       {BLOB_PATH, {"garbage.x"}, 1, "Invalid object!\n", ""},
+      {BLOB_PATH, {"model.obj"}, 1, "Invalid object!\n",
+       "blob: model.obj is a model in another format; blob-import model.obj -o model.x makes it a mesh blob shows\n"},
       {BLOB_PATH, {"square.x"}, 1, "Only 3-point faces are allowed!\n...", ""},
       {BLOB_PATH, {"--front-end", "headless", "tiny.x"}, 0, "", ""},
       {BLOB_PATH, {"--front-end=headless", "missing.x"}, 1, "Unable to open missing.x\n", ""},

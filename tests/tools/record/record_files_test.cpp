@@ -8,6 +8,7 @@
 #include <gif_lib.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstring>
@@ -20,6 +21,7 @@
 
 #include "tests/support/png_image.h"
 #include "tests/support/run_process.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/tiny_mesh.h"
 
 namespace {
@@ -28,15 +30,16 @@ namespace fs = std::filesystem;
 
 using test::kTinyMesh;
 
-std::string make_folder(const std::string& tag) {
-  const std::string name = std::string("record-files-") +
-                           testing::UnitTest::GetInstance()->current_test_info()->name() + tag;
-  const fs::path folder = fs::absolute(name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  std::ofstream(folder / "blob.x") << kTinyMesh;
-  return folder.string();
-}
+// A scratch folder of the test's own (`tag` in its name), with the tiny
+// mesh as blob.x.
+class RecordFolder {
+ public:
+  explicit RecordFolder(const std::string& tag) : scratch_(tag) { std::ofstream(scratch_.file("blob.x")) << kTinyMesh; }
+  const std::string& path() const { return scratch_.path(); }
+
+ private:
+  test::ScratchFolder scratch_;
+};
 
 std::set<std::string> files_in(const fs::path& folder) {
   std::set<std::string> names;
@@ -74,7 +77,8 @@ Gif read_gif(const fs::path& path) {
 }
 
 TEST(RecordFiles, FoldersAreMadeWithTheirParents) {
-  const std::string folder = make_folder("");
+  const RecordFolder scratch("");
+  const std::string& folder = scratch.path();
   const test::ProcessRun run = test::run_process(
       BLOB_RECORD_PATH, {"--frames", "2", "--png", "a/b/c", "--gif", "x/y/g.gif"}, folder);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -85,7 +89,8 @@ TEST(RecordFiles, FoldersAreMadeWithTheirParents) {
 
 // Only the frame files this run did not write go: other names stay.
 TEST(RecordFiles, FramesOfAnEarlierRunAreRemoved) {
-  const std::string folder = make_folder("");
+  const RecordFolder scratch("");
+  const std::string& folder = scratch.path();
   const fs::path d = fs::path(folder) / "d";
   fs::create_directories(d);
   const std::set<std::string> others = {"frame-0002.png.bak", "notes.txt", "frame-abcd.png",
@@ -108,7 +113,8 @@ TEST(RecordFiles, FramesOfAnEarlierRunAreRemoved) {
 // Files capped in size as on a full disk: the PNG that does not fit is not
 // there at all, the GIF holds the frames that fitted and ends properly.
 TEST(RecordFiles, AFullDiskLeavesWholeFilesOnly) {
-  const std::string full_folder = make_folder("-whole");
+  const RecordFolder full_scratch("-whole");
+  const std::string& full_folder = full_scratch.path();
   const test::ProcessRun whole =
       test::run_process(BLOB_RECORD_PATH, {"--frames", "40", "--gif", "g.gif"}, full_folder);
   ASSERT_EQ(whole.status, 0) << whole.err;
@@ -117,7 +123,8 @@ TEST(RecordFiles, AFullDiskLeavesWholeFilesOnly) {
   ASSERT_GT(all.frames.size(), 4u);
   const long gif_size = long(fs::file_size(fs::path(full_folder) / "g.gif"));
 
-  const std::string folder = make_folder("");
+  const RecordFolder scratch("");
+  const std::string& folder = scratch.path();
   const test::ProcessRun png =
       test::run_process(BLOB_RECORD_PATH, {"--frames", "3", "--png", "d"}, folder, -1, 60, 300);
   EXPECT_EQ(png.status, 1);
@@ -143,7 +150,8 @@ TEST(RecordFiles, AFullDiskLeavesWholeFilesOnly) {
 TEST(RecordFiles, AStopSignalLeavesAValidGifAndWholePngs) {
   for (int stop : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(strsignal(stop));
-    const std::string folder = make_folder(std::to_string(stop));
+    const RecordFolder scratch(std::to_string(stop));
+  const std::string& folder = scratch.path();
     const fs::path d = fs::path(folder) / "d";
     const pid_t child = test::start_process(BLOB_RECORD_PATH,
                                             {"--frames", "1000000", "--png", "d", "--gif", "g.gif"}, folder);
@@ -168,6 +176,54 @@ TEST(RecordFiles, AStopSignalLeavesAValidGifAndWholePngs) {
       ++number;
     }
   }
+}
+
+// Every signal that ends the process, sent while the frames and the video
+// are being written, and a file-size limit the video runs into: no part
+// file is left and every PNG is whole. The video is the one that was there
+// when the process ended at once, and a new one when a stop signal ended
+// the recording first.
+TEST(RecordFiles, EverySignalAndASizeLimitLeaveNoPartFile) {
+  const rlimit no_core{0, 0};  // SIGQUIT's own action writes one
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+  const std::vector<std::string> arguments = {"--png", "d", "--video", "v.mp4", "--video-size", "320x240"};
+  auto expect_whole_files = [](const std::string& folder) {
+    EXPECT_EQ(files_in(folder), (std::set<std::string>{"blob.x", "d", "v.mp4"}));
+    for (const std::string& name : files_in(fs::path(folder) / "d")) {
+      EXPECT_EQ(name.rfind("frame-", 0), 0u) << name;
+      EXPECT_TRUE(whole_png(fs::path(folder) / "d" / name)) << name;
+    }
+  };
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const bool stops = signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+    const RecordFolder scratch(std::to_string(signal_number));
+    const std::string& folder = scratch.path();
+    std::ofstream(fs::path(folder) / "v.mp4") << "earlier";
+    std::vector<std::string> run_arguments = {"--frames", "1000000"};
+    run_arguments.insert(run_arguments.end(), arguments.begin(), arguments.end());
+    const pid_t child = test::start_process(BLOB_RECORD_PATH, run_arguments, folder);
+    ASSERT_GT(child, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(fs::path(folder) / "d" / "frame-0000005.png") && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    kill(child, signal_number);
+    const test::ProcessRun run = test::finish_process(child, folder);
+    EXPECT_EQ(run.end_signal, signal_number) << run.err;
+    expect_whole_files(folder);
+    EXPECT_EQ(test::read_file(folder + "/v.mp4") == "earlier", !stops);
+  }
+  const RecordFolder scratch("size-limit");
+  const std::string& folder = scratch.path();
+  std::ofstream(fs::path(folder) / "v.mp4") << "earlier";
+  std::vector<std::string> run_arguments = {"--frames", "300"};
+  run_arguments.insert(run_arguments.end(), arguments.begin(), arguments.end());
+  const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, run_arguments, folder, -1, 60, 20000);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot write v.mp4: File too large"), std::string::npos) << run.err;
+  expect_whole_files(folder);
+  EXPECT_EQ(test::read_file(folder + "/v.mp4"), "earlier");
 }
 
 }  // namespace

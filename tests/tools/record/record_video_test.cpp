@@ -27,6 +27,7 @@ extern "C" {
 
 #include "tests/support/png_image.h"
 #include "tests/support/run_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -35,15 +36,18 @@ namespace fs = std::filesystem;
 // The PC's refresh: 25.175 MHz / (800 x 449 dots).
 constexpr int kRateNum = 125875, kRateDen = 1796;
 
-std::string make_folder(const std::string& tag) {
-  const std::string name = std::string("record-video-") +
-                           testing::UnitTest::GetInstance()->current_test_info()->name() + tag;
-  const fs::path folder = fs::absolute(name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  fs::copy_file(SCREEN_FILLING_MESH, folder / "blob.x");
-  return folder.string();
-}
+// A scratch folder of the test's own (`tag` in its name), with a mesh that
+// fills the screen as blob.x.
+class RecordFolder {
+ public:
+  explicit RecordFolder(const std::string& tag) : scratch_(tag) {
+    fs::copy_file(SCREEN_FILLING_MESH, scratch_.file("blob.x"));
+  }
+  const std::string& path() const { return scratch_.path(); }
+
+ private:
+  test::ScratchFolder scratch_;
+};
 
 size_t files_in(const fs::path& folder) {
   size_t count = 0;
@@ -207,7 +211,8 @@ TEST(RecordVideo, FramesRateSizeAndColoursReadBack) {
   constexpr int kFrames = 9;
   for (const VideoCase& c : cases) {
     SCOPED_TRACE(c.file);
-    const std::string folder = make_folder(std::to_string(&c - cases));
+    const RecordFolder scratch(std::to_string(&c - cases));
+  const std::string& folder = scratch.path();
     std::vector<std::string> arguments = {"--frames", std::to_string(kFrames), "--png", "p", "--video", c.file};
     arguments.insert(arguments.end(), c.size_option.begin(), c.size_option.end());
     const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, arguments, folder);
@@ -271,7 +276,8 @@ TEST(RecordVideo, AStopSignalLeavesAWholeVideoOrNone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + strsignal(c.stop) + " after " + std::to_string(c.after_pngs));
-    const std::string folder = make_folder(std::to_string(&c - cases));
+    const RecordFolder scratch(std::to_string(&c - cases));
+  const std::string& folder = scratch.path();
     const fs::path pngs = fs::path(folder) / "p";
     const pid_t child = test::start_process(
         BLOB_RECORD_PATH, {"--frames", "1000000", "--png", "p", "--video", c.file, "--video-size", "320x240"},
@@ -309,7 +315,8 @@ TEST(RecordVideo, AStopSignalLeavesAWholeVideoOrNone) {
 TEST(RecordVideo, AFailedWriteLeavesNoVideo) {
   for (const char* file : {"v.mp4", "v.webm"}) {
     SCOPED_TRACE(file);
-    const std::string folder = make_folder(file);
+    const RecordFolder scratch(file);
+  const std::string& folder = scratch.path();
     std::ofstream(fs::path(folder) / file) << "earlier";
     const test::ProcessRun run = test::run_process(
         BLOB_RECORD_PATH, {"--frames", "300", "--video", file, "--video-size", "320x240"}, folder, -1, 60, 20000);
@@ -319,7 +326,8 @@ TEST(RecordVideo, AFailedWriteLeavesNoVideo) {
     EXPECT_FALSE(fs::exists(fs::path(folder) / (std::string(file) + ".tmp")));
   }
   // A folder of that name is found before anything is recorded.
-  const std::string folder = make_folder("folder");
+  const RecordFolder scratch("folder");
+  const std::string& folder = scratch.path();
   fs::create_directory(fs::path(folder) / "v.mp4");
   const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, {"--video", "v.mp4", "--png", "p"}, folder);
   EXPECT_EQ(run.status, 1);

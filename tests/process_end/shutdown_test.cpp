@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/shutdown.h"
+#include "process_end/shutdown.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,41 +32,41 @@ void note_given_back(void* context) {
 TEST(ShutdownRegistry, RunsLastInFirstOutAndEachStepOnce) {
   Journal journal;
   Noting a{&journal, 'a'}, b{&journal, 'b'}, c{&journal, 'c'};
-  const int ia = host::add_shutdown_step({note_given_back, nullptr, &a});
-  const int ib = host::add_shutdown_step({note_given_back, nullptr, &b});
-  const int ic = host::add_shutdown_step({note_given_back, nullptr, &c});
+  const int ia = process_end::add_shutdown_step({note_given_back, nullptr, &a});
+  const int ib = process_end::add_shutdown_step({note_given_back, nullptr, &b});
+  const int ic = process_end::add_shutdown_step({note_given_back, nullptr, &c});
   ASSERT_GE(ia, 0);
   ASSERT_GE(ib, 0);
   ASSERT_GE(ic, 0);
 
-  host::remove_shutdown_step(ib);  // b gives back now, and only now
+  process_end::remove_shutdown_step(ib);  // b gives back now, and only now
   EXPECT_EQ(journal.entries, "b");
-  host::run_shutdown_steps();
+  process_end::run_shutdown_steps();
   EXPECT_EQ(journal.entries, "bca");
-  host::run_shutdown_steps();  // twice is harmless
-  host::remove_shutdown_step(ic);
-  host::remove_shutdown_step(ia);
-  host::remove_shutdown_step(ia);
-  host::remove_shutdown_step(-1);
-  host::remove_shutdown_step(host::kMaxShutdownSteps);
+  process_end::run_shutdown_steps();  // twice is harmless
+  process_end::remove_shutdown_step(ic);
+  process_end::remove_shutdown_step(ia);
+  process_end::remove_shutdown_step(ia);
+  process_end::remove_shutdown_step(-1);
+  process_end::remove_shutdown_step(process_end::kMaxShutdownSteps);
   EXPECT_EQ(journal.entries, "bca");
 }
 
 TEST(ShutdownRegistry, RefusesStepsBeyondItsRoomAndReusesFreedRoom) {
   Journal journal;
   Noting n{&journal, 'n'};
-  EXPECT_EQ(host::add_shutdown_step({nullptr, nullptr, &n}), -1);
-  int ids[host::kMaxShutdownSteps];
+  EXPECT_EQ(process_end::add_shutdown_step({nullptr, nullptr, &n}), -1);
+  int ids[process_end::kMaxShutdownSteps];
   for (int& id : ids) {
-    id = host::add_shutdown_step({note_given_back, nullptr, &n});
+    id = process_end::add_shutdown_step({note_given_back, nullptr, &n});
     ASSERT_GE(id, 0);
   }
-  EXPECT_EQ(host::add_shutdown_step({note_given_back, nullptr, &n}), -1);
-  for (int i = host::kMaxShutdownSteps - 1; i >= 0; --i) host::remove_shutdown_step(ids[i]);
-  EXPECT_EQ(journal.entries, std::string(host::kMaxShutdownSteps, 'n'));
-  const int again = host::add_shutdown_step({note_given_back, nullptr, &n});
+  EXPECT_EQ(process_end::add_shutdown_step({note_given_back, nullptr, &n}), -1);
+  for (int i = process_end::kMaxShutdownSteps - 1; i >= 0; --i) process_end::remove_shutdown_step(ids[i]);
+  EXPECT_EQ(journal.entries, std::string(process_end::kMaxShutdownSteps, 'n'));
+  const int again = process_end::add_shutdown_step({note_given_back, nullptr, &n});
   EXPECT_GE(again, 0);
-  host::remove_shutdown_step(again);
+  process_end::remove_shutdown_step(again);
 }
 
 // Steps for the signal paths: they write their name to standard error, as
@@ -77,8 +78,8 @@ void register_two_and_raise(int signal_number) {
   const rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);  // several of them dump core by default
   signal(signal_number, SIG_DFL);     // the death test's parent leaves SIGPROF ignored
-  host::add_shutdown_step({say_first, nullptr, nullptr});
-  host::add_shutdown_step({say_second, nullptr, nullptr});
+  process_end::add_shutdown_step({say_first, nullptr, nullptr});
+  process_end::add_shutdown_step({say_second, nullptr, nullptr});
   raise(signal_number);
   (void)!write(STDERR_FILENO, "survived;", 9);
   _exit(0);
@@ -101,8 +102,8 @@ void register_two_and_write_to_a_closed_pipe() {
   if (pipe(pipe_fds) != 0) _exit(2);
   close(pipe_fds[0]);
   dup2(pipe_fds[1], STDOUT_FILENO);
-  host::add_shutdown_step({say_first, nullptr, nullptr});
-  host::add_shutdown_step({say_second, nullptr, nullptr});
+  process_end::add_shutdown_step({say_first, nullptr, nullptr});
+  process_end::add_shutdown_step({say_second, nullptr, nullptr});
   (void)!write(STDOUT_FILENO, "x", 1);
   (void)!write(STDERR_FILENO, "survived;", 9);
   _exit(0);
@@ -112,7 +113,7 @@ TEST_P(ShutdownSignals, AnIgnoredSignalStaysIgnored) {
   EXPECT_EXIT(
       {
         signal(GetParam(), SIG_IGN);  // as the parent left it
-        host::add_shutdown_step({say_first, nullptr, nullptr});
+        process_end::add_shutdown_step({say_first, nullptr, nullptr});
         raise(GetParam());
         (void)!write(STDERR_FILENO, "survived;", 9);
         std::exit(3);
@@ -148,7 +149,7 @@ TEST(ShutdownPipe, AThreadHoldingSignalsOffStillEndsBySigpipe) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        host::ShutdownSignalsHeldOff held_off;
+        process_end::ShutdownSignalsHeldOff held_off;
         register_two_and_write_to_a_closed_pipe();
       },
       testing::KilledBySignal(SIGPIPE), "^second;first;$");
@@ -167,7 +168,7 @@ TEST(ShutdownCrash, GivesBackThenTheCrashGoesOnAsBefore) {
     EXPECT_EXIT(register_two_and_raise(SIGSEGV), testing::KilledBySignal(SIGSEGV), "^second;first;$");
     EXPECT_EXIT(
         {
-          host::add_shutdown_step({say_first, nullptr, nullptr});
+          process_end::add_shutdown_step({say_first, nullptr, nullptr});
           volatile int* nowhere = nullptr;
           *nowhere = 1;
         },
@@ -175,7 +176,7 @@ TEST(ShutdownCrash, GivesBackThenTheCrashGoesOnAsBefore) {
   }
   EXPECT_DEATH(
       {
-        host::add_shutdown_step({say_first, nullptr, nullptr});
+        process_end::add_shutdown_step({say_first, nullptr, nullptr});
         std::abort();
       },
       "^first;");
@@ -186,7 +187,7 @@ TEST(ShutdownSignalsIgnored, AnIgnoredSignalStaysIgnoredAndExitStillGivesBack) {
   EXPECT_EXIT(
       {
         signal(SIGHUP, SIG_IGN);  // as under nohup
-        host::add_shutdown_step({say_first, nullptr, nullptr});
+        process_end::add_shutdown_step({say_first, nullptr, nullptr});
         raise(SIGHUP);
         (void)!write(STDERR_FILENO, "survived;", 9);
         std::exit(3);
@@ -215,7 +216,7 @@ TEST(ShutdownStop, GivesBackBeforeTheStopAndTakesAgainOnceContinued) {
     setpgid(0, 0);  // a group with a parent outside it, so the stop is not refused
     close(pipe_fds[0]);
     static int fd = pipe_fds[1];
-    host::add_shutdown_step({write_g, write_t, &fd});
+    process_end::add_shutdown_step({write_g, write_t, &fd});
     raise(SIGTSTP);
     (void)!write(fd, "E", 1);
     _exit(0);  // no exit hooks: only what the stop did shows
@@ -231,6 +232,35 @@ TEST(ShutdownStop, GivesBackBeforeTheStopAndTakesAgainOnceContinued) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(read_available(pipe_fds[0]), "TE");
+  close(pipe_fds[0]);
+}
+
+// A step for the end of the process alone (a file to remove) is not given
+// back for a stop, only when the process ends.
+TEST(ShutdownStop, AStepForTheEndAloneWaitsForTheEnd) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setpgid(0, 0);
+    close(pipe_fds[0]);
+    static int fd = pipe_fds[1];
+    process_end::ShutdownStep step{[](void* context) { (void)!write(*static_cast<int*>(context), "X", 1); }, nullptr, &fd};
+    step.at_exit_only = true;
+    process_end::add_shutdown_step(step);
+    raise(SIGTSTP);
+    (void)!write(fd, "E", 1);
+    std::exit(0);  // the exit hook gives it back
+  }
+  close(pipe_fds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(read_available(pipe_fds[0]), "EX");
   close(pipe_fds[0]);
 }
 

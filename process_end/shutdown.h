@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the host gives back to this computer however the process ends: a
+// What is given back to this computer however the process ends: a
 // normal return, exit(), any signal whose default action ends the process
 // (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, the
 // real-time signals and the rest), a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
@@ -15,7 +15,7 @@
 
 #include <signal.h>
 
-namespace host {
+namespace process_end {
 
 // One thing the host took (a terminal mode, a screen). Both functions may
 // run inside a signal handler: async-signal-safe work only (no locks, no
@@ -24,6 +24,7 @@ struct ShutdownStep {
   void (*give_back)(void* context);   // at exit, and before a stop
   void (*take_again)(void* context);  // after a stop; may be null
   void* context;
+  bool at_exit_only = false;          // not given back for a stop (a file to remove, say)
 };
 
 // Room for this many steps at once.
@@ -33,6 +34,11 @@ constexpr int kMaxShutdownSteps = 16;
 // its id, or -1 when the registry is full. The first registration installs
 // the signal handlers and an atexit hook.
 int add_shutdown_step(const ShutdownStep& step);
+
+// Installs the signal handlers and the atexit hook now, as the first
+// add_shutdown_step would. A program that handles some of the exit signals
+// its own way sets its handlers after this call: they then stay its own.
+void install_shutdown_handlers();
 
 // Gives step `id` back now, unless it already was, and forgets it.
 void remove_shutdown_step(int id);
@@ -60,4 +66,4 @@ class ShutdownSignalsHeldOff {
   sigset_t previous_;
 };
 
-}  // namespace host
+}  // namespace process_end

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/shutdown.h"
+#include "process_end/shutdown.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -11,7 +11,7 @@
 #include <iterator>
 #include <mutex>
 
-namespace host {
+namespace process_end {
 namespace {
 
 // A slot's life: free -> held -> (given back | stopped -> held ...) -> free.
@@ -61,10 +61,12 @@ bool sent_to_a_thread(int signal_number) {
 
 bool claim(Slot& slot, int from) { return slot.state.compare_exchange_strong(from, kBusy); }
 
-// Gives back every held step, newest first, leaving each in `new_state`.
+// Gives back every held step, newest first, leaving each in `new_state`;
+// for a stop, only the steps that are not at_exit_only.
 void give_back_all(int new_state) {
   for (int i = g_top.load() - 1; i >= 0; --i) {
     Slot& slot = g_slots[i];
+    if (new_state == kStopped && slot.state.load() == kHeld && slot.step.at_exit_only) continue;
     if (claim(slot, kHeld)) {
       slot.step.give_back(slot.step.context);
       slot.state.store(new_state);
@@ -201,9 +203,11 @@ ShutdownSignalsHeldOff::~ShutdownSignalsHeldOff() {
   pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
+void install_shutdown_handlers() { std::call_once(g_handlers_installed, install_handlers); }
+
 int add_shutdown_step(const ShutdownStep& step) {
   if (step.give_back == nullptr) return -1;
-  std::call_once(g_handlers_installed, install_handlers);
+  install_shutdown_handlers();
   ShutdownSignalsHeldOff held_off;
   std::lock_guard lock(g_registry_lock);
   const int top = g_top.load();
@@ -236,4 +240,4 @@ void run_shutdown_steps() {
   give_back_all(kGivenBack);
 }
 
-}  // namespace host
+}  // namespace process_end
