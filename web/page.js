@@ -136,15 +136,13 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
 
   const runtimeReady = new Promise((resolve) => { Module['onRuntimeInitialized'] = resolve; });
 
-  // The stock mesh, asked for as the page first shows, while emscripten
-  // loads the wasm (not before: the page's first paint waits for nothing):
-  // inside the self-contained page, else blob.x beside it, or null when
-  // there is none.
+  // The stock mesh: inside the self-contained page, else blob.x beside it
+  // (asked for by the page's loader as the page is read, so that it comes
+  // while emscripten loads the wasm), or null when there is none.
   const stockMeshFile = (async () => {
     if (selfContained || state === 'failed') return null;
-    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     try {
-      const response = await fetch('blob.x');
+      const response = await (window.blobStockResponse || fetch('blob.x'));
       return response.ok ? await response.blob() : null;
     } catch (error) {
       return null;  // the program says it cannot open blob.x
