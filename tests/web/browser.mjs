@@ -42,9 +42,14 @@ export function launchChromium(puppeteer, executablePath) {
 }
 
 // Waits until `condition` holds in the page (polled every 20 ms), at most
-// `seconds`; resolves to its value.
-export const until = (page, condition, seconds, ...args) =>
-  page.waitForFunction(condition, { timeout: seconds * 1000, polling: 20 }, ...args);
+// `seconds`; resolves to its value. The page's window.blob is waited for
+// first: the page's loader may add the program's script after the page's
+// load event, and a condition that throws ends puppeteer's polling.
+export async function until(page, condition, seconds, ...args) {
+  const options = { timeout: seconds * 1000, polling: 20 };
+  await page.waitForFunction(() => typeof window.blob === 'object', options);
+  return page.waitForFunction(condition, options, ...args);
+}
 
 export const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
