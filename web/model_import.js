@@ -92,16 +92,17 @@ const blobModelImport = (function () {
   }
 
   // blob-import's reason for a model it cannot make, in a sentence: its own
-  // words where they are its own; the words of the library it reads with
-  // (or of a crash) only in the console.
+  // words where they are its own; those of the library it reads with (after
+  // "cannot read the model: ") or of a crash only in the console.
   function plainReason(name, reason) {
     const text = reason.replace(/^blob-import: /, '');
-    if (/aiScene|Validation failed|AI_|\bassimp\b|the importer stopped/i.test(text)) {
-      console.warn('blob: the importer said:', text);
-      if (/memory|bad_alloc|OOM/i.test(text)) return `${name} needs more memory than the page's importer may have.`;
-      if (/mNumMeshes is 0|no meshes|mesh/i.test(text)) return `${name} holds no mesh the importer can use.`;
-      return `${name} could not be read as a model.`;
+    const foreign = /cannot read the model: |aiScene|Validation failed|the importer stopped/i.test(text);
+    if (foreign) console.warn('blob: the importer said:', text);
+    if (/bad_alloc|out of memory|OOM|Cannot enlarge memory/i.test(text)) {
+      return `${name} needs more memory than the page's importer may have.`;
     }
+    if (/mNumMeshes is 0|no meshes/i.test(text)) return `${name} holds no mesh the importer can use.`;
+    if (foreign) return `${name} cannot be read as a model: it may be damaged, cut short or not what its name says.`;
     return /[.!?]$/.test(text) ? text : `${text}.`;
   }
 

@@ -174,11 +174,17 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
     labelPicture();
   }
 
-  // Reading a big mesh, the share of it read so far, until its first frame.
+  // Reading a big mesh, the share of it read so far, until its first frame
+  // or the program's first word; then the run's status again.
   const kReadProgressBytes = 8 * 2 ** 20;
   let readShown = -1;
   function showReadProgress() {
-    if (mesh === null || mesh.size < kReadProgressBytes || Module['_blob_frames']() >= 1) return;
+    if (mesh === null || mesh.size < kReadProgressBytes) return;
+    if (Module['_blob_frames']() >= 1 || output !== '') {
+      if (readShown >= 0) showRunStatus();
+      readShown = -1;
+      return;
+    }
     const percent = Math.floor(100 * Math.min(Module['blobReadBytes'] || 0, mesh.size) / mesh.size);
     if (percent === readShown) return;
     readShown = percent;
@@ -477,10 +483,12 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
   }
 
   // The keys a person aims at the page or the browser rather than at the
-  // program: moving focus, working a focused control, leaving full screen,
+  // program: moving focus, working a focused control or typing into it, leaving full screen,
   // the browser's own keys and shortcuts.
   function pageKey(event) {
     if (event.key === 'Tab') return true;
+    // Every key typed into the importer's options is theirs.
+    if (event.target.closest && event.target.closest('input, select, textarea')) return true;
     if (kControlKeys.has(event.key) && event.target.closest && event.target.closest('button, input, a')) return true;
     if (event.key === 'Escape' && document.fullscreenElement) return true;
     if (kBrowserKey.test(event.key)) return true;
