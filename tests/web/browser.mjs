@@ -10,9 +10,11 @@ import path from 'node:path';
 
 // A server on a free port of 127.0.0.1 that says its port on standard
 // output ("... port N ..."), stopped by its pid when this process ends;
-// resolves to its address without a trailing slash.
-export async function serve(command, args, env = {}) {
-  const server = spawn(command, args, { stdio: ['ignore', 'pipe', 'ignore'], env: { ...process.env, ...env } });
+// resolves to its address without a trailing slash. `log`, where given,
+// gets each line of its standard error (a Python server's requests).
+export async function serve(command, args, env = {}, log = null) {
+  const server = spawn(command, args, { stdio: ['ignore', 'pipe', log ? 'pipe' : 'ignore'], env: { ...process.env, ...env } });
+  if (log) server.stderr.on('data', (data) => log.push(...String(data).split('\n').filter((line) => line !== '')));
   process.on('exit', () => server.kill());
   const port = await new Promise((resolve, reject) => {
     let text = '';
