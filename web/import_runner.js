@@ -38,7 +38,9 @@ self.blobImportModel = async function (file, name, options) {
   } catch (error) {
     throw new Error(`${model}: the importer stopped (${error.message || error})`);
   }
-  const line = (said.length ? said[said.length - 1] : '').replace(/^blob-import: /, '');
+  // Its reason is its last line of its own (a usage text may follow it).
+  const own = said.filter((text) => text.startsWith('blob-import: '));
+  const line = (status !== 0 && own.length ? own[own.length - 1] : said[said.length - 1] || '').replace(/^blob-import: /, '');
   if (status !== 0) throw new Error(line || `${model}: not imported`);
   return {mesh: importer.FS.readFile('/import/blob.x'), summary: line.replace(/^\/import\/blob\.x: /, 'blob.x: ')};
 };

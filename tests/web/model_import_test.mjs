@@ -263,6 +263,33 @@ await test('a big model on a slow CPU', async () => {
   await page.close();
 });
 
+// The page's two importer options are blob-import's --up and --max-triangles.
+await test('the importer\'s options', async () => {
+  const [name] = bigModel;
+  const folder = path.join(arg.work, 'native', name);
+  execFileSync(arg['blob-import'], ['--up', '+z', '--max-triangles', '2000', '-o', 'options.x', '--', name], { cwd: folder, stdio: 'pipe' });
+  const want = sha256(fs.readFileSync(path.join(folder, 'options.x')));
+  const page = await open(served);
+  await until(page, () => blob.state === 'running' && blob.frames >= 5, 30);
+  await page.select('#up', '+z');
+  await page.type('#max-triangles', '2000');
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  await chooser.accept([path.join(folder, name)]);
+  await until(page, (file) => blob.state === 'running' && document.getElementById('status').textContent.startsWith(`${file}: `) &&
+                              blob.mesh_sha256 !== null, 120, name).catch(() => {});
+  const sha = await page.evaluate(() => blob.mesh_sha256);
+  check(sha === want, 'Up +z and at most 2000 triangles: the mesh blob-import makes with them', `${sha}: ${await status(page)}`);
+  // A count blob-import refuses: its own reason, not its usage text.
+  await page.$eval('#max-triangles', (e) => { e.value = '99999999999'; });
+  const [again] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  await again.accept([path.join(folder, name)]);
+  await until(page, () => /max-triangles/.test(document.getElementById('status').textContent), 60).catch(() => {});
+  const said = await status(page);
+  check(/max-triangles/.test(said) && said.includes(`Showing ${name}`) && !/usage|Usage/.test(said),
+        'a count blob-import refuses: its reason in a sentence', said);
+  await page.close();
+});
+
 // A file chosen while the program's script is still on its way (each
 // request 2 s late until then) is the one the program shows first.
 await test('a model chosen early', async () => {
