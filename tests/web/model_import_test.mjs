@@ -88,6 +88,7 @@ const brokenModels = [
     'property float z', 'element face 2000000000', 'property list uchar int vertex_indices', 'end_header',
     '0 0 0', '1 0 0', '0 1 0', '3 0 1 2'].join('\n') + '\n'],
 ];
+const hostile = new Set(['deep.gltf', 'lying.ply']);
 // A sphere of 100,352 triangles as OBJ.
 function sphereObj(n = 224) {
   const lines = [];
@@ -109,7 +110,14 @@ const bigModel = ['sphere-100k.obj', sphereObj()];
 
 // What native blob-import makes of each: the mesh's SHA-256, or its line.
 const native = {};
+// (Not for the hostile models, which the native importer need not survive
+// within this test's memory: the page's worker is bounded, this machine not.)
 for (const [name, content] of [...models, ...brokenModels, bigModel]) {
+  if (hostile.has(name)) {
+    fs.mkdirSync(path.join(arg.work, 'native', name), { recursive: true });
+    fs.writeFileSync(path.join(arg.work, 'native', name, name), content);
+    continue;
+  }
   const folder = path.join(arg.work, 'native', name);
   fs.mkdirSync(folder, { recursive: true });
   fs.writeFileSync(path.join(folder, name), content);
