@@ -4,7 +4,7 @@
 // the build, compressed and with cache headers; the first frame comes
 // within 3 s on slow 4G with a CPU four times slower; a second visit runs
 // offline; Save picture downloads blob-record's frame, Record a WebM of the
-// canvas; the web zip, unpacked and served isolated, runs the threaded
+// canvas; a big mesh's reading is told; the web zip, unpacked and served isolated, runs the threaded
 // build and opens an OBJ.
 
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -170,6 +170,29 @@ await test('save picture and record', async () => {
   Object.assign(played, { viewWidth: view.width, viewHeight: view.height });
   check(played.width === played.viewWidth && played.height === played.viewHeight && played.lit,
         'the WebM plays the canvas\'s picture', JSON.stringify(played));
+  await context.close();
+});
+
+// A big .x file: the status says how much of it is read until its first
+// frame, then names it.
+await test('reading a big mesh', async () => {
+  const big = path.join(arg.work, 'big-150k.x');
+  execFileSync(arg.blobgen, ['--triangles', '150000', '--seed', '5', '--output', big]);
+  const context = await browser.createBrowserContext();
+  const page = await open(context, `${runWeb}/`);
+  await until(page, () => blob.state === 'running' && blob.frames >= 5, 30);
+  await page.evaluate(() => {
+    window.said = [];
+    const status = document.getElementById('status');
+    new MutationObserver(() => said.push(status.textContent)).observe(status, { childList: true, characterData: true, subtree: true });
+  });
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  await chooser.accept([big]);
+  await until(page, () => blob.state === 'running' && blob.frames >= 2 &&
+                          document.getElementById('status').textContent.startsWith('big-150k.x.'), 60).catch(() => {});
+  const said = await page.evaluate(() => said);
+  check(said.some((text) => /^Reading big-150k\.x: \d+ % of \d+ MB…$/.test(text)) && said.at(-1).startsWith('big-150k.x.'),
+        'a big mesh: its reading told, then its name', said.join(' | '));
   await context.close();
 });
 
