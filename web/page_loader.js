@@ -1,38 +1,34 @@
 // SPDX-License-Identifier: MIT
 // Loads the program's script (inlined into index.html by finish_page.py)
 // and asks for the stock mesh at once, which page.js then reads
-// (window.blobStockResponse). The threaded build only where it helps: the
-// page is cross-origin isolated (its threads need shared memory), the
-// computer has more than one core, and the stock mesh is big (for a small
-// one the threads draw no faster and only delay the first frame while their
-// workers start). Its workers then run the script fetched once, not one
-// fetch each. Else, and where the threaded build is not there, index.js.
+// (window.blobStockResponse). The threaded build where the page is
+// cross-origin isolated (its threads need shared memory) and the computer
+// has more than one core, else index.js. The threaded build starts at once
+// on one thread while its workers load beside it (the program's jobs run on
+// the threads that are there), so they do not delay the first frame; each
+// worker runs the script fetched once for them all, not a fetch of its own.
 (function () {
   'use strict';
-  const kThreadsFromBytes = 2 ** 20;  // of blob.x as sent: about 15,000 triangles and more
   const load = (source, fallback) => {
     const script = document.createElement('script');
     script.src = source;
     if (fallback) script.onerror = () => { script.remove(); fallback(); };
     document.body.appendChild(script);
   };
-  const single = () => load('index.js', null);
-  const stock = fetch('blob.x');
-  window.blobStockResponse = stock;
+  window.blobStockResponse = fetch('blob.x');
   if (!self.crossOriginIsolated || (navigator.hardwareConcurrency || 1) < 2) {
-    single();
+    load('index.js', null);
     return;
   }
-  stock.then((response) => (response.ok ? Number(response.headers.get('Content-Length') || 0) : 0), () => 0)
-    .then((size) => {
-      if (size < kThreadsFromBytes) {
-        single();
-        return;
-      }
-      fetch('index-threads.js').then((response) => (response.ok ? response.blob() : Promise.reject()))
-        .then((script) => {
-          window.Module = { mainScriptUrlOrBlob: script };  // what each worker runs
-          load('index-threads.js', single);
-        }, single);
-    });
+  let forWorkers = null;
+  fetch('index-threads.js').then((response) => (response.ok ? response.blob() : null))
+    .then((script) => { forWorkers = script; }, () => {});
+  // What emscripten hands each worker as it loads it: the script fetched
+  // for them, or its address until that has come (emscripten's own copy of
+  // the value, written back as it starts, changes nothing).
+  window.Module = {
+    get mainScriptUrlOrBlob() { return forWorkers || new URL('index-threads.js', location.href).href; },
+    set mainScriptUrlOrBlob(ignored) {},
+  };
+  load('index-threads.js', () => load('index.js', null));
 })();

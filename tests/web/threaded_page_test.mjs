@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The page's threaded build in headless Chromium (run by
 // browser_test.sh): where the page is cross-origin isolated (served
-// as scripts/run-web serves it) and its blob.x is big it loads
-// index-threads.js and its frame runs on workers, which fetch no script of
-// their own; for the small stock blob, and where the page is not isolated,
-// it loads index.js; both give the same frames, byte for byte.
+// as scripts/run-web serves it) it loads index-threads.js and its frame
+// runs on workers, which fetch no script of their own; elsewhere it loads
+// index.js; both give the same frames, byte for byte, on the stock blob and
+// on a bigger one.
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -65,17 +65,12 @@ for (const mesh of Object.keys(meshes)) {
   await test(mesh, async () => {
     const threaded = await frameOn(isolated, mesh);
     const single = await frameOn(plain, mesh);
-    if (mesh === 'big') {
-      check(threaded.isolated && threaded.scripts.includes('index-threads.js') && !threaded.scripts.includes('index.js'),
-            `${mesh}: the isolated page loads the threaded build alone`, JSON.stringify(threaded));
-      check(threaded.workers >= 1, `${mesh}: the isolated page's frame runs on workers`, JSON.stringify(threaded));
-      const fetched = requests.filter((line) => line.includes('GET /big/index-threads.js ')).length;
-      check(fetched >= 1 && fetched <= 2, `${mesh}: the workers fetch no index-threads.js of their own`,
-            `${fetched} requests for ${threaded.workers} workers`);
-    } else {
-      check(threaded.isolated && threaded.scripts.includes('index.js') && !threaded.scripts.includes('index-threads.js'),
-            `${mesh}: the isolated page with a small mesh loads index.js alone`, JSON.stringify(threaded));
-    }
+    check(threaded.isolated && threaded.scripts.includes('index-threads.js') && !threaded.scripts.includes('index.js'),
+          `${mesh}: the isolated page loads the threaded build alone`, JSON.stringify(threaded));
+    check(threaded.workers >= 1, `${mesh}: the isolated page's frame runs on workers`, JSON.stringify(threaded));
+    const fetched = requests.filter((line) => line.includes(`GET /${mesh}/index-threads.js `)).length;
+    check(fetched >= 1 && fetched <= 2, `${mesh}: the workers fetch no index-threads.js of their own`,
+          `${fetched} requests for ${threaded.workers} workers`);
     check(!single.isolated && single.scripts.includes('index.js') && !single.scripts.includes('index-threads.js'),
           `${mesh}: the page that is not isolated loads index.js alone`, JSON.stringify(single));
     check(threaded.frames === kFrames && single.frames === kFrames, `${mesh}: ${kFrames} frames both ways`,
