@@ -3,9 +3,10 @@
 // and asks for the stock mesh at once, which page.js then reads
 // (window.blobStockResponse). The threaded build where the page is
 // cross-origin isolated (its threads need shared memory) and the computer
-// has more than one core, else index.js. The threaded build starts at once
-// on one thread while its workers load beside it (the program's jobs run on
-// the threads that are there), so they do not delay the first frame; each
+// has more than one core, else index.js. The threaded build makes no
+// workers as it starts: each is made as the program's pool starts its
+// thread, with the first frame, which meanwhile runs on one thread (the
+// jobs run on the threads that are there), so they do not delay it; each
 // worker runs the script fetched once for them all, not a fetch of its own.
 (function () {
   'use strict';
