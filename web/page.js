@@ -99,6 +99,7 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
     run = null;
     showStatus(sentence);
     for (const control of controls) control.disabled = true;
+    blobIntake.connect(() => {});  // a file dropped now leaves the sentence as it is
     ended.hidden = true;
   }
 

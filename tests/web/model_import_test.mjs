@@ -7,8 +7,8 @@
 // and on blob.html from disk, and the model
 // turns; a broken or hostile model gets a plain sentence and leaves the run
 // going as it was. The importer runs on a worker: with the CPU four times
-// slower, a big OBJ changes the status at once and no animation frame waits
-// long; a model chosen before the program runs is the one it shows; two
+// slower, the program draws on while a big OBJ is made; a model chosen
+// before the program runs is the one it shows; two
 // files, a folder and a file that cannot be read each get a sentence.
 
 import { execFileSync } from 'node:child_process';
@@ -239,35 +239,32 @@ for (const [where, url, wayNames] of [['served', served, Object.keys(ways)],
   });
 }
 
-// With the CPU four times slower, a 100,000-triangle OBJ: the status says
-// so within 300 ms, no animation frame waits more than 150 ms until the
-// model turns, and the mesh is blob-import's.
+// With the CPU four times slower, a 100,000-triangle OBJ is made on the
+// importer's worker: the status says so while the program goes on drawing
+// the mesh before it, then names the model, whose mesh is blob-import's.
+// (How soon, and how long an animation frame waits meanwhile, is
+// bench/page/first_frame_bench.sh's.)
 await test('a big model on a slow CPU', async () => {
-  const [name, content] = bigModel;
+  const [name] = bigModel;
   const page = await open(isolated);
   await until(page, () => blob.state === 'running' && blob.frames >= 10, 30);
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await page.evaluate(() => {
-    window.watch = { longest: 0, statusAt: null };
-    let last = performance.now();
-    const frame = (t) => { watch.longest = Math.max(watch.longest, t - last); last = t; requestAnimationFrame(frame); };
-    requestAnimationFrame(frame);
-    new MutationObserver(() => { watch.statusAt ??= performance.now(); })
-      .observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
+    window.seen = [];
+    const status = document.getElementById('status');
+    setInterval(() => seen.push([status.textContent, blob.frames]), 50);
   });
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
-  const opened = await page.evaluate(() => { watch.longest = 0; watch.statusAt = null; return performance.now(); });
   await chooser.accept([path.join(arg.work, 'native', name, name)]);
-  await until(page, (want) => blob.state === 'running' && blob.frames >= 2 &&
-    document.getElementById('status').textContent.startsWith(want), 120, madeStatus(name, name)).catch(() => {});
-  const seen = await page.evaluate((t0) => ({ status: watch.statusAt - t0, longest: watch.longest,
-                                              said: document.getElementById('status').textContent }), opened);
-  console.log(`${name} with the CPU / 4: status after ${seen.status.toFixed(0)} ms, longest animation frame ${seen.longest.toFixed(0)} ms`);
-  check(seen.status <= 300, `${name}: the status changes within 300 ms`, JSON.stringify(seen));
-  check(seen.longest <= 150, `${name}: no animation frame waits more than 150 ms`, JSON.stringify(seen));
+  await until(page, (want) => blob.state === 'running' && document.getElementById('status').textContent.startsWith(want),
+              120, madeStatus(name, name)).catch(() => {});
+  const seen = await page.evaluate(() => seen);
+  const making = seen.filter(([text]) => text.startsWith(`Making ${name} into a mesh`));
+  check(making.length >= 2 && making.at(-1)[1] > making[0][1] + 1,
+        `${name}: the status says it is being made while the mesh before it turns`, JSON.stringify(seen.slice(0, 8)));
   const sha = await (await until(page, () => blob.mesh_sha256, 30)).jsonValue();
-  check(sha === native[name].sha, `${name}: the mesh is blob-import's`, `${sha}: ${seen.said}`);
+  check(sha === native[name].sha, `${name}: the mesh is blob-import's`, `${sha}: ${seen.at(-1)?.[0]}`);
   await page.close();
 });
 

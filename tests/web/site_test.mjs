@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The page's folder as served, in headless Chromium (run by
 // browser_test.sh): scripts/run-web serves the staged folder and nothing of
-// the build, compressed and with cache headers; the first frame comes
-// within 3 s on slow 4G with a CPU four times slower; a second visit runs
-// offline; Save picture downloads blob-record's frame, Record a WebM of the
+// the build, compressed and with cache headers (how soon its first frame
+// comes on a slow phone is bench/page/first_frame_bench.sh's); a second
+// visit runs offline; Save picture downloads blob-record's frame, Record a WebM of the
 // canvas; a big mesh's reading is told; the web zip, unpacked and served isolated, runs the threaded
 // build and opens an OBJ.
 
@@ -22,7 +22,6 @@ const { values: arg } = parseArgs({ options: {
   blobgen: { type: 'string' },
 } });
 const kFrames = 120;
-const kFirstFrameMs = 3000;
 
 const runWeb = await serve(path.join(arg.root, 'scripts/run-web'), [], { BLOB_WEB_PORT: '0' });
 const browser = await launchChromium(puppeteer, arg.chromium);
@@ -75,28 +74,6 @@ await test('the staged folder', async () => {
         'index.wasm as it is for a browser that takes no gzip');
   const again = await fetch(`${runWeb}/blob.x`, { headers: { 'If-Modified-Since': new Date(Date.now() + 60000).toUTCString() } });
   check(again.status === 304, 'a file not changed since is answered 304', `${again.status}`);
-});
-
-// The first frame on Lighthouse's slow 4G (150 ms, 1.6 Mb/s) with the CPU
-// four times slower, nothing cached: the best of three tries, each in a
-// fresh profile.
-await test('first frame on a slow phone', async () => {
-  const times = [];
-  for (let i = 0; i < 3 && !(times.length && Math.min(...times) <= kFirstFrameMs); i++) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    const cdp = await page.createCDPSession();
-    await cdp.send('Network.enable');
-    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
-    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
-                                                          uploadThroughput: 750e3 / 8 });
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-    await page.goto(`${runWeb}/`, { waitUntil: 'domcontentloaded' });
-    times.push(await (await until(page, () => window.blob && blob.frames >= 1 && performance.now(), 30)).jsonValue());
-    await context.close();
-  }
-  console.log(`first frame on slow 4G, CPU / 4: ${times.map((t) => `${Math.round(t)} ms`).join(', ')}`);
-  check(Math.min(...times) <= kFirstFrameMs, `the first frame within ${kFirstFrameMs} ms`, times.join(', '));
 });
 
 // A second visit with the network off runs the stock blob from the service
