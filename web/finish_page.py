@@ -5,9 +5,11 @@
   finish_page.py PAGE served        index.html: its script and wasm beside it
   finish_page.py PAGE single-file   blob.html: everything inside
 
-Writes the Content-Security-Policy, which allows the page's own inline
-style and script by their SHA-256 (so the digests follow every build) and
-nothing it does not use, and marks the single-file page as carrying its
+Inlines page_intake.js (the files a visitor opens, taken from the first
+paint) and, in index.html, page_loader.js in place of the program's script
+tag; writes the Content-Security-Policy, which allows the page's own inline
+style and scripts by their SHA-256 (so the digests follow every build) and
+nothing it does not use; and marks the single-file page as carrying its
 stock mesh, so that it fetches none."""
 
 import base64

@@ -357,6 +357,33 @@ await test('what cannot be opened as one model', async () => {
   await page.close();
 });
 
+// An importer that never answers (a worker that loops) is stopped after
+// its time, here made short (the page's long timers cut to a second): a
+// sentence, and the run goes on with its mesh.
+await test('an importer past its time', async () => {
+  const site = path.join(arg.work, 'looping');
+  fs.mkdirSync(site);
+  for (const file of fs.readdirSync(arg.web).filter((f) => !f.endsWith('.gz') && f !== 'import-worker.js')) {
+    fs.symlinkSync(path.join(arg.web, file), path.join(site, file));
+  }
+  fs.writeFileSync(path.join(site, 'import-worker.js'), 'self.onmessage = () => { for (;;) {} };\n');
+  const base = await serve('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site]);
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const setTimer = window.setTimeout;
+    window.setTimeout = (run, ms, ...rest) => setTimer(run, ms >= 60000 ? 1000 : ms, ...rest);
+  });
+  await page.goto(`${base}/`);
+  await until(page, () => blob.state === 'running' && blob.frames >= 10, 30);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  await chooser.accept([path.join(arg.work, 'native', 'cube.obj', 'cube.obj')]);
+  await until(page, () => /so the page stopped it/.test(document.getElementById('status').textContent), 20).catch(() => {});
+  const said = await status(page);
+  check(/^cube\.obj took the importer longer than \d+ seconds, so the page stopped it\. Showing blob\.x/.test(said) &&
+        (await page.evaluate(() => blob.state)) === 'running', 'an importer past its time: stopped, a sentence, the run going on', said);
+  await page.close();
+});
+
 // The stock page fetches no importer; its mesh's SHA-256 is that of blob.x.
 await test('the stock page', async () => {
   const page = await browser.newPage();
