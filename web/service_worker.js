@@ -12,7 +12,11 @@ const kCache = '@CACHE_NAME@';
 const kPageFiles = [@PAGE_FILES@];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kPageFiles)).then(() => self.skipWaiting()));
+  // Each file on its own: one the server does not have (a folder without
+  // blob.x) leaves the others kept.
+  event.waitUntil(caches.open(kCache)
+    .then((cache) => Promise.all(kPageFiles.map((file) => cache.add(file).catch(() => {}))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
