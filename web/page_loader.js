@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Loads the program's script (inlined into index.html by finish_page.py)
-// and asks for the stock mesh at once, which page.js then reads
+// and asks for the stock mesh beside it, which page.js then reads
 // (window.blobStockResponse). The threaded build where the page is
 // cross-origin isolated (its threads need shared memory) and the computer
 // has more than one core, else index.js. The threaded build makes no
@@ -8,7 +8,8 @@
 // thread, with the first frame, which meanwhile runs on one thread (the
 // jobs run on the threads that are there), so they do not delay it; each
 // worker runs the script fetched once for them all, not a fetch of its own.
-(function () {
+// All of it once the page has first painted, which then waits for nothing.
+requestAnimationFrame(() => setTimeout(() => {
   'use strict';
   const load = (source, fallback) => {
     const script = document.createElement('script');
@@ -17,6 +18,7 @@
     document.body.appendChild(script);
   };
   window.blobStockResponse = fetch('blob.x');
+  window.blobStockResponse.catch(() => {});  // page.js says what a failure means
   if (!self.crossOriginIsolated || (navigator.hardwareConcurrency || 1) < 2) {
     load('index.js', null);
     return;
@@ -32,4 +34,4 @@
     set mainScriptUrlOrBlob(ignored) {},
   };
   load('index-threads.js', () => load('index.js', null));
-})();
+}, 0));
