@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The page's importer: blob-import itself, compiled to WebAssembly with the
 # Assimp and meshoptimizer that scripts/web-import-libs builds, as import.js
-# beside the page (the wasm inside it), which the page loads only for a file
-# that is not already in blob's layout. Without those libraries the page is
+# beside the page (the wasm inside it), which the page's importer worker
+# (import-worker.js, import_worker.js here) loads only for a file that is not
+# already in blob's layout. Without those libraries the page is
 # built without it and says so when such a file is opened.
 set(BLOB_WEB_IMPORT_LIBS "" CACHE PATH "The prefix scripts/web-import-libs installed into")
 if(NOT EXISTS ${BLOB_WEB_IMPORT_LIBS}/built)
@@ -33,11 +34,19 @@ target_link_options(blob-import PRIVATE
   -sEXPORTED_RUNTIME_METHODS=['callMain','FS']
   -sINCOMING_MODULE_JS_API=['print','printErr','noInitialRun']
   -sFORCE_FILESYSTEM
-  -sALLOW_MEMORY_GROWTH -sMAXIMUM_MEMORY=4GB
-  -sENVIRONMENT=web
+  -lworkerfs.js                                # on the worker, the model read from its File as it goes
+  # A hostile or huge model ends in "not enough memory" well before the
+  # browser's own limit for the tab.
+  -sALLOW_MEMORY_GROWTH -sMAXIMUM_MEMORY=2GB
+  -sENVIRONMENT=web,worker
   -sSINGLE_FILE                                # one file, which also loads from disk
   "SHELL:--extern-post-js ${CMAKE_CURRENT_SOURCE_DIR}/import_runner.js")
 set_target_properties(blob-import PROPERTIES
   OUTPUT_NAME import SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
   LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/import_runner.js
   CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=${BLOB_NODE_MODULES}")
+# The worker that runs it, beside it.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/import-worker.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/import_worker.js ${CMAKE_BINARY_DIR}/import-worker.js
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/import_worker.js)
+add_custom_target(blob_import_worker ALL DEPENDS ${CMAKE_BINARY_DIR}/import-worker.js)

@@ -37,9 +37,10 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
   const stage = element('stage'), monitor = element('monitor'), view = element('view');
   const screen = element('screen'), textScreen = element('text-screen');
   const ended = element('ended'), runAgain = element('run-again'), status = element('status');
-  const fileInput = element('file'), openButton = element('open'), fullScreen = element('full-screen');
-  const play = element('play');
-  const controls = [openButton, fullScreen, play, runAgain];
+  const openButton = element('open'), fullScreen = element('full-screen');
+  const play = element('play'), save = element('save'), record = element('record');
+  const upChoice = element('up'), maxTriangles = element('max-triangles');
+  const controls = [openButton, fullScreen, play, runAgain, save, record, upChoice, maxTriangles];
   const screenContext = screen.getContext('2d');
   const viewContext = view.getContext('2d');
   const screenImage = screenContext.createImageData(screen.width, screen.height);
@@ -59,7 +60,9 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
   let state = 'loading';
   let output = '';        // the current run's standard output
   let mesh = null;        // the Blob the program reads as blob.x, null when there is none
-  let meshName = 'blob.x';
+  let meshName = 'blob.x';  // the file it came from
+  let meshSummary = '';   // for an imported model, what the importer made of it
+  let notice = '';        // what the page last said of a file it could not open, before the run's status
   let run = null;         // the current run's promise
   let holding = false;    // the run in real time is held (Play shown): the program waits after a frame
   let shownSerial = -1;   // the picture last drawn
@@ -83,6 +86,12 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
 
   function showStatus(text) { status.textContent = text; }
 
+  // The picture's name for a screen reader: which mesh, turning or still.
+  function labelPicture() {
+    const still = state !== 'running' || holding;
+    view.setAttribute('aria-label', `The program's picture: ${meshName}, ${still ? 'still' : 'turning'}`);
+  }
+
   // The page cannot run the program: one sentence, and the controls off.
   function fail(sentence) {
     if (state === 'failed') return;
@@ -90,6 +99,7 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
     run = null;
     showStatus(sentence);
     for (const control of controls) control.disabled = true;
+    blobIntake.connect(() => {});  // a file dropped now leaves the sentence as it is
     ended.hidden = true;
   }
 
@@ -127,15 +137,13 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
 
   const runtimeReady = new Promise((resolve) => { Module['onRuntimeInitialized'] = resolve; });
 
-  // The stock mesh, asked for as the page first shows, while emscripten
-  // loads the wasm (not before: the page's first paint waits for nothing):
-  // inside the self-contained page, else blob.x beside it, or null when
-  // there is none.
+  // The stock mesh: inside the self-contained page, else blob.x beside it
+  // (asked for by the page's loader as the page is read, so that it comes
+  // while emscripten loads the wasm), or null when there is none.
   const stockMeshFile = (async () => {
     if (selfContained || state === 'failed') return null;
-    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     try {
-      const response = await fetch('blob.x');
+      const response = await (window.blobStockResponse || fetch('blob.x'));
       return response.ok ? await response.blob() : null;
     } catch (error) {
       return null;  // the program says it cannot open blob.x
@@ -154,11 +162,34 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
     return said.join(' ');
   }
 
-  // While a run goes: which mesh, what the program wrote, how it ends.
+  // While a run goes: what the page could not open, which mesh, what the
+  // program wrote, why the picture is still, how it ends.
   function showRunStatus() {
     const said = messages();
-    showStatus((virtualFrames ? virtualFrames + ' frames in virtual time: ' : '') + meshName +
-               (said ? ': ' + said : '.') + ' Any key, click or tap ends it.');
+    let why = '';
+    if (holding && reducedMotion.matches && heldForMotion) why = ' The picture is still as this device asks for reduced motion: Play starts it.';
+    else if (holding) why = ' Paused: Play goes on.';
+    const name = meshName + (meshSummary ? ': ' + meshSummary : '');
+    showStatus((notice ? notice + ' Showing ' : '') + (virtualFrames ? virtualFrames + ' frames in virtual time: ' : '') +
+               name + (said ? ': ' + said : '.') + why + ' Any key, click or tap ends it.');
+    labelPicture();
+  }
+
+  // Reading a big mesh, the share of it read so far, until its first frame
+  // or the program's first word; then the run's status again.
+  const kReadProgressBytes = 8 * 2 ** 20;
+  let readShown = -1;
+  function showReadProgress() {
+    if (mesh === null || mesh.size < kReadProgressBytes) return;
+    if (Module['_blob_frames']() >= 1 || output !== '') {
+      if (readShown >= 0) showRunStatus();
+      readShown = -1;
+      return;
+    }
+    const percent = Math.floor(100 * Math.min(Module['blobReadBytes'] || 0, mesh.size) / mesh.size);
+    if (percent === readShown) return;
+    readShown = percent;
+    showStatus(`Reading ${meshName}: ${percent} % of ${Math.round(mesh.size / 2 ** 20)} MB…`);
   }
 
   // Starts the program on the current mesh; resolves when it has ended. The
@@ -178,12 +209,16 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
     }
     output = '';
     Module['blobOutOfMemory'] = false;
+    Module['blobReadBytes'] = 0;
+    readShown = -1;
     shownSerial = -1;
     pictureOnly = false;
     state = 'running';
     ended.hidden = true;
     holding = virtualFrames === 0 && reducedMotion.matches;
+    heldForMotion = holding;
     play.disabled = false;
+    record.disabled = !recordingPossible;
     showPlay();
     showRunStatus();
     let thisRun;
@@ -199,6 +234,7 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
       run = null;
       state = 'ended';
       play.disabled = true;
+      stopRecording();
       // A ?frames run leaves frame N in view, as blob-record's last PNG.
       pictureOnly = virtualFrames !== 0;
       shownSerial = -1;
@@ -206,6 +242,7 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
       ended.hidden = false;
       const said = messages();
       showStatus(meshName + ': ended.' + (said ? ' It said: ' + said : ''));
+      labelPicture();
       runAgain.focus();
     }, (error) => {
       console.warn('blob:', error);
@@ -223,42 +260,91 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
   }
 
   // Files opened one after another are run one after another: each waits
-  // for the run before it to end. The file itself is what the program reads.
+  // for the run before it to end. The file itself is what the program
+  // reads, or the mesh the importer makes of it on its worker while the
+  // current run goes on. What cannot be opened gets a sentence, and the
+  // status still names the mesh that is showing.
   let opening = Promise.resolve();
-  function openMesh(file) {
+  function refuse(sentence) {
+    notice = sentence;
+    if (state === 'running') showRunStatus();
+    else if (state === 'loading') startStock();
+    else showStatus(`${sentence} ${meshName} was the last mesh shown.`);
+  }
+  function openChosen({ file, others, folder }) {
+    if (state === 'failed') return;
+    if (folder) {
+      refuse(`${file.name} is a folder: choose or drop a model's file.`);
+      return;
+    }
+    const more = others > 0 ? ` (${others + 1} files came: the page opens one at a time, the first.)` : '';
+    showStatus(`Opening ${file.name}…${more}`);
     opening = opening.then(async () => {
       if (state === 'failed') return;
       let chosen = file;
-      let name = file.name;
-      const head = new Uint8Array(await file.slice(0, kLayoutBytes).arrayBuffer());
-      if (!blobModelImport.inBlobLayout(head, name)) {
-        // Another format: blob-import's mesh, named by its summary; a model
-        // it cannot make leaves the run as it is.
+      let summary = '';
+      let head;
+      try {
+        head = new Uint8Array(await file.slice(0, kLayoutBytes).arrayBuffer());
+      } catch (error) {
+        refuse(`${file.name} cannot be read: it may be a folder, or gone.${more}`);
+        return;
+      }
+      if (!blobModelImport.inBlobLayout(head, file.name)) {
+        // Another format: the mesh blob-import makes of it with the page's
+        // two options; a model it cannot make leaves the run as it is.
+        const began = performance.now();
+        const seconds = () => `${Math.floor((performance.now() - began) / 1000)} s`;
+        let stage = null;
+        const say = () => {
+          if (stage === null) return;
+          if (stage.stage === 'loading') {
+            const mb = (n) => (n / 2 ** 20).toFixed(1);
+            showStatus(`Loading the importer for ${file.name}: ${mb(stage.bytes)}${stage.total ? ` of ${mb(stage.total)}` : ''} MB…${more}`);
+          } else {
+            showStatus(`Making ${file.name} into a mesh (${seconds()}); ${meshName} turns meanwhile…${more}`);
+          }
+        };
+        const ticking = setInterval(say, 1000);
         try {
-          const made = await blobModelImport.importModel(file, name);
+          const made = await blobModelImport.importModel(file, file.name, importOptions(), (next) => { stage = next; say(); });
           chosen = new Blob([made.mesh]);
-          name = made.summary;
+          summary = made.summary.replace(/^blob\.x: /, '').replace(` from ${file.name}`, '');
         } catch (error) {
-          showStatus(error.message);
+          refuse(error.message + more);
           return;
+        } finally {
+          clearInterval(ticking);
         }
       }
       await stop();
       if (state === 'failed') return;
       mesh = chosen;
-      meshName = name;
+      meshName = file.name;
+      meshSummary = summary;
+      notice = more ? more.trim() : '';
       start();
-    }).catch((error) => showStatus(`Cannot read ${file.name}: ${error.message}`));
+    }).catch((error) => refuse(`${file.name} cannot be opened: ${error.message}`));
+  }
+
+  // The importer's two options as blob-import has them: which way is up
+  // (+y, its own, when none is chosen) and at most how many triangles.
+  function importOptions() {
+    const most = Number(maxTriangles.value);
+    return { up: upChoice.value, maxTriangles: Number.isInteger(most) && most > 0 ? most : 0 };
   }
 
   // Play and Pause: the first frame held (reduced motion), or a run paused.
+  let heldForMotion = false;  // the hold is reduced motion's, not Pause's
   function showPlay() {
     play.textContent = holding ? 'Play' : 'Pause';
     play.setAttribute('aria-pressed', String(holding));
+    if (state === 'running') showRunStatus();
   }
   // Lets the held run go on from where it stood, without making up the time.
   function release() {
     holding = false;
+    heldForMotion = false;
     Module['_blob_hold'](0);
     showPlay();
     animate();
@@ -289,6 +375,7 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
       draw();
       return;
     }
+    showReadProgress();
     if (Module['_blob_animation_frame']()) {
       const resume = Module['blobResume'];
       Module['blobResume'] = null;
@@ -309,6 +396,8 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
       screenImage.data.set(HEAPU8.subarray(rgba, rgba + screenImage.data.length));
       screenContext.putImageData(screenImage, 0, 0);
       drawView();
+      save.disabled = !graphics || !blobPicturePng.available;
+      if (recording) recording.track.requestFrame();
     }
     if (output !== textShown) {
       textShown = output;
@@ -395,10 +484,12 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
   }
 
   // The keys a person aims at the page or the browser rather than at the
-  // program: moving focus, working a focused control, leaving full screen,
+  // program: moving focus, working a focused control or typing into it, leaving full screen,
   // the browser's own keys and shortcuts.
   function pageKey(event) {
     if (event.key === 'Tab') return true;
+    // Every key typed into the importer's options is theirs.
+    if (event.target.closest && event.target.closest('input, select, textarea')) return true;
     if (kControlKeys.has(event.key) && event.target.closest && event.target.closest('button, input, a')) return true;
     if (event.key === 'Escape' && document.fullscreenElement) return true;
     if (kBrowserKey.test(event.key)) return true;
@@ -437,16 +528,59 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
     if (state === 'ended' && (byKey ? !endingKeys.has('Enter') && !endingKeys.has(' ') : pressedOn === runAgain)) start();
   });
 
-  openButton.addEventListener('click', () => fileInput.click());
-  fileInput.addEventListener('change', () => {
-    if (fileInput.files.length > 0 && state !== 'loading') openMesh(fileInput.files[0]);
-    fileInput.value = '';
+  // A file the visitor saves: `blob` downloaded as `name`.
+  function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  // Save picture: the picture in view as blob-record --png writes it.
+  save.addEventListener('click', async () => {
+    if (!ready) return;
+    const pixels = HEAPU8.slice(Module['_blob_pixels'](), Module['_blob_pixels']() + screen.width * screen.height);
+    const dac = HEAPU8.slice(Module['_blob_palette'](), Module['_blob_palette']() + 768);
+    const frame = Module['_blob_frames']();
+    download(await blobPicturePng.encode(pixels, dac), `blob-frame-${String(frame).padStart(4, '0')}.png`);
   });
-  document.addEventListener('dragover', (event) => event.preventDefault());
-  document.addEventListener('drop', (event) => {
-    event.preventDefault();
-    const files = event.dataTransfer ? event.dataTransfer.files : [];
-    if (files.length > 0 && state !== 'loading') openMesh(files[0]);
+
+  // Record: the picture in view as WebM, a frame for each picture the page
+  // shows, for as long as it is on; the recording is downloaded at its end.
+  const recordingPossible = typeof MediaRecorder === 'function' && typeof view.captureStream === 'function' &&
+    ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm'].some((type) => MediaRecorder.isTypeSupported(type));
+  record.hidden = !recordingPossible;
+  let recording = null;  // {recorder, track, parts}
+  function startRecording() {
+    const type = ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm'].find((t) => MediaRecorder.isTypeSupported(t));
+    const stream = view.captureStream(0);
+    const parts = [];
+    const recorder = new MediaRecorder(stream, { mimeType: type });
+    recorder.ondataavailable = (event) => { if (event.data.size > 0) parts.push(event.data); };
+    recorder.onstop = () => {
+      stream.getTracks().forEach((track) => track.stop());
+      if (parts.length > 0) download(new Blob(parts, { type: 'video/webm' }), 'blob.webm');
+    };
+    recording = { recorder, track: stream.getVideoTracks()[0], parts };
+    recorder.start(1000);
+    recording.track.requestFrame();
+    record.textContent = 'Stop recording';
+    record.setAttribute('aria-pressed', 'true');
+  }
+  function stopRecording() {
+    if (recording === null) return;
+    recording.recorder.stop();
+    recording = null;
+    record.textContent = 'Record';
+    record.setAttribute('aria-pressed', 'false');
+    record.disabled = state !== 'running';
+  }
+  record.addEventListener('click', () => {
+    if (recording) stopRecording();
+    else if (state === 'running') startRecording();
   });
 
   if (document.fullscreenEnabled) {
@@ -472,7 +606,25 @@ var Module = typeof Module === 'object' ? Module : {};  // a worker's Module kep
       showStatus('?frames= needs a whole number from 1 to ' + kMaxFrames + '.');
       return;
     }
-    mesh = await stockMesh();
-    if (state === 'loading') start();
+    stock = await stockMesh();
+    // A file chosen before the program ran is the first it shows; the stock
+    // mesh only where there is none, or it cannot be opened.
+    if (!blobIntake.waiting) startStock();
+    blobIntake.connect(openChosen);
+    keepForOffline();
   });
+
+  let stock = null;
+  function startStock() {
+    if (state !== 'loading') return;
+    mesh = stock;
+    start();
+  }
+
+  // A second visit works offline: the service worker beside a served page
+  // keeps its files (not for blob.html, which needs none, nor from disk).
+  function keepForOffline() {
+    if (selfContained || !('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register('service-worker.js').catch((error) => console.info('blob: no service worker:', error.message));
+  }
 })();

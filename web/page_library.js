@@ -56,6 +56,7 @@ mergeInto(LibraryManager.library, {
           done += n;
         }
         stream.position = from + done;
+        Module['blobReadBytes'] = stream.position;  // for the page's progress on a big mesh
         HEAPU32[pnum >> 2] = done;
         wakeUp(0);
       }, function() {

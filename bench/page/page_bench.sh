@@ -16,7 +16,7 @@ site=$(mktemp -d)
 trap 'rm -rf "$site"' EXIT
 for mesh in stock 100k 1M; do
   mkdir -p "$site/$mesh"
-  for file in index.html index.js index.wasm index-threads.js index-threads.wasm index-threads.worker.js; do ln -s "$root/build/web/$file" "$site/$mesh/$file"; done
+  for file in index.html index.js index.wasm index-threads.js index-threads.wasm index-threads.worker.js service-worker.js; do ln -s "$root/build/web-site/$file" "$site/$mesh/$file"; done
 done
 cp "$root/tests/stock/blob.x" "$site/stock/blob.x"
 "$root/build/release/tools/blobgen/blobgen" --triangles 100000 --output "$site/100k/blob.x"

@@ -10,9 +10,11 @@
 #   dos:     the DOS zip holds BLOB.EXE, BLOB.X, README.TXT and LICENSE.TXT
 #            with the notices (8.3 names, CR LF), and its BLOB.EXE runs in
 #            DOSBox on its BLOB.X until a key (KEYLATER.COM presses one);
-#   web:     the web zip holds the page in one file, the served files, the
-#            note on the headers for threads and the licence with the
-#            notices, in one folder.
+#   web:     the web zip holds the page's staged folder whole (the page in
+#            one file, the served files, the importer, the threaded build,
+#            the service worker, each compressed beside it), the README on
+#            what a server must send and the licence with the notices, in
+#            one folder.
 # Exit status 77 (skipped) when a tool it needs is missing.
 set -euo pipefail
 mode=$1 root=$2
@@ -196,17 +198,22 @@ BLOB.EXE > OUT.TXT" || fail "BLOB.EXE without BLOB.X did not run to its end in D
     ;;
   web)
     need unzip zip emcc
-    zip=$("$root/scripts/package" web | tail -1)
+    zip=$(BLOB_PACKAGE_OUT="$work/packages" "$root/scripts/package" web | tail -1)
     [[ -f "$zip" ]] || { echo "FAIL: scripts/package made no web zip"; exit 1; }
     folder=$(basename "$zip" .zip)
     names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-    [[ "$names" == "$folder/ $folder/LICENSE $folder/README.txt $folder/THIRD_PARTY_NOTICES.md $folder/blob.html $folder/blob.x $folder/index.html $folder/index.js $folder/index.wasm " ]] ||
-      fail "the web zip holds: $names"
+    want="$folder/ $folder/LICENSE $folder/README.txt $folder/THIRD_PARTY_NOTICES.md"
+    for file in blob.html blob.x import-worker.js import.js index-threads.js index-threads.wasm index-threads.worker.js \
+                index.html index.js index.wasm service-worker.js; do
+      want+=" $folder/$file $folder/$file.gz"
+    done
+    [[ "$names" == "$(tr ' ' '\n' <<<"$want" | sort | tr '\n' ' ')" ]] || fail "the web zip holds: $names"
     unzip -q "$zip" -d "$work"
     cmp -s "$work/$folder/LICENSE" "$root/LICENSE" || fail "the web zip's LICENSE is not the licence"
     cmp -s "$work/$folder/blob.x" "$root/tests/stock/blob.x" || fail "the web zip's blob.x is not the stock mesh"
-    for header in "Cross-Origin-Opener-Policy: same-origin" "Cross-Origin-Embedder-Policy: require-corp"; do
-      grep -qF "$header" "$work/$folder/README.txt" || fail "README.txt does not name $header"
+    for said in "Cross-Origin-Opener-Policy: same-origin" "Cross-Origin-Embedder-Policy: require-corp" application/wasm \
+                "Content-Encoding: gzip" nginx Apache gzip_static; do
+      grep -qF "$said" "$work/$folder/README.txt" || fail "README.txt does not name $said"
     done
     ;;
   *) echo "usage: package_test.sh install|deb|dos|web ..." >&2; exit 2 ;;

@@ -10,9 +10,11 @@ import path from 'node:path';
 
 // A server on a free port of 127.0.0.1 that says its port on standard
 // output ("... port N ..."), stopped by its pid when this process ends;
-// resolves to its address without a trailing slash.
-export async function serve(command, args, env = {}) {
-  const server = spawn(command, args, { stdio: ['ignore', 'pipe', 'ignore'], env: { ...process.env, ...env } });
+// resolves to its address without a trailing slash. `log`, where given,
+// gets each line of its standard error (a Python server's requests).
+export async function serve(command, args, env = {}, log = null) {
+  const server = spawn(command, args, { stdio: ['ignore', 'pipe', log ? 'pipe' : 'ignore'], env: { ...process.env, ...env } });
+  if (log) server.stderr.on('data', (data) => log.push(...String(data).split('\n').filter((line) => line !== '')));
   process.on('exit', () => server.kill());
   const port = await new Promise((resolve, reject) => {
     let text = '';
@@ -42,9 +44,14 @@ export function launchChromium(puppeteer, executablePath) {
 }
 
 // Waits until `condition` holds in the page (polled every 20 ms), at most
-// `seconds`; resolves to its value.
-export const until = (page, condition, seconds, ...args) =>
-  page.waitForFunction(condition, { timeout: seconds * 1000, polling: 20 }, ...args);
+// `seconds`; resolves to its value. The page's window.blob is waited for
+// first: the page's loader may add the program's script after the page's
+// load event, and a condition that throws ends puppeteer's polling.
+export async function until(page, condition, seconds, ...args) {
+  const options = { timeout: seconds * 1000, polling: 20 };
+  await page.waitForFunction(() => typeof window.blob === 'object', options);
+  return page.waitForFunction(condition, options, ...args);
+}
 
 export const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 

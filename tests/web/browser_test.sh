@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# One of the page's tests in headless Chromium: builds build/web/
+# One of the page's tests in headless Chromium: builds build/web-site/
 # (scripts/run-web --build: the page, its threaded build and its importer),
 # installs puppeteer-core and axe-core from package-lock.json and runs
 # TEST.mjs with the browser, the built page, a scratch folder and the
@@ -25,4 +25,4 @@ timeout 1200 "$root/scripts/run-web" --build >/dev/null || { echo "FAIL: the web
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The browser's profile (under the temporary folder) goes with the work folder.
-TMPDIR="$work" timeout 600 node "$here/$test" --chromium "$chromium" --web "$root/build/web" --work "$work" --root "$root" "$@"
+TMPDIR="$work" timeout 600 node "$here/$test" --chromium "$chromium" --web "$root/build/web-site" --work "$work" --root "$root" "$@"

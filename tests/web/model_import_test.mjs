@@ -5,8 +5,11 @@
 // reads against that of blob-import's output), by the file button and by
 // a drop, on the served page (cross-origin isolated, with threads, and not)
 // and on blob.html from disk, and the model
-// turns; a broken model gets blob-import's one line and leaves the run
-// going as it was.
+// turns; a broken or hostile model gets a plain sentence and leaves the run
+// going as it was. The importer runs on a worker: with the CPU four times
+// slower, the program draws on while a big OBJ is made; a model chosen
+// before the program runs is the one it shows; two
+// files, a folder and a file that cannot be read each get a sentence.
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -74,15 +77,47 @@ const models = [
     ...quads.map((q, i) => `  4;${q.join(',')};${i + 1 < quads.length ? ',' : ';'}`), ' }', '}'].join('\n') + '\n'],
 ];
 // Broken models: a binary STL that stops after its first of twelve
-// triangles; glTF whose text ends inside its first object.
+// triangles; glTF whose text ends inside its first object. Hostile ones:
+// glTF nested 100,000 arrays deep; a PLY whose header claims two billion
+// vertices and faces that are not there.
 const brokenModels = [
   ['cut-short.stl', binaryStl(12, triangles.slice(0, 1))],
   ['cut-short.gltf', '{"asset": {"version": "2.0"}, "meshes": ['],
+  ['deep.gltf', `{"asset": {"version": "2.0"}, "extras": ${'['.repeat(100000)}${']'.repeat(100000)}}`],
+  ['lying.ply', ['ply', 'format ascii 1.0', 'element vertex 2000000000', 'property float x', 'property float y',
+    'property float z', 'element face 2000000000', 'property list uchar int vertex_indices', 'end_header',
+    '0 0 0', '1 0 0', '0 1 0', '3 0 1 2'].join('\n') + '\n'],
 ];
+const hostile = new Set(['deep.gltf', 'lying.ply']);
+// A sphere of 100,352 triangles as OBJ.
+function sphereObj(n = 224) {
+  const lines = [];
+  for (let i = 0; i <= n; i++) {
+    for (let j = 0; j <= n; j++) {
+      const u = (i / n) * Math.PI, v = (j / n) * 2 * Math.PI;
+      lines.push(`v ${(Math.sin(u) * Math.cos(v)).toFixed(6)} ${(Math.sin(u) * Math.sin(v)).toFixed(6)} ${Math.cos(u).toFixed(6)}`);
+    }
+  }
+  for (let i = 0; i < n; i++) {
+    for (let j = 0; j < n; j++) {
+      const a = i * (n + 1) + j + 1, b = a + 1, c = a + n + 1, d = c + 1;
+      lines.push(`f ${a} ${c} ${d}`, `f ${a} ${d} ${b}`);
+    }
+  }
+  return lines.join('\n') + '\n';
+}
+const bigModel = ['sphere-100k.obj', sphereObj()];
 
 // What native blob-import makes of each: the mesh's SHA-256, or its line.
 const native = {};
-for (const [name, content] of [...models, ...brokenModels]) {
+// (Not for the hostile models, which the native importer need not survive
+// within this test's memory: the page's worker is bounded, this machine not.)
+for (const [name, content] of [...models, ...brokenModels, bigModel]) {
+  if (hostile.has(name)) {
+    fs.mkdirSync(path.join(arg.work, 'native', name), { recursive: true });
+    fs.writeFileSync(path.join(arg.work, 'native', name, name), content);
+    continue;
+  }
   const folder = path.join(arg.work, 'native', name);
   fs.mkdirSync(folder, { recursive: true });
   fs.writeFileSync(path.join(folder, name), content);
@@ -94,7 +129,14 @@ for (const [name, content] of [...models, ...brokenModels]) {
   }
 }
 for (const [name] of models) check(native[name].sha, `native blob-import makes ${name}`, native[name].line);
-for (const [name] of brokenModels) check(!native[name].sha && native[name].line, `native blob-import refuses ${name}`);
+for (const [name] of brokenModels.slice(0, 2)) check(!native[name].sha && native[name].line, `native blob-import refuses ${name}`);
+check(native[bigModel[0]].sha, `native blob-import makes ${bigModel[0]}`, native[bigModel[0]].line);
+// The page's status for a model it made: the file, then what blob-import
+// made of it.
+const madeStatus = (name, shown) => `${shown}: ${native[name].line.replace(/^blob\.x: /, '').replace(` from ${name}`, '')}`;
+// A plain sentence: not the words of the library the importer reads with,
+// nor of a crash.
+const unplain = /aiScene|Validation failed|assimp|DeadlyImport|exception|RuntimeError|Aborted|unreachable|undefined|bad_alloc|Failed to/i;
 
 // The page's folder, plain and as scripts/run-web serves it (cross-origin
 // isolated); their addresses end in a slash.
@@ -157,7 +199,7 @@ for (const [where, url, wayNames] of [['served', served, Object.keys(ways)],
         // Dropped under another name, so that its run's status differs from
         // the same model's opened before.
         const shown = way === 'a drop' ? `dropped-${name}` : name;
-        const line = native[name].line.replace(` from ${name}`, ` from ${shown}`);
+        const line = madeStatus(name, shown);
         await ways[way](page, shown, path.join(arg.work, 'native', name, name));
         try {
           await until(page, (want) => blob.state === 'running' &&
@@ -172,16 +214,22 @@ for (const [where, url, wayNames] of [['served', served, Object.keys(ways)],
       }
     }
 
-    // A broken model: its line in the status, the run going on as it was.
+    // A broken or hostile model: a sentence that names it and the mesh
+    // still showing, the run going on as it was.
+    const showing = `Showing dropped-${models.at(-1)[0]}`;
     for (const [name] of brokenModels) {
       const before = await page.evaluate(() => ({ sha: blob.mesh_sha256, frames: blob.frames }));
       await ways['a drop'](page, name, path.join(arg.work, 'native', name, name));
-      const line = native[name].line;
       try {
-        await until(page, (want) => document.getElementById('status').textContent === want, 30, line);
-      } catch {
-        check(false, `${where}: ${name}: blob-import's line in the status`, `want ${line}, got ${await status(page)}`);
-      }
+        await until(page, (file, still) => {
+          const text = document.getElementById('status').textContent;
+          return text.startsWith(file) && text.includes(still);
+        }, 90, name, showing);
+      } catch { /* said below */ }
+      const said = await status(page);
+      console.log(`${where}: ${name}: ${said}`);
+      check(said.startsWith(name) && said.includes(showing) && !unplain.test(said),
+            `${where}: ${name}: a plain sentence naming it and the mesh showing`, said);
       const after = await page.evaluate(() => ({ state: blob.state, sha: blob.mesh_sha256, frames: blob.frames }));
       check(after.state === 'running' && after.sha === before.sha && after.frames > before.frames,
             `${where}: ${name}: the run goes on with its mesh`, JSON.stringify({ before, after }));
@@ -190,6 +238,151 @@ for (const [where, url, wayNames] of [['served', served, Object.keys(ways)],
     await page.close();
   });
 }
+
+// With the CPU four times slower, a 100,000-triangle OBJ is made on the
+// importer's worker: the status says so while the program goes on drawing
+// the mesh before it, then names the model, whose mesh is blob-import's.
+// (How soon, and how long an animation frame waits meanwhile, is
+// bench/page/first_frame_bench.sh's.)
+await test('a big model on a slow CPU', async () => {
+  const [name] = bigModel;
+  const page = await open(isolated);
+  await until(page, () => blob.state === 'running' && blob.frames >= 10, 30);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.evaluate(() => {
+    window.seen = [];
+    const status = document.getElementById('status');
+    setInterval(() => seen.push([status.textContent, blob.frames]), 50);
+  });
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  await chooser.accept([path.join(arg.work, 'native', name, name)]);
+  await until(page, (want) => blob.state === 'running' && document.getElementById('status').textContent.startsWith(want),
+              120, madeStatus(name, name)).catch(() => {});
+  const seen = await page.evaluate(() => seen);
+  const making = seen.filter(([text]) => text.startsWith(`Making ${name} into a mesh`));
+  check(making.length >= 2 && making.at(-1)[1] > making[0][1] + 1,
+        `${name}: the status says it is being made while the mesh before it turns`, JSON.stringify(seen.slice(0, 8)));
+  const sha = await (await until(page, () => blob.mesh_sha256, 30)).jsonValue();
+  check(sha === native[name].sha, `${name}: the mesh is blob-import's`, `${sha}: ${seen.at(-1)?.[0]}`);
+  await page.close();
+});
+
+// The page's two importer options are blob-import's --up and --max-triangles.
+await test('the importer\'s options', async () => {
+  const [name] = bigModel;
+  const folder = path.join(arg.work, 'native', name);
+  execFileSync(arg['blob-import'], ['--up', '+z', '--max-triangles', '2000', '-o', 'options.x', '--', name], { cwd: folder, stdio: 'pipe' });
+  const want = sha256(fs.readFileSync(path.join(folder, 'options.x')));
+  const page = await open(served);
+  await until(page, () => blob.state === 'running' && blob.frames >= 5, 30);
+  await page.select('#up', '+z');
+  await page.type('#max-triangles', '2000');
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  await chooser.accept([path.join(folder, name)]);
+  await until(page, (file) => blob.state === 'running' && document.getElementById('status').textContent.startsWith(`${file}: `) &&
+                              blob.mesh_sha256 !== null, 120, name).catch(() => {});
+  const sha = await page.evaluate(() => blob.mesh_sha256);
+  check(sha === want, 'Up +z and at most 2000 triangles: the mesh blob-import makes with them', `${sha}: ${await status(page)}`);
+  // A count blob-import refuses: its own reason, not its usage text.
+  await page.$eval('#max-triangles', (e) => { e.value = '99999999999'; });
+  const [again] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  await again.accept([path.join(folder, name)]);
+  await until(page, () => /max-triangles/.test(document.getElementById('status').textContent), 60).catch(() => {});
+  const said = await status(page);
+  check(/max-triangles/.test(said) && said.includes(`Showing ${name}`) && !/usage|Usage/.test(said),
+        'a count blob-import refuses: its reason in a sentence', said);
+  await page.close();
+});
+
+// A file chosen while the program's script is still on its way (each
+// request 2 s late until then) is the one the program shows first.
+await test('a model chosen early', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.on('pageerror', (e) => problems.push(`early: ${e.message}`));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  const late = (latency) => cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency, downloadThroughput: -1, uploadThroughput: -1 });
+  await late(2000);
+  await page.goto(isolated, { waitUntil: 'domcontentloaded' });
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  await chooser.accept([path.join(arg.work, 'native', 'cube.obj', 'cube.obj')]);
+  const waiting = await page.evaluate(() => ({ program: typeof window.blob, status: document.getElementById('status').textContent }));
+  await late(0);
+  check(waiting.program === 'undefined' && waiting.status.includes('cube.obj'), 'before the program runs, the status names the file',
+        JSON.stringify(waiting));
+  await until(page, () => blob.state === 'running' && blob.mesh_sha256 !== null, 60).catch(() => {});
+  const sha = await page.evaluate(() => blob.mesh_sha256);
+  check(sha === native['cube.obj'].sha, 'the model chosen early is the one shown', `${sha}: ${await status(page)}`);
+  await context.close();
+});
+
+// Two files, a folder, a file gone before it is read: a sentence each, the
+// run going on with its mesh.
+await test('what cannot be opened as one model', async () => {
+  const page = await open(isolated);
+  await until(page, () => blob.state === 'running' && blob.frames >= 10, 30);
+  const drop = (files, folder) => page.evaluate((files, folder) => {
+    const transfer = new DataTransfer();
+    for (const [name, text] of files) transfer.items.add(new File([text], name));
+    const event = new Event('drop', { bubbles: true, cancelable: true });
+    // A dropped folder's item says so; a test cannot make one.
+    const items = folder ? [{ webkitGetAsEntry: () => ({ isDirectory: true }) }] : transfer.items;
+    Object.defineProperty(event, 'dataTransfer', { value: { files: transfer.files, items } });
+    document.getElementById('stage').dispatchEvent(event);
+  }, files, folder);
+  const cube = fs.readFileSync(path.join(arg.work, 'native', 'cube.obj', 'cube.obj'), 'latin1');
+  await drop([['first.obj', cube], ['second.obj', cube]], false);
+  await until(page, () => document.getElementById('status').textContent.startsWith('(2 files came'), 60).catch(() => {});
+  let said = await status(page);
+  check(/2 files came/.test(said) && said.includes('first.obj: ') && !said.includes('second.obj'),
+        'two files: the first opened, and a sentence', said);
+
+  await drop([['models', '']], true);
+  said = await status(page);
+  check(said.startsWith('models is a folder') && said.includes('Showing first.obj'), 'a folder: a sentence', said);
+
+  const gone = path.join(arg.work, 'gone.x');
+  fs.writeFileSync(gone, 'xof 0302txt 0064\n');
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  await chooser.accept([gone]);
+  fs.rmSync(gone);
+  await until(page, () => document.getElementById('status').textContent.includes('cannot be read'), 10).catch(() => {});
+  said = await status(page);
+  check(said.startsWith('gone.x') && said.includes('Showing first.obj') && !unplain.test(said),
+        'a file gone before it is read: a sentence', said);
+  check((await page.evaluate(() => blob.state)) === 'running', 'the run goes on');
+  await page.close();
+});
+
+// An importer that never answers (a worker that loops) is stopped after
+// its time, here made short (the page's long timers cut to a second): a
+// sentence, and the run goes on with its mesh.
+await test('an importer past its time', async () => {
+  const site = path.join(arg.work, 'looping');
+  fs.mkdirSync(site);
+  for (const file of fs.readdirSync(arg.web).filter((f) => !f.endsWith('.gz') && f !== 'import-worker.js')) {
+    fs.symlinkSync(path.join(arg.web, file), path.join(site, file));
+  }
+  fs.writeFileSync(path.join(site, 'import-worker.js'), 'self.onmessage = () => { for (;;) {} };\n');
+  const base = await serve('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site]);
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const setTimer = window.setTimeout;
+    window.setTimeout = (run, ms, ...rest) => setTimer(run, ms >= 60000 ? 1000 : ms, ...rest);
+  });
+  await page.goto(`${base}/`);
+  await until(page, () => blob.state === 'running' && blob.frames >= 10, 30);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  await chooser.accept([path.join(arg.work, 'native', 'cube.obj', 'cube.obj')]);
+  await until(page, () => /so the page stopped it/.test(document.getElementById('status').textContent), 20).catch(() => {});
+  const said = await status(page);
+  check(/^cube\.obj took the importer longer than \d+ seconds, so the page stopped it\. Showing blob\.x/.test(said) &&
+        (await page.evaluate(() => blob.state)) === 'running', 'an importer past its time: stopped, a sentence, the run going on', said);
+  await page.close();
+});
 
 // The stock page fetches no importer; its mesh's SHA-256 is that of blob.x.
 await test('the stock page', async () => {

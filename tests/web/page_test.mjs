@@ -39,7 +39,7 @@ const site = path.join(arg.work, 'site');
 function makeFolder(name, mesh) {
   const folder = path.join(site, name);
   fs.mkdirSync(folder, { recursive: true });
-  for (const file of ['index.html', 'index.js', 'index.wasm']) fs.symlinkSync(path.join(arg.web, file), path.join(folder, file));
+  for (const file of ['index.html', 'index.js', 'index.wasm', 'service-worker.js']) fs.symlinkSync(path.join(arg.web, file), path.join(folder, file));
   if (mesh) fs.copyFileSync(mesh, path.join(folder, 'blob.x'));
 }
 fs.copyFileSync(path.join(root, 'tests/host/screen_filling_ball.x'), path.join(arg.work, 'ball.x'));
@@ -330,13 +330,17 @@ await test('screenshot', async () => {
 });
 
 // The keyboard works the page's controls while the program runs: Tab and
-// Shift+Tab move the focus, Enter and Space work the focused control, the
-// browser's shortcuts are the browser's. Any other key ends the program and
+// Shift+Tab move the focus, what is typed into the importer's options is
+// theirs, Enter and Space work the focused control, the browser's shortcuts
+// are the browser's. Any other key ends the program and
 // the focus goes to Run again; the Space that ended it does not run it again.
 await test('keyboard', async () => {
   const page = await open(`${runWeb}/`);
   await until(page, () => blob.state === 'running' && blob.frames >= 10, 20);
-  for (const [keys, want] of [[['Tab'], 'open'], [['Tab'], 'play'], [['Tab'], 'full-screen'], [['Shift', 'Tab'], 'play'],
+  for (const [keys, want] of [[['Tab'], 'open'], [['Tab'], 'up'], [['Tab'], 'max-triangles'], [['Tab'], 'play'],
+                              [['Tab'], 'save'], [['Tab'], 'record'], [['Tab'], 'full-screen'], [['Shift', 'Tab'], 'record'],
+                              [['Shift', 'Tab'], 'save'], [['Shift', 'Tab'], 'play'], [['Shift', 'Tab'], 'max-triangles'],
+                              [['7'], 'max-triangles'], [['Shift', 'Tab'], 'up'], [['ArrowDown'], 'up'],
                               [['Shift', 'Tab'], 'open'], [['Control', 'a'], 'open']]) {
     for (const key of keys) await page.keyboard.down(key);
     for (const key of [...keys].reverse()) await page.keyboard.up(key);
@@ -419,9 +423,15 @@ await test('reduced motion', async () => {
   check((await state(page)).frames === 1 && play.visible && play.text === 'Play', 'reduced motion: the first frame held, Play shown',
         JSON.stringify({ ...play, frames: (await state(page)).frames }));
   check(await pictureInView(page) === 'same', 'reduced motion: the first frame in view');
+  const told = await page.evaluate(() => ({ status: document.getElementById('status').textContent,
+                                            label: document.getElementById('view').getAttribute('aria-label') }));
+  check(/reduced motion: Play starts it/.test(told.status) && /blob\.x, still$/.test(told.label),
+        'reduced motion: the status says why the picture is still, its label that it is', JSON.stringify(told));
   await page.click('#play');
   await until(page, () => blob.frames >= 20, 5);
   await running(page, 'after Play');
+  const label = await page.$eval('#view', (e) => e.getAttribute('aria-label'));
+  check(/blob\.x, turning$/.test(label), 'after Play: the picture\'s label says it turns', label);
   await page.close();
 });
 

@@ -2,8 +2,9 @@
 // The page's threaded build in headless Chromium (run by
 // browser_test.sh): where the page is cross-origin isolated (served
 // as scripts/run-web serves it) it loads index-threads.js and its frame
-// runs on workers; elsewhere it loads index.js; both give the same frames,
-// byte for byte, on the stock blob and on a bigger one.
+// runs on workers, which fetch no script of their own; elsewhere it loads
+// index.js; both give the same frames, byte for byte, on the stock blob and
+// on a bigger one.
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -25,13 +26,14 @@ const meshes = { stock: path.join(arg.root, 'tests/stock/blob.x'), big: path.joi
 execFileSync(arg.blobgen, ['--triangles', '40000', '--seed', '7', '--output', meshes.big]);
 for (const [name, mesh] of Object.entries(meshes)) {
   fs.mkdirSync(path.join(site, name), { recursive: true });
-  for (const file of fs.readdirSync(arg.web).filter((f) => /^index.*\.(html|js|wasm)$/.test(f))) {
+  for (const file of fs.readdirSync(arg.web).filter((f) => /^(index.*\.(html|js|wasm)|service-worker\.js)$/.test(f))) {
     fs.symlinkSync(path.join(arg.web, file), path.join(site, name, file));
   }
   fs.copyFileSync(mesh, path.join(site, name, 'blob.x'));
 }
 
-const isolated = await serve('python3', ['-u', path.join(arg.root, 'web/serve_page.py'), '0', site]);
+const requests = [];  // the isolated server's, workers' among them
+const isolated = await serve('python3', ['-u', path.join(arg.root, 'web/serve_page.py'), '0', site], {}, requests);
 const plain = await serve('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site]);
 
 const browser = await launchChromium(puppeteer, arg.chromium);
@@ -66,6 +68,9 @@ for (const mesh of Object.keys(meshes)) {
     check(threaded.isolated && threaded.scripts.includes('index-threads.js') && !threaded.scripts.includes('index.js'),
           `${mesh}: the isolated page loads the threaded build alone`, JSON.stringify(threaded));
     check(threaded.workers >= 1, `${mesh}: the isolated page's frame runs on workers`, JSON.stringify(threaded));
+    const fetched = requests.filter((line) => line.includes(`GET /${mesh}/index-threads.js `)).length;
+    check(fetched >= 1 && fetched <= 2, `${mesh}: the workers fetch no index-threads.js of their own`,
+          `${fetched} requests for ${threaded.workers} workers`);
     check(!single.isolated && single.scripts.includes('index.js') && !single.scripts.includes('index-threads.js'),
           `${mesh}: the page that is not isolated loads index.js alone`, JSON.stringify(single));
     check(threaded.frames === kFrames && single.frames === kFrames, `${mesh}: ${kFrames} frames both ways`,
