@@ -5,6 +5,13 @@
 
 namespace command_line {
 
+std::optional<ParseResult> common_answer(const Word& word) {
+  if (word.code < 0) return ParseResult::bad(word.error());
+  if (word.code == 'h') return ParseResult::help();
+  if (word.code == kVersion) return ParseResult::version();
+  return std::nullopt;
+}
+
 std::optional<int> answer(const ParseResult& result, const char* program, const char* version,
                           const std::string& usage) {
   switch (result.action) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "command_line/options.h"
+
 namespace command_line {
 
 struct ParseResult {
@@ -19,6 +21,11 @@ struct ParseResult {
   static ParseResult version() { return {Action::version, ""}; }
   static ParseResult bad(std::string error) { return {Action::bad, std::move(error)}; }
 };
+
+// What every program makes alike of one of Scanner::next's words: an error
+// (a negative code) is bad, --help is help and --version version; nullopt
+// for the program's own options.
+std::optional<ParseResult> common_answer(const Word& word);
 
 // Where `result` ends the program, answers and gives the exit status: the
 // usage on standard output for help and "PROGRAM VERSION" for version (0);

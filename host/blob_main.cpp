@@ -57,11 +57,8 @@ command_line::ParseResult parse_command_line(int argc, char** argv, host::FrontE
   }
   command_line::Scanner scanner(argc, argv, kOptions);
   for (command_line::Word word; (word = scanner.next()).code != command_line::kEnd;) {
+    if (std::optional<command_line::ParseResult> common = command_line::common_answer(word)) return *common;
     switch (word.code) {
-      case 'h':
-        return command_line::ParseResult::help();
-      case command_line::kVersion:
-        return command_line::ParseResult::version();
       case kFrontEnd:
         if (!host::front_end_choice(word.value, choice)) {
           return command_line::ParseResult::bad(quoted("--front-end names no front end:", word.value));

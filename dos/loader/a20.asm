@@ -7,6 +7,8 @@
 
 bits 16
 
+%include "a20_wrap.inc"
+
 A20_BY_BIOS     equ 1
 A20_BY_PORT_92  equ 2
 A20_BY_KBC      equ 3
@@ -126,23 +128,12 @@ a20_settled:
     loopz .again
     ret
 
-; ZF clear when A20 is on: 0000:0500 and FFFF:0510 are different bytes
-; (each written and put back). Keeps every register.
+; ZF clear when A20 is on (a20_wrap_compare). Keeps every register.
 a20_is_on:
     push ds
     push es
     push ax
-    xor ax, ax
-    mov ds, ax
-    dec ax
-    mov es, ax
-    mov al, [ds:0x500]
-    mov ah, [es:0x510]
-    mov byte [ds:0x500], 0x00
-    mov byte [es:0x510], 0xFF
-    cmp byte [ds:0x500], 0xFF
-    mov [es:0x510], ah
-    mov [ds:0x500], al
+    a20_wrap_compare
     pop ax
     pop es
     pop ds

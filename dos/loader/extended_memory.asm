@@ -8,6 +8,8 @@
 
 bits 16
 
+%include "xms_entry.inc"
+
 ; Sets needed_kb from the image header (called once, at start, before any
 ; way into protected mode is chosen). DS = the loader's segment.
 ; Clobbers EAX, ECX.
@@ -28,16 +30,7 @@ size_needed_memory:
 ; or prints why not and returns to DOS.
 ; In: DS = the loader's segment, needed_kb set. Clobbers EAX, EBX, ECX, EDX, SI.
 take_extended_memory:
-    mov ax, 0x4300
-    int 0x2F
-    cmp al, 0x80
-    jne .no_xms
-    mov ax, 0x4310
-    push es
-    int 0x2F
-    mov [xms_entry], bx
-    mov [xms_entry + 2], es
-    pop es
+    xms_find_entry .no_xms, xms_entry
     mov byte [xms_present], 1
     mov ah, 0x08                    ; largest free block in KB -> AX
     xor bl, bl

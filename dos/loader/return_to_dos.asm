@@ -33,14 +33,20 @@ install_dos_handlers:
     mov dx, note_control_break
     int 0x21
     mov byte [int_1b_taken], 1
+    call take_break_vectors
+    pop es
+    pop ds
+    ret
+
+; Int 23h and 24h to the loader's handlers. DS = the loader's segment.
+; Clobbers AX, DX.
+take_break_vectors:
     mov ax, 0x2523
     mov dx, note_control_break
     int 0x21
     mov ax, 0x2524
     mov dx, fail_critical_error
     int 0x21
-    pop es
-    pop ds
     ret
 
 ; Int 1Bh (the BIOS saw Ctrl-Break) and int 23h (DOS saw Ctrl-C): noted for
@@ -182,12 +188,7 @@ take_dos_vectors_far:
     mov [host_int_24], bx
     mov [host_int_24 + 2], es
     mov byte [host_dos_vectors_kept], 1
-    mov ax, 0x2523
-    mov dx, note_control_break
-    int 0x21
-    mov ax, 0x2524
-    mov dx, fail_critical_error
-    int 0x21
+    call take_break_vectors
     pop es
     retf
 

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by dos_qemu.sh and dos_bochs.sh (bash): the disks of a FreeDOS
 # boot, and what the run left on them.
 
@@ -26,7 +27,7 @@ dos_disks() {
   printf '%s\n' 'SWITCHES=/N' "${sys[@]}" 'FILES=30' 'BUFFERS=20' \
     'SHELL=A:\COMMAND.COM /E:1024 /MSG /P' | sed 's/$/\r/' > "$tmp/CONFIG.SYS"
   {
-    printf '%s\n' '@ECHO OFF' 'PATH A:\' 'C:' 'CD \' "$pre" "$command" 'SET RC=0'
+    printf '%s\n' '@ECHO OFF' "PATH A:\\" 'C:' "CD \\" "$pre" "$command" 'SET RC=0'
     for n in $(seq 1 255); do echo "IF ERRORLEVEL $n SET RC=$n"; done
     printf '%s\n' 'ECHO %RC% > C:\DOSQ_RC.TXT' "A:\\$quit"
   } | sed 's/$/\r/' > "$tmp/AUTOEXEC.BAT"

@@ -7,6 +7,8 @@
 ;   conv 598 KB, xms 14834 KB, ems none, pic B8 8E, a20 on, mode 03, break off,
 ;   08 F000:FEA5 09 ...
 org 0x100
+%include "a20_wrap.inc"
+%include "xms_entry.inc"
     cld
     mov ah, 0x4A                        ; this program down to 4 KB, the rest free
     mov bx, 0x100
@@ -25,16 +27,7 @@ org 0x100
     ; XMS: the free total.
     mov dx, text_xms
     call print
-    mov ax, 0x4300
-    int 0x2F
-    cmp al, 0x80
-    jne .no_xms
-    mov ax, 0x4310
-    push es
-    int 0x2F
-    mov [xms_entry], bx
-    mov [xms_entry + 2], es
-    pop es
+    xms_find_entry .no_xms, xms_entry
     mov ah, 0x08
     xor bl, bl
     call far [xms_entry]
@@ -85,17 +78,7 @@ org 0x100
     call print
     push ds
     cli
-    xor ax, ax
-    mov ds, ax
-    dec ax
-    mov es, ax
-    mov al, [ds:0x500]
-    mov ah, [es:0x510]
-    mov byte [ds:0x500], 0x00
-    mov byte [es:0x510], 0xFF
-    cmp byte [ds:0x500], 0xFF
-    mov [es:0x510], ah
-    mov [ds:0x500], al
+    a20_wrap_compare
     sti
     pop ds
     mov dx, text_on

@@ -31,7 +31,7 @@ while IFS='|' read -r memsize xms mesh output status; do
   if [ "$mesh" = stock ]; then cp "$root/tests/stock/blob.x" "$work/c/"; else cp "$work/$mesh.x" "$work/c/blob.x"; fi
   memory=(MEMSIZE="$memsize")
   [ "$memsize" = auto ] && memory=()
-  if ! env "${memory[@]}" XMS=$xms "$root/scripts/dosbox-run" "$work/c" max 60 "A20STATE.COM
+  if ! env "${memory[@]}" XMS="$xms" "$root/scripts/dosbox-run" "$work/c" max 60 "A20STATE.COM
 IF ERRORLEVEL 1 ECHO A20 is on> A20B.TXT
 BLOBREC.EXE 2 > OUT.TXT
 IF ERRORLEVEL $status IF NOT ERRORLEVEL $((status + 1)) ECHO status $status> STATUS.ST

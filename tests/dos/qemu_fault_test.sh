@@ -65,6 +65,7 @@ key_names=$(cut -d'|' -f1 <<<"$keys" | tr '\n' ' ')
 DOS_KIT=$kit KEYS=$key_names OUT="$work/out" TIME=480 "$(dirname "$0")/dos_qemu.sh" "$work/c" "$config" CALL RUN.BAT \
   >"$work/qemu.log" 2>&1
 status=$?
+# shellcheck disable=SC2034 # label: read by check() in qemu_prelude.sh
 label=$config
 n=0
 while IFS='|' read -r key left; do

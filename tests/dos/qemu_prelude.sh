@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=sh
 # Sourced by the QEMU and Bochs tests (sh or bash): what a boot needs, the
 # emulator to run, and the check of a file it left.
 
@@ -34,6 +35,7 @@ dos_run() {
 # else "FAIL" with the file's text, counted in failures; $label, where set,
 # leads each line.
 failures=0
+# shellcheck disable=SC2154 # work: the sourcing test's scratch folder, made after it sources this
 check() {
   if grep -q "$2" "$work/out/$1" 2>/dev/null; then echo "ok   ${label:+$label }$3"; else
     echo "FAIL ${label:+$label }$3: $(cat "$work/out/$1" 2>/dev/null)"; failures=$((failures + 1)); fi

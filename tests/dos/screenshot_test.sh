@@ -27,7 +27,8 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 frames=120
 "$root/scripts/dosbox-run" "$work/c" "fixed 100000" 120 "BLOBREC.EXE $frames > OUT.TXT" --window &
 dosbox=$!
@@ -49,11 +50,13 @@ for _ in $(seq 8); do
   sleep 0.2
 done
 wait $dosbox || { echo "FAIL: DOSBox did not run BLOBREC.EXE to its end"; exit 1; }
-shots=$(ls "$work/capture"/*.png 2>/dev/null)
-[ -n "$shots" ] || { echo "FAIL: DOSBox saved no screenshot"; exit 1; }
+shopt -s nullglob
+shots=("$work/capture"/*.png)
+shopt -u nullglob
+[ ${#shots[@]} -gt 0 ] || { echo "FAIL: DOSBox saved no screenshot"; exit 1; }
 [ "$(tr -d '\r\n' <"$work/c/STATUS.TXT")" = 0 ] || { echo "FAIL: BLOBREC.EXE ended with $(cat "$work/c/STATUS.TXT")"; exit 1; }
 "$record_dump" "$work/c/FRAMES.DMP" --frames $frames --png "$work/frames" || exit 1
-for shot in $shots; do
+for shot in "${shots[@]}"; do
   for (( k = 1; k <= frames; k++ )); do
     frame=$(printf "%s/frames/frame-%04d.png" "$work" $k)
     differing=$(compare -metric AE "$shot" "$frame" null: 2>&1)
@@ -64,5 +67,5 @@ for shot in $shots; do
     fi
   done
 done
-echo "FAIL: none of the screenshots ($(identify $shots 2>&1 | cut -d' ' -f2-4 | tr '\n' ' ')) matches a frame"
+echo "FAIL: none of the screenshots ($(identify "${shots[@]}" 2>&1 | cut -d' ' -f2-4 | tr '\n' ' ')) matches a frame"
 exit 1

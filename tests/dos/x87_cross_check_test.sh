@@ -7,16 +7,16 @@ set -u
 x87_dump=$1 host_dump=$2 frames=$3
 shift 3
 work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 failures=0
 for mesh in "$@"; do
   cp "$mesh" "$work/blob.x"
-  (cd "$work" && "$x87_dump" x87.dmp "$frames" >x87.out && "$host_dump" host.dmp "$frames" >host.out)
-  if [ $? -ne 0 ] || ! cmp -s "$work/x87.dmp" "$work/host.dmp" || ! cmp -s "$work/x87.out" "$work/host.out"; then
+  if ! (cd "$work" && "$x87_dump" x87.dmp "$frames" >x87.out && "$host_dump" host.dmp "$frames" >host.out) ||
+    ! cmp -s "$work/x87.dmp" "$work/host.dmp" || ! cmp -s "$work/x87.out" "$work/host.out"; then
     echo "FAIL $mesh: $(cmp "$work/x87.dmp" "$work/host.dmp" 2>&1 | head -1)"
     failures=$((failures + 1))
   else
     echo "ok   $mesh: $frames frames"
   fi
 done
-rm -rf "$work"
 exit $((failures != 0))

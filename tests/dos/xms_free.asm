@@ -2,14 +2,8 @@
 ; XMSFREE.COM: writes the XMS driver's free memory in KB (all of it, then
 ; the largest block) as "total largest", or "none" without a driver.
 org 0x100
-    mov ax, 0x4300
-    int 0x2F
-    cmp al, 0x80
-    jne .none
-    mov ax, 0x4310
-    int 0x2F
-    mov [entry], bx
-    mov [entry + 2], es
+%include "xms_entry.inc"
+    xms_find_entry .none, entry
     mov ah, 0x08
     xor bl, bl
     call far [entry]

@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/import/address_space.h"
 #include "tools/import/model_file_checks.h"
 #include "tools/import/regular_files_only.h"
 
@@ -62,24 +63,13 @@ void walk(const aiScene& scene) {
   }
 }
 
-// The address space this process holds now (the sanitizer's shadow with it).
-rlim_t address_space_now() {
-  unsigned long pages = 0;
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm != nullptr) {
-    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-    std::fclose(statm);
-  }
-  return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-}
-
 [[noreturn]] void read_in_child(std::string_view content, const char* hint) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The fuzzer's and the sanitizer's handlers are this process's parent's:
   // a crash here ends only the child, and writes no finding.
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) signal(signal_number, SIG_DFL);
   __sanitizer_set_death_callback(nullptr);
-  const rlim_t space = address_space_now() + kReadBytes;
+  const rlim_t space = rlim_t(import::address_space_now()) + kReadBytes;
   const rlimit memory{space, space}, seconds{kReadSeconds, kReadSeconds}, core{0, 0};
   setrlimit(RLIMIT_AS, &memory);
   setrlimit(RLIMIT_CPU, &seconds);

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Shared by the front-end test scripts: failure counting and polling.
 
 failures=0

@@ -174,7 +174,7 @@ case "$mode" in
     unzip -q "$zip" -d "$work/c"
     readme=$work/c/README.TXT
     for text_file in "$readme" "$work/c/LICENSE.TXT"; do
-      [[ $(grep -c $'\r$' "$text_file") -eq $(wc -l <"$text_file") && -n $(tail -c 2 "$text_file" | grep $'\r') ]] ||
+      { [[ $(grep -c $'\r$' "$text_file") -eq $(wc -l <"$text_file") ]] && tail -c 2 "$text_file" | grep -q $'\r'; } ||
         fail "$(basename "$text_file") has lines that do not end in CR LF"
     done
     for text in "MIT License" "Permission is hereby granted" "provided that this notice"; do
@@ -188,7 +188,7 @@ case "$mode" in
     # On its own mesh: no message, status 0 after the key.
     "$root/scripts/dosbox-run" "$work/c" max 120 "KEYLATER.COM 36
 BLOB.EXE > OUT.TXT" || fail "BLOB.EXE did not run to its end in DOSBox"
-    [[ "$(cat "$work/c/STATUS.TXT" 2>/dev/null | tr -d '\r\n ')" == 0 ]] || fail "BLOB.EXE's status: $(cat "$work/c/STATUS.TXT")"
+    [[ "$(tr -d '\r\n ' 2>/dev/null <"$work/c/STATUS.TXT")" == 0 ]] || fail "BLOB.EXE's status: $(cat "$work/c/STATUS.TXT")"
     [[ ! -s "$work/c/OUT.TXT" ]] || fail "BLOB.EXE said: $(cat "$work/c/OUT.TXT")"
     # Without it: the reader's message.
     rm "$work/c/BLOB.X"

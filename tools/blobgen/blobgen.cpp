@@ -57,12 +57,8 @@ command_line::ParseResult parse_command_line(int argc, char** argv, blobgen::Blo
   command_line::Scanner scanner(argc, argv, kOptions);
   for (command_line::Word word; (word = scanner.next()).code != command_line::kEnd;) {
     const char* value = word.value;
-    if (word.code < 0) return command_line::ParseResult::bad(word.error());
+    if (std::optional<command_line::ParseResult> common = command_line::common_answer(word)) return *common;
     switch (word.code) {
-      case 'h':
-        return command_line::ParseResult::help();
-      case command_line::kVersion:
-        return command_line::ParseResult::version();
       case kOutput:
         if (*value == '\0') return command_line::ParseResult::bad("empty file name after: --output");
         output = value;

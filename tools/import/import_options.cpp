@@ -3,11 +3,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "command_line/options.h"
+#include "command_line/parse_result.h"
 
 #if defined(__EMSCRIPTEN__)
 // Emscripten's C++ library has no std::from_chars for reals; fast_float's
@@ -134,12 +136,8 @@ struct Given {
 // result.
 ParseResult take_option(const command_line::Word& word, ImportOptions& options, Given& given) {
   const char* value = word.value;
-  if (word.code < 0) return ParseResult::bad(word.error());
+  if (std::optional<ParseResult> common = command_line::common_answer(word)) return *common;
   switch (word.code) {
-    case 'h':
-      return ParseResult::help();
-    case command_line::kVersion:
-      return ParseResult::version();
     case 'o':
       if (*value == '\0') return ParseResult::bad("--output needs a non-empty file name");
       options.output = value;

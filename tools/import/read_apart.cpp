@@ -26,11 +26,11 @@ bool read_model_apart(const std::string& path, NormalsChoice normals, double smo
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
+#include "tools/import/address_space.h"
 #include "tools/import/settings.h"
 
 namespace import {
@@ -64,18 +64,6 @@ struct Limits {
 Limits limits_for(int64_t file_bytes) {
   return {kReadMemoryFloor + kReadMemoryPerFileByte * file_bytes + kReadStackBytes,
           kReadSecondsFloor + file_bytes / kReadBytesPerSecond};
-}
-
-// The address space this process holds now: the libraries, and under a
-// sanitizer its shadow memory, which the limit comes on top of.
-int64_t address_space_now() {
-  unsigned long pages = 0;
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm != nullptr) {
-    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-    std::fclose(statm);
-  }
-  return int64_t(pages) * int64_t(sysconf(_SC_PAGESIZE));
 }
 
 bool write_all(int fd, const void* data, size_t bytes) {

@@ -2,6 +2,7 @@
 #include "tools/record/record_options.h"
 
 #include "command_line/options.h"
+#include "command_line/parse_result.h"
 #include "tools/record/video_writer.h"
 
 namespace record {
@@ -84,12 +85,8 @@ command_line::ParseResult parse_record_options(int argc, char* const* argv, Reco
   command_line::Scanner scanner(argc, argv, kOptions);
   for (command_line::Word word; (word = scanner.next()).code != command_line::kEnd;) {
     const std::string value = word.value != nullptr ? word.value : "";
-    if (word.code < 0) return ParseResult::bad(word.error());
+    if (std::optional<ParseResult> common = command_line::common_answer(word)) return *common;
     switch (word.code) {
-      case 'h':
-        return ParseResult::help();
-      case command_line::kVersion:
-        return ParseResult::version();
       case kFrames:
         if (!parse_frames(value, options.frames)) {
           return ParseResult::bad("--frames needs a whole number from 1 to 2147483647, not '" + value + "'");

@@ -104,6 +104,16 @@ struct Screen {
   machine::ScreenImage image() const { return {0x13, pixels.data(), palette.data()}; }
 };
 
+// The front end on `pty`, in graphics mode, having drawn `screen` once.
+struct DrawnOnce {
+  Screen screen;
+  host::TerminalFrontEnd front_end;
+  explicit DrawnOnce(const Pty& pty) : front_end(pty.open_slave()) {
+    front_end.mode_changed(0x13);
+    front_end.vertical_retrace(screen.image(), true);
+  }
+};
+
 constexpr char kAlternateScreen[] = "\x1b[?1049h";
 constexpr char kCursorHidden[] = "\x1b[?25l";
 constexpr char kUsersScreenBack[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
@@ -149,10 +159,8 @@ TEST(TerminalFrontEnd, TakesKeyByKeyInputWithoutEchoAndGivesTheModeBack) {
 TEST(TerminalFrontEnd, DrawsHalfBlocksOnTheAlternateScreenOnlyInGraphicsMode) {
   Pty pty(100, 30);
   ASSERT_TRUE(pty.ok());
-  Screen screen;
-  host::TerminalFrontEnd front_end(pty.open_slave());
-  front_end.mode_changed(0x13);
-  front_end.vertical_retrace(screen.image(), true);
+  DrawnOnce drawn(pty);
+  auto& [screen, front_end] = drawn;
   const std::string first = pty.received();
   EXPECT_TRUE(contains(first, kAlternateScreen));
   EXPECT_TRUE(contains(first, kCursorHidden));
@@ -241,10 +249,8 @@ TEST(TerminalFrontEnd, SeesTheKeystrokeWithoutReadingIt) {
 TEST(TerminalFrontEnd, SaysWhenTheTerminalIsTooSmallAndFollowsItsSize) {
   Pty pty(12, 4);
   ASSERT_TRUE(pty.ok());
-  Screen screen;
-  host::TerminalFrontEnd front_end(pty.open_slave());
-  front_end.mode_changed(0x13);
-  front_end.vertical_retrace(screen.image(), true);
+  DrawnOnce drawn(pty);
+  auto& [screen, front_end] = drawn;
   const std::string small = pty.received();
   EXPECT_TRUE(contains(small, "\x1b[1;1HTerminal to"));
   EXPECT_FALSE(contains(small, kHalfBlock));
@@ -429,13 +435,10 @@ TEST(TerminalFrontEnd, AStopGivesTheTerminalBackAndTheResumeRedrawsEverything) {
   bool mode_restored_at_stop = false;
   const int status = run_in_child(
       [&] {
-        Screen screen;
-        host::TerminalFrontEnd front_end(pty.open_slave());
-        front_end.mode_changed(0x13);
-        front_end.vertical_retrace(screen.image(), true);
+        DrawnOnce drawn(pty);
         raise(SIGTSTP);  // as Ctrl+Z does
-        front_end.vertical_retrace(screen.image(), false);  // the same picture
-        front_end.mode_changed(0x03);
+        drawn.front_end.vertical_retrace(drawn.screen.image(), false);  // the same picture
+        drawn.front_end.mode_changed(0x03);
       },
       [&] {
         at_stop = pty.received();
@@ -460,10 +463,7 @@ TEST_P(TerminalFrontEndSignal, GivesTheTerminalBackAndEndsByTheSignal) {
   const termios before = pty.mode();
   const int status = run_in_child(
       [&] {
-        Screen screen;
-        host::TerminalFrontEnd front_end(pty.open_slave());
-        front_end.mode_changed(0x13);
-        front_end.vertical_retrace(screen.image(), true);
+        DrawnOnce drawn(pty);
         raise(GetParam());
       },
       [] {});

@@ -9,6 +9,7 @@
 # With "with-window" (a build with the window front end) it also checks that a
 # display that cannot be opened gives a one-line notice and the terminal.
 # Exit status 77 (skipped) when tmux is missing.
+# shellcheck disable=SC2016 # the panes' commands are single-quoted for the shell in the pane, which expands them
 set -euo pipefail
 blob=$(realpath "$1")
 mesh=$(realpath "$2")

@@ -44,7 +44,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../script_helpers.sh"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 wait_for 20 test -s "$work/display" || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 mkdir "$work/stock" "$work/filling"
@@ -136,6 +137,7 @@ check_case() {
 #    every shape of window; a key ends blob with status 0.
 tube_case() {
   open_window "$work/filling" || return 1
+  # shellcheck disable=SC2034 # all that --shell sets is kept local; SCREEN and WINDOW go unused here
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$window")"
   ((WIDTH * 3 == HEIGHT * 4)) || { echo "first window ${WIDTH}x${HEIGHT} is not 4:3"; return 1; }
@@ -153,7 +155,7 @@ tube_case() {
   wait_for 20 window_geometry_is 600 800 "$X" "$Y" || { echo "back from full screen: $(window_geometry)"; return 1; }
   wait_for 20 lit_is 600 450 0 175 || { echo "back from full screen, lit: $(lit_area)"; return 1; }
   xdotool windowfocus --sync "$window" key x
-  finish && [[ $status == 0 ]] || { echo "status $status"; return 1; }
+  { finish && [[ $status == 0 ]]; } || { echo "status $status"; return 1; }
 }
 check_case "a 4:3 tube, letterboxed, in every window shape; a key ends it" tube_case
 
@@ -190,7 +192,7 @@ stock_case() {
     echo "(no close_window tool: ending with a key instead)"
     xdotool windowfocus --sync "$window" key Escape
   fi
-  finish && [[ $status == 0 ]] || { echo "status $status"; return 1; }
+  { finish && [[ $status == 0 ]]; } || { echo "status $status"; return 1; }
 }
 check_case "the gradient's colours; Alt+Enter and modifiers kept; closing ends it" stock_case
 
@@ -201,6 +203,7 @@ message_case() {
   mkdir -p "$work/missing"
   (cd "$work/missing" && exec "$blob") >"$work/out" 2>"$work/err" </dev/null &
   blob_pid=$!
+  # shellcheck disable=SC2016 # expanded by eval, at each try
   wait_for 20 eval 'window=$(xdotool search --onlyvisible --name "^blob: Unable to open blob.x$" 2>/dev/null | head -n 1); [[ -n $window ]]' ||
     { echo "no window titled with the message: $(xdotool search --name blob getwindowname %@ 2>/dev/null)"; return 1; }
   running || { echo "ended without a key"; return 1; }
@@ -240,7 +243,7 @@ hidden_case() {
   xdotool windowmap --sync "$window"
   wait_for 20 lit_at_all || { echo "black after being shown again"; return 1; }
   xdotool windowfocus --sync "$window" key x
-  finish && [[ $status == 0 ]] || { echo "status $status"; return 1; }
+  { finish && [[ $status == 0 ]]; } || { echo "status $status"; return 1; }
 }
 check_case "nothing drawn while hidden, the picture back when shown" hidden_case
 

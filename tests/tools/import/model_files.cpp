@@ -110,7 +110,13 @@ Model triangulated(Model model) {
   return model;
 }
 
-Model scanned_sphere(int rings, double noise, unsigned seed) {
+namespace {
+
+// sphere(rings) triangulated, of radius 2 with gentle bumps, each position
+// moved along its radius by noise of up to `noise` (seeded by `seed`) where
+// `noisy(direction)` holds.
+template <typename Noisy>
+Model bumpy_sphere(int rings, double noise, unsigned seed, Noisy noisy) {
   Model m = triangulated(sphere(rings));
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> jitter(-noise, noise);
@@ -118,9 +124,16 @@ Model scanned_sphere(int rings, double noise, unsigned seed) {
     const Point u = unit(p);
     const double bumps = 0.08 * std::sin(3 * u[0] + 1) * std::sin(4 * u[1]) * std::cos(2 * u[2]) +
                          0.04 * std::sin(7 * u[2] + 2 * u[0]);
-    const double r = 2 * (1 + bumps) + jitter(random);
+    const double r = 2 * (1 + bumps) + (noisy(u) ? jitter(random) : 0.0);
     p = {u[0] * r, u[1] * r, u[2] * r};
   }
+  return m;
+}
+
+}  // namespace
+
+Model scanned_sphere(int rings, double noise, unsigned seed) {
+  Model m = bumpy_sphere(rings, noise, seed, [](const Point&) { return true; });
   m.normals.assign(m.positions.size(), Point{0, 0, 0});
   for (const auto& face : m.faces) {
     const Point a = m.positions[size_t(face[0])];
@@ -134,18 +147,9 @@ Model scanned_sphere(int rings, double noise, unsigned seed) {
 }
 
 Model patchy_scan(int rings, double noise, unsigned seed) {
-  Model m = triangulated(sphere(rings));
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> jitter(-noise, noise);
-  for (Point& p : m.positions) {
-    const Point u = unit(p);
-    const double bumps = 0.08 * std::sin(3 * u[0] + 1) * std::sin(4 * u[1]) * std::cos(2 * u[2]) +
-                         0.04 * std::sin(7 * u[2] + 2 * u[0]);
-    const bool noisy = std::sin(5 * u[0] + 1) * std::sin(4 * u[1] + 2) * std::sin(3 * u[2] + 0.5) > 0.2;
-    const double r = 2 * (1 + bumps) + (noisy ? jitter(random) : 0.0);
-    p = {u[0] * r, u[1] * r, u[2] * r};
-  }
-  return m;
+  return bumpy_sphere(rings, noise, seed, [](const Point& u) {
+    return std::sin(5 * u[0] + 1) * std::sin(4 * u[1] + 2) * std::sin(3 * u[2] + 0.5) > 0.2;
+  });
 }
 
 Model sheet(int n) {
