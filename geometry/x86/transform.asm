@@ -29,6 +29,30 @@ section .text.turn_vertices_x86 progbits alloc exec nowrite align=16
         fstp dword %2
 %endmacro
 
+; TURN_VECTOR x, y, z: the vertex at esi's fields x, y, z loaded as (st2,
+; st1, st0) and replaced in the vertex by the rotation's rows times them.
+; The three stay on the x87's stack.
+%macro TURN_VECTOR 3
+        fld dword [esi + Vertex.%1]
+        fld dword [esi + Vertex.%2]
+        fld dword [esi + Vertex.%3]
+        ROTATE_ROW 0, [esi + Vertex.%1]
+        ROTATE_ROW 1, [esi + Vertex.%2]
+        ROTATE_ROW 2, [esi + Vertex.%3]
+%endmacro
+
+; ARGUMENTS_OR_DONE offset: a routine's four cdecl arguments, the first at
+; [esp + offset], into esi, ecx, ebx and edi; to .done unless the second,
+; a count, is above 0.
+%macro ARGUMENTS_OR_DONE 1
+        mov esi, [esp + %1]
+        mov ecx, [esp + %1 + 4]
+        mov ebx, [esp + %1 + 8]
+        mov edi, [esp + %1 + 12]
+        test ecx, ecx
+        jle .done
+%endmacro
+
 ; void turn_vertices_x86(mesh::Vertex* vertices, int32_t count,
 ;                        const float* rotation, const TransformConstants* constants)
 ; Turns the position and normal of vertices[0 ... count) by the rotation
@@ -45,19 +69,9 @@ turn_vertices_x86:
         push esi
         push edi
         sub esp, 4                      ; float(z + distance)
-        mov esi, [esp + 20]             ; vertices
-        mov ecx, [esp + 24]             ; count
-        mov ebx, [esp + 28]             ; rotation
-        mov edi, [esp + 32]             ; constants
-        test ecx, ecx
-        jle .done
+        ARGUMENTS_OR_DONE 20           ; esi = vertices, ecx = count, ebx = rotation, edi = constants
 .vertex:
-        fld dword [esi + Vertex.x]
-        fld dword [esi + Vertex.y]
-        fld dword [esi + Vertex.z]      ; z y x: the position before the turn
-        ROTATE_ROW 0, [esi + Vertex.x]
-        ROTATE_ROW 1, [esi + Vertex.y]
-        ROTATE_ROW 2, [esi + Vertex.z]
+        TURN_VECTOR x, y, z             ; z y x: the position before the turn
         fadd qword [edi + TransformConstants.distance]
         fstp dword [esp]
         fld dword [esp]                 ; d y x, d = float(z + distance)
@@ -87,12 +101,7 @@ turn_vertices_x86:
 .normal:
         fstp st0
         fstp st0
-        fld dword [esi + Vertex.nx]
-        fld dword [esi + Vertex.ny]
-        fld dword [esi + Vertex.nz]
-        ROTATE_ROW 0, [esi + Vertex.nx]
-        ROTATE_ROW 1, [esi + Vertex.ny]
-        ROTATE_ROW 2, [esi + Vertex.nz]
+        TURN_VECTOR nx, ny, nz
         fstp st0
         fstp st0
         fstp st0
@@ -122,12 +131,7 @@ update_faces_x86:
         push esi
         push edi
         push ebp
-        mov esi, [esp + 20]             ; faces
-        mov ecx, [esp + 24]             ; count
-        mov ebx, [esp + 28]             ; vertices
-        mov edi, [esp + 32]             ; constants
-        test ecx, ecx
-        jle .done
+        ARGUMENTS_OR_DONE 20           ; esi = faces, ecx = count, ebx = vertices, edi = constants
         fld qword [edi + TransformConstants.third]
 .face:
         mov eax, [esi + Face.a]
