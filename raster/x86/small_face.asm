@@ -204,8 +204,9 @@ section .text.draw_small_face_x86 progbits alloc exec nowrite align=16
 ; void draw_small_face_x86(const RasterCorner* a, const RasterCorner* b,
 ;                          const RasterCorner* c)
 ; Draws the face with corners a, b, c into FRAME_BUFFER, shaded from
-; REFLECTION_MAP. cdecl: reads the three arguments on the stack; eax, ecx,
-; edx destroyed; ebx, esi, edi, ebp preserved; under 200 bytes of stack.
+; REFLECTION_MAP. regparm(3): a in eax, b in edx, c in ecx, nothing on the
+; stack for the caller to remove; eax, ecx, edx destroyed; ebx, esi, edi,
+; ebp preserved; under 200 bytes of stack.
 ; Conditions: every corner's flags hold kCornerSmall, kCornerOnScreen and
 ; kCornerUInTable (x in 0 ... 319, u in 0 ... 255, y and v in -128 ... 383);
 ; the direction flag is not used. Re-entrant (its state is on the stack).
@@ -216,9 +217,7 @@ draw_small_face_x86:
         push edi
         sub esp, State_size
         mov ebp, esp
-        mov eax, [esp + State_size + 20]
-        mov ebx, [esp + State_size + 24]
-        mov ecx, [esp + State_size + 28]
+        mov ebx, edx
         mov [ebp + State.corner], eax
         mov [ebp + State.corner + 4], ebx
         mov [ebp + State.corner + 8], ecx
