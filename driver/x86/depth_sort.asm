@@ -13,6 +13,10 @@ global sort_far_to_near_x86:function (sort_far_to_near_x86.end - sort_far_to_nea
 
 section .text.sort_far_to_near_x86 progbits alloc exec nowrite align=16
 
+%if Face_size != 7 * 4
+%error "the entries' loop takes a face record as seven doublewords"
+%endif
+
 DIGIT_VALUES    equ 256
 COUNTS_BYTES    equ 4 * DIGIT_VALUES    ; one digit's counters
 ; The frame, at esp: the four digits' counters, the last pass's digit, then
@@ -127,8 +131,9 @@ sort_far_to_near_x86:
         ; 0x7FFFFFFF, a negative number's its bits, a positive number's the
         ; complement of its bits with the sign set.
         mov eax, [esi]                  ; the face index
-        imul edx, eax, Face_size
-        mov edx, [ebx + edx + Face.depth]
+        lea edx, [eax * 8]
+        sub edx, eax                    ; 7 * index: no multiplication, slow on a 486
+        mov edx, [ebx + edx * 4 + Face.depth]
         mov ebp, edx
         and ebp, 0x7FFFFFFF
         cmp ebp, 0x7F800000
