@@ -135,29 +135,26 @@ update_faces_x86:
         fld qword [edi + TransformConstants.third]
 .face:
         mov eax, [esi + Face.a]
-        shl eax, VERTEX_SHIFT
-        add eax, ebx                    ; A
+        shl eax, VERTEX_SHIFT           ; A at ebx + eax
         mov edx, [esi + Face.b]
-        shl edx, VERTEX_SHIFT
-        add edx, ebx                    ; B
+        shl edx, VERTEX_SHIFT           ; B at ebx + edx
         mov ebp, [esi + Face.c]
-        shl ebp, VERTEX_SHIFT
-        add ebp, ebx                    ; C
-        fld dword [eax + Vertex.x]
-        fsub dword [edx + Vertex.x]     ; ux
-        fld dword [ebp + Vertex.y]
-        fsub dword [edx + Vertex.y]     ; wy
+        shl ebp, VERTEX_SHIFT           ; C at ebx + ebp
+        fld dword [ebx + eax + Vertex.x]
+        fsub dword [ebx + edx + Vertex.x] ; ux
+        fld dword [ebx + ebp + Vertex.y]
+        fsub dword [ebx + edx + Vertex.y] ; wy
         fmulp st1, st0                  ; ux * wy
-        fld dword [eax + Vertex.y]
-        fsub dword [edx + Vertex.y]     ; uy
-        fld dword [ebp + Vertex.x]
-        fsub dword [edx + Vertex.x]     ; wx
+        fld dword [ebx + eax + Vertex.y]
+        fsub dword [ebx + edx + Vertex.y] ; uy
+        fld dword [ebx + ebp + Vertex.x]
+        fsub dword [ebx + edx + Vertex.x] ; wx
         fmulp st1, st0                  ; uy * wx
         fsubp st1, st0                  ; ux * wy - uy * wx
         fstp dword [esi + Face.nz]
-        fld dword [eax + Vertex.z]
-        fadd dword [edx + Vertex.z]
-        fadd dword [ebp + Vertex.z]
+        fld dword [ebx + eax + Vertex.z]
+        fadd dword [ebx + edx + Vertex.z]
+        fadd dword [ebx + ebp + Vertex.z]
         fmul st0, st1                   ; (A.z + B.z + C.z) * third
         fstp dword [esi + Face.depth]
         add esi, Face_size
