@@ -87,6 +87,10 @@ void sort_far_to_near(FaceList& list) {
     stable_sort_in_place(list);  // no room for the radix sort
     return;
   }
+#if BLOB_X86_ASSEMBLY
+  sort_far_to_near_x86(list.faces, n, mesh::the_mesh.faces, sort_space);
+  return;
+#endif
   KeyedFace* from = sort_space;
   KeyedFace* to = from + n;
   if constexpr (kStreams == 1) {

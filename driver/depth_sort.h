@@ -40,3 +40,12 @@ uint32_t far_to_near_key(const float& depth);
 void sort_keyed_faces(KeyedFace* entries, KeyedFace* spare, int32_t n, int32_t* out);
 
 }  // namespace driver
+
+#if BLOB_X86_ASSEMBLY
+// sort_far_to_near's radix sort in assembly (driver/x86/depth_sort.asm), for
+// the DOS build and the x87 cross-check: the same order as the C++. Sorts
+// faces[0 ... count), indices into mesh_faces, in room for 2 * count
+// entries at `space`. Conditions: count >= 2, every index names a face.
+extern "C" void sort_far_to_near_x86(int32_t* faces, int32_t count, const mesh::Face* mesh_faces,
+                                     driver::KeyedFace* space);
+#endif

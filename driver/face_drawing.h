@@ -10,14 +10,27 @@
 
 namespace driver {
 
+// Whether the processor has prefetch instructions: a 32-bit x86 without SSE
+// (the DOS and x87 builds) has none, and __builtin_prefetch is then nothing.
+#if defined(__i386__) && !defined(__SSE__)
+constexpr bool kPrefetches = false;
+#else
+constexpr bool kPrefetches = true;
+#endif
+
 // Calls draw(face) for faces[0 ... count) of mesh::the_mesh in order,
 // prefetching the memory that the faces ahead will read: the depth order
 // jumps all over the mesh, and large meshes do not fit in the cache. Face
 // records come in twice kPrefetchDistance entries ahead, and
 // prefetch_corner(vertex) is called for their corners' vertices
 // kPrefetchDistance ahead.
+// A processor without prefetch instructions (the DOS build's) only draws.
 template <class Draw, class PrefetchCorner>
 void draw_prefetching(const int32_t* faces, int32_t count, Draw draw, PrefetchCorner prefetch_corner) {
+  if constexpr (!kPrefetches) {
+    for (int32_t i = 0; i < count; ++i) draw(faces[i]);
+    return;
+  }
   const mesh::Mesh& m = mesh::the_mesh;
   for (int32_t i = 0; i < count; ++i) {
     if (i + 2 * kPrefetchDistance < count) __builtin_prefetch(&m.faces[faces[i + 2 * kPrefetchDistance]]);

@@ -428,22 +428,28 @@ struct FaceRows {
 
 void draw_face(int face_index) { draw_face_in(face_index, RowRange{0, display::kScreenHeight - 1}); }
 
+#if BLOB_X86_ASSEMBLY
+// The assembly's builds are 32-bit, where the common faces take their own path.
+static_assert(kNarrowFixed8Path, "the common faces' assembly is for 32-bit processors");
+
+void draw_uncommon_face_with_corners(const mesh::Face& face, const RasterCorner* corners) {
+  const RasterCorner corner[3] = {corners[face.a], corners[face.b], corners[face.c]};
+  draw_corners(corner, RowRange{0, display::kScreenHeight - 1});
+}
+#else
 void draw_face_with_corners(const mesh::Face& face, const RasterCorner* corners) {
   const RasterCorner &a = corners[face.a], &b = corners[face.b], &c = corners[face.c];
   if constexpr (kNarrowFixed8Path) {
     if ((a.flags & b.flags & c.flags & kSmallFaceFlags) == kSmallFaceFlags) {
-#if BLOB_X86_ASSEMBLY
-      draw_small_face_x86(&a, &b, &c);  // the corners passed where they are
-#else
       const RasterCorner corner[3] = {a, b, c};
       draw_small_face_in(corner);
-#endif
       return;
     }
   }
   const RasterCorner corner[3] = {a, b, c};
   draw_corners(corner, RowRange{0, display::kScreenHeight - 1});
 }
+#endif
 
 void draw_small_face(const RasterCorner& a, const RasterCorner& b, const RasterCorner& c) {
   const RasterCorner corner[3] = {a, b, c};

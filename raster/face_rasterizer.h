@@ -16,6 +16,7 @@
 
 #include "mesh/mesh.h"
 #include "raster/raster_corner.h"
+#include "raster/small_face.h"
 
 namespace raster {
 
@@ -24,7 +25,15 @@ void draw_face(int face_index);
 
 // Draws `face` exactly as draw_face draws it, its corners taken from
 // `corners` (convert_corners of the mesh's vertices as they are now).
+#if BLOB_X86_ASSEMBLY
+// In the DOS and x87 builds a common face is told apart where the faces are
+// drawn and goes straight to the assembly, one call the fewer a face.
+inline void draw_face_with_corners(const mesh::Face& face, const RasterCorner* corners);
+// draw_face_with_corners for a face that is not a common one.
+void draw_uncommon_face_with_corners(const mesh::Face& face, const RasterCorner* corners);
+#else
 void draw_face_with_corners(const mesh::Face& face, const RasterCorner* corners);
+#endif
 
 // Draws rows first_row ... last_row of face `face_index` exactly as draw_face
 // draws them, and nothing else, so that parts of the screen can be drawn
@@ -35,5 +44,16 @@ void draw_face_rows(int face_index, int first_row, int last_row);
 // bottom_sy can draw on: none outside top ... bottom (within the screen).
 // False when it draws on no row.
 bool face_rows(float top_sy, float bottom_sy, int& top, int& bottom);
+
+#if BLOB_X86_ASSEMBLY
+inline void draw_face_with_corners(const mesh::Face& face, const RasterCorner* corners) {
+  const RasterCorner &a = corners[face.a], &b = corners[face.b], &c = corners[face.c];
+  if ((a.flags & b.flags & c.flags & kSmallFaceFlags) == kSmallFaceFlags) {
+    draw_small_face_x86(&a, &b, &c);  // the corners passed where they are
+  } else {
+    draw_uncommon_face_with_corners(face, corners);
+  }
+}
+#endif
 
 }  // namespace raster

@@ -20,7 +20,8 @@ void draw_small_face(const RasterCorner& a, const RasterCorner& b, const RasterC
 
 #if BLOB_X86_ASSEMBLY
 // The same in assembly (raster/x86/small_face.asm), for the DOS build and
-// the x87 cross-check: the same bytes as draw_small_face.
-extern "C" void draw_small_face_x86(const raster::RasterCorner* a, const raster::RasterCorner* b,
+// the x87 cross-check: the same bytes as draw_small_face. The corners are
+// passed in registers (eax, edx, ecx), which saves each face's pushes.
+extern "C" [[gnu::regparm(3)]] void draw_small_face_x86(const raster::RasterCorner* a, const raster::RasterCorner* b,
                                     const raster::RasterCorner* c);
 #endif

@@ -29,6 +29,30 @@ section .text.turn_vertices_x86 progbits alloc exec nowrite align=16
         fstp dword %2
 %endmacro
 
+; TURN_VECTOR x, y, z: the vertex at esi's fields x, y, z loaded as (st2,
+; st1, st0) and replaced in the vertex by the rotation's rows times them.
+; The three stay on the x87's stack.
+%macro TURN_VECTOR 3
+        fld dword [esi + Vertex.%1]
+        fld dword [esi + Vertex.%2]
+        fld dword [esi + Vertex.%3]
+        ROTATE_ROW 0, [esi + Vertex.%1]
+        ROTATE_ROW 1, [esi + Vertex.%2]
+        ROTATE_ROW 2, [esi + Vertex.%3]
+%endmacro
+
+; ARGUMENTS_OR_DONE offset: a routine's four cdecl arguments, the first at
+; [esp + offset], into esi, ecx, ebx and edi; to .done unless the second,
+; a count, is above 0.
+%macro ARGUMENTS_OR_DONE 1
+        mov esi, [esp + %1]
+        mov ecx, [esp + %1 + 4]
+        mov ebx, [esp + %1 + 8]
+        mov edi, [esp + %1 + 12]
+        test ecx, ecx
+        jle .done
+%endmacro
+
 ; void turn_vertices_x86(mesh::Vertex* vertices, int32_t count,
 ;                        const float* rotation, const TransformConstants* constants)
 ; Turns the position and normal of vertices[0 ... count) by the rotation
@@ -45,19 +69,9 @@ turn_vertices_x86:
         push esi
         push edi
         sub esp, 4                      ; float(z + distance)
-        mov esi, [esp + 20]             ; vertices
-        mov ecx, [esp + 24]             ; count
-        mov ebx, [esp + 28]             ; rotation
-        mov edi, [esp + 32]             ; constants
-        test ecx, ecx
-        jle .done
+        ARGUMENTS_OR_DONE 20           ; esi = vertices, ecx = count, ebx = rotation, edi = constants
 .vertex:
-        fld dword [esi + Vertex.x]
-        fld dword [esi + Vertex.y]
-        fld dword [esi + Vertex.z]      ; z y x: the position before the turn
-        ROTATE_ROW 0, [esi + Vertex.x]
-        ROTATE_ROW 1, [esi + Vertex.y]
-        ROTATE_ROW 2, [esi + Vertex.z]
+        TURN_VECTOR x, y, z             ; z y x: the position before the turn
         fadd qword [edi + TransformConstants.distance]
         fstp dword [esp]
         fld dword [esp]                 ; d y x, d = float(z + distance)
@@ -87,12 +101,7 @@ turn_vertices_x86:
 .normal:
         fstp st0
         fstp st0
-        fld dword [esi + Vertex.nx]
-        fld dword [esi + Vertex.ny]
-        fld dword [esi + Vertex.nz]
-        ROTATE_ROW 0, [esi + Vertex.nx]
-        ROTATE_ROW 1, [esi + Vertex.ny]
-        ROTATE_ROW 2, [esi + Vertex.nz]
+        TURN_VECTOR nx, ny, nz
         fstp st0
         fstp st0
         fstp st0
@@ -122,38 +131,30 @@ update_faces_x86:
         push esi
         push edi
         push ebp
-        mov esi, [esp + 20]             ; faces
-        mov ecx, [esp + 24]             ; count
-        mov ebx, [esp + 28]             ; vertices
-        mov edi, [esp + 32]             ; constants
-        test ecx, ecx
-        jle .done
+        ARGUMENTS_OR_DONE 20           ; esi = faces, ecx = count, ebx = vertices, edi = constants
         fld qword [edi + TransformConstants.third]
 .face:
         mov eax, [esi + Face.a]
-        shl eax, VERTEX_SHIFT
-        add eax, ebx                    ; A
+        shl eax, VERTEX_SHIFT           ; A at ebx + eax
         mov edx, [esi + Face.b]
-        shl edx, VERTEX_SHIFT
-        add edx, ebx                    ; B
+        shl edx, VERTEX_SHIFT           ; B at ebx + edx
         mov ebp, [esi + Face.c]
-        shl ebp, VERTEX_SHIFT
-        add ebp, ebx                    ; C
-        fld dword [eax + Vertex.x]
-        fsub dword [edx + Vertex.x]     ; ux
-        fld dword [ebp + Vertex.y]
-        fsub dword [edx + Vertex.y]     ; wy
+        shl ebp, VERTEX_SHIFT           ; C at ebx + ebp
+        fld dword [ebx + eax + Vertex.x]
+        fsub dword [ebx + edx + Vertex.x] ; ux
+        fld dword [ebx + ebp + Vertex.y]
+        fsub dword [ebx + edx + Vertex.y] ; wy
         fmulp st1, st0                  ; ux * wy
-        fld dword [eax + Vertex.y]
-        fsub dword [edx + Vertex.y]     ; uy
-        fld dword [ebp + Vertex.x]
-        fsub dword [edx + Vertex.x]     ; wx
+        fld dword [ebx + eax + Vertex.y]
+        fsub dword [ebx + edx + Vertex.y] ; uy
+        fld dword [ebx + ebp + Vertex.x]
+        fsub dword [ebx + edx + Vertex.x] ; wx
         fmulp st1, st0                  ; uy * wx
         fsubp st1, st0                  ; ux * wy - uy * wx
         fstp dword [esi + Face.nz]
-        fld dword [eax + Vertex.z]
-        fadd dword [edx + Vertex.z]
-        fadd dword [ebp + Vertex.z]
+        fld dword [ebx + eax + Vertex.z]
+        fadd dword [ebx + edx + Vertex.z]
+        fadd dword [ebx + ebp + Vertex.z]
         fmul st0, st1                   ; (A.z + B.z + C.z) * third
         fstp dword [esi + Face.depth]
         add esi, Face_size

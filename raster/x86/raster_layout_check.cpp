@@ -2,9 +2,8 @@
 // The build fails here when raster_layout.inc, which the rasterizer's nasm
 // routines include, no longer matches the C++.
 
-#include <cstddef>
-
 #include "display/frame_buffer.h"
+#include "pc/asm_layout_check.h"
 #include "pc/x87_control.h"
 #include "raster/fixed8.h"
 #include "raster/raster_corner.h"
@@ -18,15 +17,14 @@ namespace {
 
 namespace layout = x86_layout;
 
-#define BLOB_SAME_OFFSET(type, field, twin) \
-  static_assert(offsetof(type, field) == layout::twin, #type "::" #field " is not where raster_layout.inc has it")
+#define BLOB_LAYOUT_FILE "raster_layout.inc"
 
-BLOB_SAME_OFFSET(RasterCorner, x, RasterCorner_x);
-BLOB_SAME_OFFSET(RasterCorner, y, RasterCorner_y);
-BLOB_SAME_OFFSET(RasterCorner, u, RasterCorner_u);
-BLOB_SAME_OFFSET(RasterCorner, v, RasterCorner_v);
-BLOB_SAME_OFFSET(RasterCorner, flags, RasterCorner_flags);
-static_assert(sizeof(RasterCorner) == layout::RasterCorner_size, "RasterCorner's size differs from raster_layout.inc's");
+BLOB_SAME_OFFSET(RasterCorner, x, layout::RasterCorner_x);
+BLOB_SAME_OFFSET(RasterCorner, y, layout::RasterCorner_y);
+BLOB_SAME_OFFSET(RasterCorner, u, layout::RasterCorner_u);
+BLOB_SAME_OFFSET(RasterCorner, v, layout::RasterCorner_v);
+BLOB_SAME_OFFSET(RasterCorner, flags, layout::RasterCorner_flags);
+BLOB_SAME_SIZE(RasterCorner, layout::RasterCorner_size);
 
 static_assert(layout::SCREEN_WIDTH == display::kScreenWidth && layout::SCREEN_HEIGHT == display::kScreenHeight,
               "the screen's size differs from raster_layout.inc's");
@@ -52,6 +50,8 @@ static_assert(layout::NARROW_LIMIT == kNarrowFixed8Limit && double(layout::MAP_L
 static_assert(layout::ROUND_TOWARD_ZERO == pc::kX87RoundTowardZero, "the rounding bits differ from raster_layout.inc's");
 // The conversion's test of the screen position: beyond 2^31 the x87 gives INT32_MIN.
 static_assert(kScreenLimit == 2147483648.0f, "the screen limit is the x87's integer range");
+
+#undef BLOB_LAYOUT_FILE
 
 }  // namespace
 }  // namespace raster

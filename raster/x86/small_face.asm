@@ -103,6 +103,22 @@ section .text.draw_small_face_x86 progbits alloc exec nowrite align=16
         jg %1
 %endmacro
 
+; FILL_HALF above, last, from, to, long_first: fill_half for rows above + 1
+; ... last (State fields holding rows) between the corners in State fields
+; from and to (the short edge's ends), the long edge's crossing first if
+; State field long_first is set. eax, ebx, ecx, edx, esi, edi destroyed.
+%macro FILL_HALF 5
+        mov eax, [ebp + State.%1]
+        inc eax
+        mov [ebp + State.row_first], eax
+        mov eax, [ebp + State.%2]
+        mov [ebp + State.row_last], eax
+        mov esi, [ebp + State.%3]
+        mov edi, [ebp + State.%4]
+        mov eax, [ebp + State.%5]
+        call fill_half
+%endmacro
+
 ; FILL_SPAN: the body of fill_span (below), in line where rows are filled;
 ; it ends at its last line.
 %macro FILL_SPAN 0
@@ -188,8 +204,9 @@ section .text.draw_small_face_x86 progbits alloc exec nowrite align=16
 ; void draw_small_face_x86(const RasterCorner* a, const RasterCorner* b,
 ;                          const RasterCorner* c)
 ; Draws the face with corners a, b, c into FRAME_BUFFER, shaded from
-; REFLECTION_MAP. cdecl: reads the three arguments on the stack; eax, ecx,
-; edx destroyed; ebx, esi, edi, ebp preserved; under 200 bytes of stack.
+; REFLECTION_MAP. regparm(3): a in eax, b in edx, c in ecx, nothing on the
+; stack for the caller to remove; eax, ecx, edx destroyed; ebx, esi, edi,
+; ebp preserved; under 200 bytes of stack.
 ; Conditions: every corner's flags hold kCornerSmall, kCornerOnScreen and
 ; kCornerUInTable (x in 0 ... 319, u in 0 ... 255, y and v in -128 ... 383);
 ; the direction flag is not used. Re-entrant (its state is on the stack).
@@ -200,9 +217,7 @@ draw_small_face_x86:
         push edi
         sub esp, State_size
         mov ebp, esp
-        mov eax, [esp + State_size + 20]
-        mov ebx, [esp + State_size + 24]
-        mov ecx, [esp + State_size + 28]
+        mov ebx, edx
         mov [ebp + State.corner], eax
         mov [ebp + State.corner + 4], ebx
         mov [ebp + State.corner + 8], ecx
@@ -269,24 +284,8 @@ draw_small_face_x86:
         mov [ebp + State.long_first_lower], eax
         mov dword [ebp + State.long_ready], 0
 
-        mov eax, [ebp + State.top]       ; the upper half: rows top + 1 ... middle
-        inc eax
-        mov [ebp + State.row_first], eax
-        mov eax, [ebp + State.middle]
-        mov [ebp + State.row_last], eax
-        mov esi, [ebp + State.top_corner]
-        mov edi, [ebp + State.middle_corner]
-        mov eax, [ebp + State.long_first_upper]
-        call fill_half
-        mov eax, [ebp + State.middle]    ; the lower half: rows middle + 1 ... bottom
-        inc eax
-        mov [ebp + State.row_first], eax
-        mov eax, [ebp + State.bottom]
-        mov [ebp + State.row_last], eax
-        mov esi, [ebp + State.middle_corner]
-        mov edi, [ebp + State.bottom_corner]
-        mov eax, [ebp + State.long_first_lower]
-        call fill_half
+        FILL_HALF top, middle, top_corner, middle_corner, long_first_upper
+        FILL_HALF middle, bottom, middle_corner, bottom_corner, long_first_lower
         jmp .done
 
 .flat:

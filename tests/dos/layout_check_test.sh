@@ -29,7 +29,7 @@ while IFS='|' read -r what change loader_fails cxx_fails; do
     >"$work/nasm.log" 2>&1 || loader=yes
   cxx_result=no
   cmake -DLAYOUT="$work/loader/layout.inc" -DOUTPUT="$work/generated/dos/loader_layout.h" \
-    -P "$root/dos/generate_loader_layout.cmake" >"$work/cmake.log" 2>&1 &&
+    -DNAMESPACE=dos::loader_layout -P "$root/cmake/generate_asm_layout.cmake" >"$work/cmake.log" 2>&1 &&
     "$cxx" -m32 -std=c++20 -fsyntax-only -I "$work/generated" -I "$root" "$root/dos/layout_check.cpp" \
       >"$work/cxx.log" 2>&1 || cxx_result=yes
   if [ $loader = "$loader_fails" ] && [ $cxx_result = "$cxx_fails" ]; then

@@ -247,14 +247,28 @@ int64_t sort_mismatches(FILE* out) {
   static constexpr float kSpecial[] = {0.0f, -0.0f, std::numeric_limits<float>::infinity(),
                                        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
                                        -std::numeric_limits<float>::quiet_NaN(), 1e-40f, -1e-40f};
-  for (int round = 0; round < 40 && mismatches == 0; ++round) {
+  // After the random rounds, the shapes that leave passes out: one depth
+  // throughout (no pass), lists of two and three, and depths whose bits
+  // differ only in the top byte (one pass, the last digit), only in the
+  // lowest (one pass, the first) or only in the middle two (two passes).
+  constexpr int kRandomRounds = 40;
+  auto bits_depth = [](uint32_t bits) { return std::bit_cast<float>(bits); };
+  for (int round = 0; round < kRandomRounds + 5 && mismatches == 0; ++round) {
     // Few distinct depths in some rounds (long runs of equal keys), any in others.
     const int32_t distinct = round % 2 == 0 ? 16 : 1 << 30;
     for (mesh::Face& face : faces) {
-      face.depth = draw.one_in(20) ? kSpecial[draw.bits() % 8]
-                                   : float(draw.in(0, distinct - 1) % distinct) * (round % 4 < 2 ? 0.001f : -3.5f);
+      switch (round - kRandomRounds) {
+        case 0: face.depth = 1.5f; break;
+        case 2: face.depth = bits_depth(uint32_t(draw.in(0x01, 0xFE)) << 24 | 0x123456u); break;
+        case 3: face.depth = bits_depth(0x3F800000u | draw.bits() % 256); break;
+        case 4: face.depth = bits_depth(0xBF000000u | (draw.bits() & 0xFFFF00u)); break;
+        default:
+          face.depth = draw.one_in(20) ? kSpecial[draw.bits() % 8]
+                                       : float(draw.in(0, distinct - 1) % distinct) * (round % 4 < 2 ? 0.001f : -3.5f);
+      }
     }
-    std::vector<int32_t> sorted(size_t(draw.in(2, kFaces))), expected;
+    const int32_t length = round == kRandomRounds + 1 ? draw.in(2, 3) : draw.in(2, kFaces);
+    std::vector<int32_t> sorted(static_cast<size_t>(length)), expected;
     for (int32_t& index : sorted) index = draw.in(0, kFaces - 1);
     expected = sorted;
     driver::FaceList list{sorted.data(), int32_t(sorted.size())}, reference{expected.data(), int32_t(expected.size())};

@@ -26,9 +26,10 @@ int64_t corner_mismatches(FILE* out);
 // behind the eye; every byte of the vertex and face records compared.
 int64_t transform_mismatches(FILE* out);
 
-// The depth sort as this build runs it (all digits counted in one pass)
+// The depth sort as this build runs it (in the assembly on the x87)
 // against the stable sort in place, on random lists with equal depths,
-// zeros of both signs, infinities and NaNs.
+// zeros of both signs, infinities and NaNs, and lists whose keys leave
+// passes out (none, one first or last, two) or have two or three entries.
 int64_t sort_mismatches(FILE* out);
 
 // copy_and_clear_frame_x86 against copy_and_clear_frame on random frames.
