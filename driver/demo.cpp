@@ -11,6 +11,7 @@
 #include "driver/band_drawing.h"
 #include "driver/depth_sort.h"
 #include "driver/face_order.h"
+#include "driver/keyed_drawing.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
 #include "mesh/mesh_reader.h"
@@ -23,6 +24,11 @@ namespace driver {
 void run_demo() { run_demo(kMeshFileName); }
 
 void draw_frame(int workers) {
+  if (workers > 1 && mesh::the_mesh.face_count >= kKeyedFaces && keyed_space_for(mesh::the_mesh, workers)) {
+    geometry::transform_mesh(mesh::the_mesh, kAngleA, kAngleB, kAngleC, kEyeDistance, kProjectionScale, workers);
+    draw_keyed(mesh::the_mesh, workers);
+    return;
+  }
   // The bands need the face spans of this frame's transform; one worker
   // draws the single-threaded frame, which needs none.
   geometry::transform_mesh(mesh::the_mesh, kAngleA, kAngleB, kAngleC, kEyeDistance, kProjectionScale,
@@ -47,8 +53,13 @@ void run_demo(const char* mesh_file_name) {
   // The frame's workers, and their space set aside now; one worker when it
   // cannot be had.
   int workers = std::clamp(mesh::the_mesh.face_count / kFacesPerWorker, 1, jobs::worker_count());
-  if (workers > 1 && !(reserve_order_space(mesh::the_mesh.face_count, workers) &&
-                       reserve_band_space(mesh::the_mesh.face_count, workers))) {
+  if (workers > 1 && mesh::the_mesh.face_count >= kKeyedFaces &&
+      !reserve_keyed_space(mesh::the_mesh.vertex_count, workers)) {
+    workers = 1;
+  }
+  if (workers > 1 && mesh::the_mesh.face_count < kKeyedFaces &&
+      !(reserve_order_space(mesh::the_mesh.face_count, workers) &&
+        reserve_band_space(mesh::the_mesh.face_count, workers))) {
     workers = 1;
   }
 

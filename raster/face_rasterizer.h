@@ -15,6 +15,7 @@
 // checked against.
 
 #include "mesh/mesh.h"
+#include "raster/keyed_picture.h"
 #include "raster/raster_corner.h"
 
 namespace raster {
@@ -25,6 +26,11 @@ void draw_face(int face_index);
 // Draws `face` exactly as draw_face draws it, its corners taken from
 // `corners` (convert_corners of the mesh's vertices as they are now).
 void draw_face_with_corners(const mesh::Face& face, const RasterCorner* corners);
+
+// Draws `face` as draw_face_with_corners does into `picture` instead of the
+// frame buffer, each pixel with the key `face_key` (> 0).
+void draw_face_keyed(const mesh::Face& face, const RasterCorner* corners, const KeyedPicture& picture,
+                     uint64_t face_key);
 
 // Draws rows first_row ... last_row of face `face_index` exactly as draw_face
 // draws them, and nothing else, so that parts of the screen can be drawn
