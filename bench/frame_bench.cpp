@@ -50,7 +50,9 @@ class FrameLoop {
     install(source);
     const int32_t faces = int32_t(source.faces.size());
     if (!driver::reserve_sort_space(faces) || !driver::reserve_order_space(faces, jobs::worker_count()) ||
-        !driver::reserve_band_space(faces, jobs::worker_count())) {
+        !driver::reserve_band_space(faces, jobs::worker_count()) ||
+        (faces >= driver::kKeyedFaces &&
+         driver::reserve_frame_space(mesh::the_mesh, jobs::worker_count()) != jobs::worker_count())) {
       std::fprintf(stderr, "blob_bench: no room for the workers' space\n");
       std::exit(1);
     }

@@ -6,6 +6,9 @@
 
 #include "display/frame_buffer.h"
 #include "driver/depth_sort.h"
+#include "driver/settings.h"
+#include "geometry/face_facing.h"
+#include "geometry/transform.h"
 #include "jobs/jobs.h"
 #include "raster/face_rasterizer.h"
 #include "raster/keyed_picture.h"
@@ -39,19 +42,41 @@ void release(KeyedSpace& released) {
   released = KeyedSpace{};
 }
 
-// Phase 1: the corners of vertices first ... last - 1, each once a frame.
-void convert_vertex_corners(const mesh::Mesh& mesh, int32_t first, int32_t last) {
+// Phase 1: vertices first ... last - 1 turned and projected as
+// transform_mesh turns them, and their corners worked out, each once a frame.
+void turn_vertex_run(mesh::Mesh& mesh, int32_t first, int32_t last) {
+  mesh::Mesh run{last - first, 0, mesh.vertices + first, nullptr};
+  geometry::transform_mesh(run, kAngleA, kAngleB, kAngleC, kEyeDistance, kProjectionScale);
+  raster::convert_corners(run.vertices, run.vertex_count, space.corners + first);
+}
+
+// The same without the turn, for a mesh turned already.
+void convert_vertex_run(const mesh::Mesh& mesh, int32_t first, int32_t last) {
   raster::convert_corners(mesh.vertices + first, last - first, space.corners + first);
 }
 
+// A face's nz and depth: from the face record, or worked out from its
+// vertices where the transform did not store them.
+struct StoredFacing {
+  geometry::FaceFacing operator()(const mesh::Mesh&, const mesh::Face& face) const { return {face.nz, face.depth}; }
+};
+struct WorkedOutFacing {
+  geometry::FaceFacing operator()(const mesh::Mesh& mesh, const mesh::Face& face) const {
+    return geometry::face_facing(mesh.vertices[face.a], mesh.vertices[face.b], mesh.vertices[face.c]);
+  }
+};
+
 // Phase 2: faces first ... last - 1 that face the eye (nz not <= 0, as
 // select_visible_faces keeps them), in index order, into `picture`.
-void draw_run(const mesh::Mesh& mesh, int32_t first, int32_t last, const raster::KeyedPicture& picture) {
+template <class Facing>
+void draw_face_run(const mesh::Mesh& mesh, int32_t first, int32_t last, const raster::KeyedPicture& picture,
+                   Facing facing) {
   const raster::RasterCorner* corners = space.corners;
   for (int32_t i = first; i < last; ++i) {
     const mesh::Face& face = mesh.faces[i];
-    if (face.nz <= 0.0f) continue;
-    const KeyedFace key = KeyedFace{far_to_near_key(face.depth)} << kKeyShift | uint32_t(i);
+    const geometry::FaceFacing seen = facing(mesh, face);
+    if (seen.nz <= 0.0f) continue;
+    const KeyedFace key = KeyedFace{far_to_near_key(seen.depth)} << kKeyShift | uint32_t(i);
     raster::draw_face_keyed(face, corners, picture, key);
   }
 }
@@ -106,23 +131,40 @@ bool keyed_space_for(const mesh::Mesh& mesh, int workers) {
   return workers <= space.workers && mesh.vertex_count <= space.vertices;
 }
 
-void draw_keyed(const mesh::Mesh& mesh, int workers) {
-  auto corners = [&](int part) {
-    convert_vertex_corners(mesh, jobs::part_start(mesh.vertex_count, part, workers),
-                           jobs::part_start(mesh.vertex_count, part + 1, workers));
+namespace {
+
+// The three phases on `workers` workers, each a call to the jobs: the
+// vertices' run (turn_vertex_run or convert_vertex_run), the faces' runs
+// into the workers' pictures, the merge.
+template <class VertexRun, class Facing>
+void draw_in_keyed_pictures(const mesh::Mesh& mesh, int workers, VertexRun vertex_run, Facing facing) {
+  auto vertices = [&](int part) {
+    vertex_run(jobs::part_start(mesh.vertex_count, part, workers), jobs::part_start(mesh.vertex_count, part + 1, workers));
   };
-  jobs::run_jobs(workers, workers, corners);
-  auto draw = [&](int part) {
-    draw_run(mesh, jobs::part_start(mesh.face_count, part, workers),
-             jobs::part_start(mesh.face_count, part + 1, workers), space.pictures[part]);
+  jobs::run_jobs(workers, workers, vertices);
+  auto faces = [&](int part) {
+    draw_face_run(mesh, jobs::part_start(mesh.face_count, part, workers),
+                  jobs::part_start(mesh.face_count, part + 1, workers), space.pictures[part], facing);
   };
-  jobs::run_jobs(workers, workers, draw);
+  jobs::run_jobs(workers, workers, faces);
   const int runs = workers * kMergeRunsPerWorker;
   auto merge = [&](int run) {
     merge_pixels(workers, jobs::part_start(raster::kKeyedPixels, run, runs),
                  jobs::part_start(raster::kKeyedPixels, run + 1, runs));
   };
   jobs::run_jobs(runs, workers, merge);
+}
+
+}  // namespace
+
+void draw_keyed(const mesh::Mesh& mesh, int workers) {
+  draw_in_keyed_pictures(
+      mesh, workers, [&](int32_t first, int32_t last) { convert_vertex_run(mesh, first, last); }, StoredFacing{});
+}
+
+void turn_and_draw_keyed(mesh::Mesh& mesh, int workers) {
+  draw_in_keyed_pictures(
+      mesh, workers, [&](int32_t first, int32_t last) { turn_vertex_run(mesh, first, last); }, WorkedOutFacing{});
 }
 
 }  // namespace driver

@@ -27,4 +27,11 @@ bool keyed_space_for(const mesh::Mesh& mesh, int workers);
 // must hold. Pixels no face writes keep what the FrameBuffer held.
 void draw_keyed(const mesh::Mesh& mesh, int workers);
 
+// The frame's turn and drawing in three calls to the jobs: turns `mesh` by
+// the frame's rotation (driver/settings.h) as transform_mesh does, then
+// draws it as draw_keyed does, the faces' nz and depth worked out from their
+// vertices where they are needed and not stored: the face records keep
+// those of the last frame that stored them.
+void turn_and_draw_keyed(mesh::Mesh& mesh, int workers);
+
 }  // namespace driver

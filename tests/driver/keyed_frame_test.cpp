@@ -127,8 +127,9 @@ Meshes below_switch() { return blob_faces(driver::kKeyedFaces - 1); }
 Meshes at_switch() { return blob_faces(driver::kKeyedFaces); }
 
 // How the frame is drawn the second way: the keyed pictures themselves, on
-// the mesh as given or turned by the transform each frame, or the frame
-// loop's frame, which picks its way by the mesh's size.
+// the mesh as given (draw_keyed) or turned with them each frame
+// (turn_and_draw_keyed), or the frame loop's frame, which picks its way by
+// the mesh's size.
 enum class Way { kKeyedAsGiven, kKeyedTurning, kFrameLoop };
 
 struct Case {
@@ -181,8 +182,9 @@ void turn(int workers) {
     std::memset(display::FrameBuffer, 0, pc::kGraphicsBytes);
     if (c.way == Way::kFrameLoop) {
       driver::draw_frame(workers);
+    } else if (c.way == Way::kKeyedTurning) {
+      driver::turn_and_draw_keyed(mesh::the_mesh, workers);
     } else {
-      if (c.way == Way::kKeyedTurning) turn(workers);
       driver::draw_keyed(mesh::the_mesh, workers);
     }
     const auto differ = std::mismatch(expected, expected + pc::kGraphicsBytes, display::FrameBuffer);
