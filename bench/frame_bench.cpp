@@ -51,8 +51,8 @@ class FrameLoop {
     const int32_t faces = int32_t(source.faces.size());
     if (!driver::reserve_sort_space(faces) || !driver::reserve_order_space(faces, jobs::worker_count()) ||
         !driver::reserve_band_space(faces, jobs::worker_count()) ||
-        (faces >= driver::kKeyedFaces &&
-         driver::reserve_frame_space(mesh::the_mesh, jobs::worker_count()) != jobs::worker_count())) {
+        driver::reserve_frame_space(mesh::the_mesh, jobs::worker_count()) !=
+            std::clamp(faces / driver::kFacesPerWorker, 1, jobs::worker_count())) {
       std::fprintf(stderr, "blob_bench: no room for the workers' space\n");
       std::exit(1);
     }

@@ -29,7 +29,7 @@ constexpr int kBandsPerWorker = 2;
 // order into keyed pictures (driver/keyed_drawing.h), without the sort and
 // the bands: below it, clearing and merging the pictures costs more than
 // the sort saves.
-constexpr int kKeyedFaces = 20000;
+constexpr int kKeyedFaces = 10000;
 
 // Band heights follow the work: a face weighs as much as this many of its
 // rows (its set-up against a row's span).
