@@ -16,7 +16,8 @@ namespace jobs {
 // The workers worth using now, at least 1: asked once a frame, the answer
 // may change between frames. The desktop's is the host's core count, or
 // BLOB_THREADS when that names a count, and 1 while a paced program keeps
-// them mostly idle; 1 where there are no threads.
+// them mostly idle (unless BLOB_THREADS is set) or while the frames come
+// faster on one thread; 1 where there are no threads.
 int worker_count();
 
 using JobFunction = void (*)(void* context, int index);

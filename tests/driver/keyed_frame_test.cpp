@@ -12,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/frame_buffer.h"
@@ -23,7 +24,6 @@
 #include "driver/keyed_drawing.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
-#include "jobs/jobs.h"
 #include "mesh/mesh_reader.h"
 #include "raster/reflection_map.h"
 #include "tools/blobgen/blob_shape.h"
@@ -201,7 +201,8 @@ void turn(int workers) {
 
 TEST(KeyedFrame, EachCaseDrawsThePaintersOrderOnAnyWorkerCount) {
   raster::build_reflection_map();
-  const int all = std::max(jobs::worker_count(), 3);
+  // All the machine's cores as runs and pictures, drawn on the jobs' threads.
+  const int all = std::max(int(std::thread::hardware_concurrency()), 4);
   const int32_t most_faces = 60000;
   ASSERT_TRUE(driver::reserve_keyed_space(most_faces, all));
   ASSERT_TRUE(driver::reserve_order_space(most_faces, all));
