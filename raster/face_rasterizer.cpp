@@ -159,7 +159,7 @@ template <typename Fixed>
   return (index >= 0 && index < kReflectionMapSize) ? ReflectionMap[index] : kOffTableValue;
 }
 
-// Fills row `row` (on screen) between the crossings that the edges traced
+// Fills row `row` (on screen) of `picture` between the crossings that the edges traced
 // first and second left on it. `in_table`: every u of the face's corners is
 // within 0 ... 255, and so then is every u between them. Always inlined: on
 // the short rows of small faces a call costs as much as the work.
