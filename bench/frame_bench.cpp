@@ -34,12 +34,8 @@ namespace bench {
 
 namespace {
 
-// The jobs' threads, asked once: later answers may drop to 1 for a while
-// (jobs/trial.h), and every benchmark sets its own count.
-int all_threads() {
-  static const int threads = jobs::worker_count();
-  return threads;
-}
+// The jobs' threads: every benchmark sets its own count.
+int all_threads() { return jobs::most_workers(); }
 
 // A monitor that shows nothing and a keyboard that is never pressed.
 class NullFrontEnd : public machine::FrontEnd {

@@ -58,7 +58,7 @@ void run_demo(const char* mesh_file_name) {
       : nullptr;
   VisibleFaceList.count = 0;
   reserve_sort_space(mesh::the_mesh.face_count);  // without it the sort works in place
-  const int workers = reserve_frame_space(mesh::the_mesh, jobs::worker_count());
+  const int workers = reserve_frame_space(mesh::the_mesh, jobs::most_workers());
 
   while (!display::key_pressed()) {
     // Fewer, down to the single-threaded frame, while the jobs say so.

@@ -83,6 +83,8 @@ int worker_count() {
   return pacing.alone() ? 1 : configured_threads();
 }
 
+int most_workers() { return configured_threads(); }
+
 void run_jobs(int count, int workers, JobFunction job, void* context) {
   if (count <= 0) return;
   if (workers <= 1 || count == 1 || pool().helpers() == 0) {

@@ -28,12 +28,8 @@ namespace {
 // the jobs then never fall back to the caller's thread alone between tests.
 const int kFixedThreads = setenv("BLOB_THREADS", "4", 0);
 
-// The jobs' threads, asked once: later answers may drop to 1 for a while
-// when one thread runs faster (jobs/trial.h).
-int all_workers() {
-  static const int all = jobs::worker_count();
-  return all;
-}
+// The jobs' threads.
+int all_workers() { return jobs::most_workers(); }
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
