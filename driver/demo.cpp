@@ -24,10 +24,12 @@ namespace driver {
 void run_demo() { run_demo(kMeshFileName); }
 
 void draw_frame(int workers) {
+#if BLOB_KEYED_FRAME
   if (workers > 1 && mesh::the_mesh.face_count >= kKeyedFaces && keyed_space_for(mesh::the_mesh, workers)) {
     turn_and_draw_keyed(mesh::the_mesh, workers);
     return;
   }
+#endif
   // The bands need the face spans of this frame's transform; one worker
   // draws the single-threaded frame, which needs none.
   geometry::transform_mesh(mesh::the_mesh, kAngleA, kAngleB, kAngleC, kEyeDistance, kProjectionScale,
@@ -40,10 +42,10 @@ void draw_frame(int workers) {
 int reserve_frame_space(const mesh::Mesh& mesh, int threads) {
   const int workers = std::clamp(mesh.face_count / kFacesPerWorker, 1, threads);
   if (workers == 1) return 1;
-  const bool reserved = mesh.face_count >= kKeyedFaces
-                            ? reserve_keyed_space(mesh.vertex_count, workers)
-                            : reserve_order_space(mesh.face_count, workers) && reserve_band_space(mesh.face_count, workers);
-  return reserved ? workers : 1;
+#if BLOB_KEYED_FRAME
+  if (mesh.face_count >= kKeyedFaces) return reserve_keyed_space(mesh.vertex_count, workers) ? workers : 1;
+#endif
+  return reserve_order_space(mesh.face_count, workers) && reserve_band_space(mesh.face_count, workers) ? workers : 1;
 }
 
 void run_demo(const char* mesh_file_name) {

@@ -23,8 +23,9 @@ int reserve_frame_space(const mesh::Mesh& mesh, int threads);
 // its visible faces far to near into the FrameBuffer on `workers` workers.
 // One worker runs the single-threaded frame: the visible faces ordered into
 // VisibleFaceList, drawn in that order. On several, a mesh of kKeyedFaces
-// faces or more is drawn in keyed pictures (driver/keyed_drawing.h), a
-// smaller one ordered by the sample sort and drawn in bands of the screen;
+// faces or more is drawn in keyed pictures (driver/keyed_drawing.h; in the
+// builds with threads), a smaller one ordered by the sample sort and drawn
+// in bands of the screen;
 // either needs the space reserve_frame_space set aside. The count may
 // change from one frame to the next.
 void draw_frame(int workers);

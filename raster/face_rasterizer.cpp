@@ -462,11 +462,13 @@ void draw_face_with_corners(const mesh::Face& face, const RasterCorner* corners)
   draw_corners_on_screen(corner, ScreenPicture{});
 }
 
+#if BLOB_KEYED_FRAME
 void draw_face_keyed(const mesh::Face& face, const RasterCorner* corners, const KeyedPicture& picture,
                      uint64_t face_key) {
   const RasterCorner corner[3] = {corners[face.a], corners[face.b], corners[face.c]};
   draw_corners_on_screen(corner, KeyedTarget{picture, face_key});
 }
+#endif
 
 void draw_face_rows(int face_index, int first_row, int last_row) {
   assert(0 <= first_row && first_row <= last_row && last_row < display::kScreenHeight);

@@ -28,7 +28,8 @@ void draw_face(int face_index);
 void draw_face_with_corners(const mesh::Face& face, const RasterCorner* corners);
 
 // Draws `face` as draw_face_with_corners does into `picture` instead of the
-// frame buffer, each pixel with the key `face_key` (> 0).
+// frame buffer, each pixel with the key `face_key` (> 0). Only in builds with
+// threads (BLOB_KEYED_FRAME), which draw keyed pictures.
 void draw_face_keyed(const mesh::Face& face, const RasterCorner* corners, const KeyedPicture& picture,
                      uint64_t face_key);
 
