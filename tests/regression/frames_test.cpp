@@ -14,6 +14,7 @@
 
 #include "tests/support/png_image.h"
 #include "tests/support/run_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -145,6 +146,22 @@ TEST(RegressionFrames, MeshReachingOffScreenAndBehindTheEye) {
       {1, 0xf0968e1e0dab77fbull},
       {150, 0xf7ce832f9851857eull},
       {kFrames, 0x704837b6fa748a6cull},
+  });
+  if (!HasFailure()) fs::remove_all(frames.parent_path());
+}
+
+// A blob of 10,580 faces, above the size from which the frame on several
+// threads is drawn in keyed pictures: the same frames on one thread and on
+// several (the test runs under each BLOB_THREADS).
+TEST(RegressionFrames, BlobDrawnInKeyedPictures) {
+  test::ScratchFolder scratch;
+  const test::ProcessRun made =
+      test::run_process(BLOBGEN_PATH, {"--triangles", "10000", "--output", scratch.file("blob.x")}, scratch.path());
+  ASSERT_EQ(made.status, 0) << made.err;
+  const fs::path frames = record_and_compare("blob-10k", scratch.file("blob.x"), {
+      {1, 0x8e72a79aa28e978eull},
+      {150, 0xe002a5b52d6e57aaull},
+      {kFrames, 0x015e4d543357fa72ull},
   });
   if (!HasFailure()) fs::remove_all(frames.parent_path());
 }
