@@ -9,8 +9,10 @@
 // every kAloneSeconds alone, a probe of kProbeSeconds with them. The window
 // with the helpers starts at kFirstSharedSeconds, so that a program started
 // on a busy machine soon finds out, and doubles each time the helpers win, up
-// to kSharedSeconds. A probe lasts at least one call; the other choice must
-// be faster by more than kMargin to be taken.
+// to kSharedSeconds, and to at least kSharedPerProbe times the probe they
+// won (a probe lasts at least one call, and one call alone on a big mesh
+// takes long). The other choice must be faster by more than kMargin to be
+// taken.
 //
 // A pure decision: the caller hands in the clock at each call (once a
 // frame), so a test can lay out any history of frame times.
@@ -24,6 +26,7 @@ class Trial {
   static constexpr double kAloneSeconds = 0.5;
   static constexpr double kProbeSeconds = 0.01;
   static constexpr double kMargin = 0.05;
+  static constexpr double kSharedPerProbe = 100;
 
   // Whether to run on the caller's thread alone until the next call.
   bool alone() const { return alone_ != probing_; }
@@ -46,7 +49,10 @@ class Trial {
         alone_ = !alone_;
         shared_window_ = kFirstSharedSeconds;
       } else if (!alone_) {
-        shared_window_ = shared_window_ * 2 < kSharedSeconds ? shared_window_ * 2 : kSharedSeconds;
+        // At most one part in kSharedPerProbe of the time on a losing probe,
+        // however long its calls take.
+        const double doubled = shared_window_ * 2 < kSharedSeconds ? shared_window_ * 2 : kSharedSeconds;
+        shared_window_ = doubled > window * kSharedPerProbe ? doubled : window * kSharedPerProbe;
       }
       probing_ = false;
       start_window(now);

@@ -29,7 +29,7 @@ TEST(Trial, RunsOnWhicheverGivesTheFasterFrames) {
       {"alone faster, as beside busy loops", {0, 800e-6, 300e-6}, {1e9, 0, 0}, 12, 1, 0.95},
       {"paced: the same either way", {0, 14.3e-3, 14.3e-3}, {1e9, 0, 0}, 12, 0.02, 0},
       {"alone only a little faster", {0, 103e-6, 100e-6}, {1e9, 0, 0}, 12, 0.02, 0},
-      {"a big mesh, frames longer than a probe", {0, 4e-3, 31e-3}, {1e9, 0, 0}, 12, 0.03, 0},
+      {"a big mesh, frames longer than a probe", {0, 4e-3, 31e-3}, {1e9, 0, 0}, 12, 0.012, 0},
       {"busy, then quiet", {0, 800e-6, 300e-6}, {6, 100e-6, 300e-6}, 12, 0.02, 0},
       {"quiet, then busy", {0, 100e-6, 300e-6}, {4, 800e-6, 300e-6}, 12, 1, 0.95},
   };
