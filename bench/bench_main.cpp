@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   }
   bench::register_frame_benchmarks();
   bench::register_startup_benchmarks();
+  bench::register_bandwidth_benchmarks();
   // The default warm-up goes first, so that a warm-up given on the command line wins.
   std::vector<char*> args(argv, argv + argc);
   args.insert(args.begin() + (argc > 0 ? 1 : 0), const_cast<char*>(kWarmUp));

@@ -11,4 +11,7 @@ void register_frame_benchmarks();
 // LoadMesh/<mesh> for every benchmark mesh, and BuildReflectionMap.
 void register_startup_benchmarks();
 
+// MemoryCopy at 1, 2, 4, 8 and all threads.
+void register_bandwidth_benchmarks();
+
 }  // namespace bench

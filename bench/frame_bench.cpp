@@ -34,6 +34,9 @@ namespace bench {
 
 namespace {
 
+// The jobs' threads: every benchmark sets its own count.
+int all_threads() { return jobs::most_workers(); }
+
 // A monitor that shows nothing and a keyboard that is never pressed.
 class NullFrontEnd : public machine::FrontEnd {
  public:
@@ -49,8 +52,10 @@ class FrameLoop {
   explicit FrameLoop(const BenchMesh& source) : list_storage_(source.faces.size()) {
     install(source);
     const int32_t faces = int32_t(source.faces.size());
-    if (!driver::reserve_sort_space(faces) || !driver::reserve_order_space(faces, jobs::worker_count()) ||
-        !driver::reserve_band_space(faces, jobs::worker_count())) {
+    if (!driver::reserve_sort_space(faces) || !driver::reserve_order_space(faces, all_threads()) ||
+        !driver::reserve_band_space(faces, all_threads()) ||
+        driver::reserve_frame_space(mesh::the_mesh, all_threads()) !=
+            std::clamp(faces / driver::kFacesPerWorker, 1, all_threads())) {
       std::fprintf(stderr, "blob_bench: no room for the workers' space\n");
       std::exit(1);
     }
@@ -262,9 +267,9 @@ void register_frame_benchmarks() {
   // 1, 2, 4, 8 and all the jobs' threads.
   std::vector<int> thread_counts;
   for (int threads : {1, 2, 4, 8}) {
-    if (threads < jobs::worker_count()) thread_counts.push_back(threads);
+    if (threads < all_threads()) thread_counts.push_back(threads);
   }
-  thread_counts.push_back(jobs::worker_count());
+  thread_counts.push_back(all_threads());
   for (const Stage& stage : stages) {
     for (int triangles : mesh_sizes()) {
       const std::string name = std::string(stage.name) + "/" + mesh_name(triangles);

@@ -92,6 +92,83 @@ void draw_rows(const int32_t* faces, int32_t count, int first_row, int last_row)
   draw_prefetching(faces, count, [=](int32_t face) { raster::draw_face_rows(face, first_row, last_row); });
 }
 
+// One frame's drawing in bands: what its phases share.
+struct BandFrame {
+  const FaceList& list;
+  int bands;
+  int parts;
+  int32_t first_entry(int part) const { return jobs::part_start(list.count, part, parts); }
+};
+
+// Phase 1, part by part of the list: each face's first and last band,
+// counted per band, and the rows it reaches for the next frame's layout.
+void find_bands(const BandFrame& frame, int part) {
+  uint32_t* counts = space.counts + part * kMaxBands;
+  uint32_t* row_ends = space.row_ends + part * 2 * kRows;
+  std::fill(counts, counts + frame.bands, 0u);
+  std::fill(row_ends, row_ends + 2 * kRows, 0u);
+  const int32_t* faces = frame.list.faces;
+  const int32_t first = frame.first_entry(part), last = frame.first_entry(part + 1);
+  for (int32_t i = first; i < last; ++i) {
+    // The faces come in depth order, from all over the mesh: ask early.
+    if (i + kPrefetchDistance < last) __builtin_prefetch(&space.spans[faces[i + kPrefetchDistance]]);
+    int top, bottom;
+    uint8_t* range = space.ranges + 2 * i;
+    const geometry::FaceSpan& span = space.spans[faces[i]];
+    if (!raster::face_rows(span.top_sy, span.bottom_sy, top, bottom)) {
+      range[0] = 1, range[1] = 0;
+      continue;
+    }
+    range[0] = layout.band_of_row[top];
+    range[1] = layout.band_of_row[bottom];
+    for (int b = range[0]; b <= range[1]; ++b) ++counts[b];
+    ++row_ends[top];
+    ++row_ends[kRows + bottom];
+  }
+}
+
+// The bands' lists one after another, each in list order: each band's
+// first entry (band_start[bands] is the total), and the counts turned into
+// each part's first slot in each band.
+void place_bands(const BandFrame& frame, int64_t* band_start) {
+  int64_t slot = 0;
+  for (int b = 0; b < frame.bands; ++b) {
+    band_start[b] = slot;
+    for (int p = 0; p < frame.parts; ++p) {
+      uint32_t& count = space.counts[p * kMaxBands + b];
+      const int64_t here = count;
+      count = uint32_t(slot);
+      slot += here;
+    }
+  }
+  band_start[frame.bands] = slot;
+}
+
+// Phase 2, part by part of the list: its faces into the lists of the bands they reach.
+void fill_band_lists(const BandFrame& frame, int part) {
+  uint32_t* slots = space.counts + part * kMaxBands;
+  for (int32_t i = frame.first_entry(part); i < frame.first_entry(part + 1); ++i) {
+    const uint8_t* range = space.ranges + 2 * i;
+    for (int b = range[0]; b <= range[1]; ++b) space.entries[slots[b]++] = frame.list.faces[i];
+  }
+}
+
+// Phase 3, band by band: the band's rows of the faces on its list.
+void draw_band(const int64_t* band_start, int b) {
+  draw_rows(space.entries + band_start[b], int32_t(band_start[b + 1] - band_start[b]), layout.first_row[b],
+            layout.first_row[b + 1] - 1);
+}
+
+// The same where the lists would not fit: the band picks its faces from the whole list.
+void draw_band_from_list(const FaceList& list, int b) {
+  for (int32_t i = 0; i < list.count; ++i) {
+    const uint8_t* range = space.ranges + 2 * i;
+    if (range[0] <= b && b <= range[1]) {
+      raster::draw_face_rows(list.faces[i], layout.first_row[b], layout.first_row[b + 1] - 1);
+    }
+  }
+}
+
 }  // namespace
 
 bool reserve_band_space(int32_t face_count, int workers) {
@@ -131,79 +208,22 @@ void draw_in_bands(const FaceList& list, int bands, int workers) {
   }
   workers = std::max(workers, 1);
   if (layout.bands != bands) equal_layout(bands);
-  const int parts = workers;
-  const int32_t n = list.count;
-
-  // Each face's bands, counted per part of the list, with the rows it
-  // reaches for the next frame's layout.
-  auto find_bands = [&](int part) {
-    uint32_t* counts = space.counts + part * kMaxBands;
-    uint32_t* row_ends = space.row_ends + part * 2 * kRows;
-    std::fill(counts, counts + bands, 0u);
-    std::fill(row_ends, row_ends + 2 * kRows, 0u);
-    const int32_t first = jobs::part_start(n, part, parts), last = jobs::part_start(n, part + 1, parts);
-    for (int32_t i = first; i < last; ++i) {
-      // The faces come in depth order, from all over the mesh: ask early.
-      if (i + kPrefetchDistance < last) __builtin_prefetch(&space.spans[list.faces[i + kPrefetchDistance]]);
-      int top, bottom;
-      uint8_t* range = space.ranges + 2 * i;
-      const geometry::FaceSpan& span = space.spans[list.faces[i]];
-      if (!raster::face_rows(span.top_sy, span.bottom_sy, top, bottom)) {
-        range[0] = 1, range[1] = 0;
-        continue;
-      }
-      range[0] = layout.band_of_row[top];
-      range[1] = layout.band_of_row[bottom];
-      for (int b = range[0]; b <= range[1]; ++b) ++counts[b];
-      ++row_ends[top];
-      ++row_ends[kRows + bottom];
-    }
-  };
-  jobs::run_jobs(parts, workers, find_bands);
-
-  // The bands' lists one after another, each in list order: the counts
-  // become each part's first slot in each band.
+  const BandFrame frame{list, bands, workers};
+  auto find = [&](int part) { find_bands(frame, part); };
+  jobs::run_jobs(workers, workers, find);
   int64_t band_start[kMaxBands + 1];
-  int64_t slot = 0;
-  for (int b = 0; b < bands; ++b) {
-    band_start[b] = slot;
-    for (int p = 0; p < parts; ++p) {
-      uint32_t& count = space.counts[p * kMaxBands + b];
-      const int64_t here = count;
-      count = uint32_t(slot);
-      slot += here;
-    }
-  }
-  band_start[bands] = slot;
-
-  if (slot <= space.capacity) {
-    auto fill = [&](int part) {
-      uint32_t* slots = space.counts + part * kMaxBands;
-      for (int32_t i = jobs::part_start(n, part, parts); i < jobs::part_start(n, part + 1, parts); ++i) {
-        const uint8_t* range = space.ranges + 2 * i;
-        for (int b = range[0]; b <= range[1]; ++b) space.entries[slots[b]++] = list.faces[i];
-      }
-    };
-    jobs::run_jobs(parts, workers, fill);
-    auto draw_band = [&](int b) {
-      draw_rows(space.entries + band_start[b], int32_t(band_start[b + 1] - band_start[b]),
-                layout.first_row[b], layout.first_row[b + 1] - 1);
-    };
-    jobs::run_jobs(bands, workers, draw_band);
+  place_bands(frame, band_start);
+  if (band_start[bands] <= space.capacity) {
+    auto fill = [&](int part) { fill_band_lists(frame, part); };
+    jobs::run_jobs(workers, workers, fill);
+    auto draw = [&](int b) { draw_band(band_start, b); };
+    jobs::run_jobs(bands, workers, draw);
   } else {
-    // More crossings than the space holds (huge faces on thin bands): each
-    // band picks its faces from the whole list.
-    auto draw_band = [&](int b) {
-      for (int32_t i = 0; i < n; ++i) {
-        const uint8_t* range = space.ranges + 2 * i;
-        if (range[0] <= b && b <= range[1]) {
-          raster::draw_face_rows(list.faces[i], layout.first_row[b], layout.first_row[b + 1] - 1);
-        }
-      }
-    };
-    jobs::run_jobs(bands, workers, draw_band);
+    // More crossings than the space holds (huge faces on thin bands).
+    auto draw = [&](int b) { draw_band_from_list(list, b); };
+    jobs::run_jobs(bands, workers, draw);
   }
-  balanced_layout(bands, parts);
+  balanced_layout(bands, workers);
 }
 
 }  // namespace driver

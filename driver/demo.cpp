@@ -11,6 +11,7 @@
 #include "driver/band_drawing.h"
 #include "driver/depth_sort.h"
 #include "driver/face_order.h"
+#include "driver/keyed_drawing.h"
 #include "driver/memory_needs.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
@@ -24,6 +25,12 @@ namespace driver {
 void run_demo() { run_demo(kMeshFileName); }
 
 void draw_frame(int workers) {
+#if BLOB_KEYED_FRAME
+  if (workers > 1 && mesh::the_mesh.face_count >= kKeyedFaces && keyed_space_for(mesh::the_mesh, workers)) {
+    turn_and_draw_keyed(mesh::the_mesh, workers);
+    return;
+  }
+#endif
   // The bands need the face spans of this frame's transform; one worker
   // draws the single-threaded frame, which needs none.
   geometry::transform_mesh(mesh::the_mesh, kAngleA, kAngleB, kAngleC, kEyeDistance, kProjectionScale,
@@ -31,6 +38,15 @@ void draw_frame(int workers) {
   order_visible_faces(mesh::the_mesh, VisibleFaceList, workers);
   const int bands = workers > 1 ? std::min(workers * kBandsPerWorker, display::kScreenHeight) : 1;
   draw_in_bands(VisibleFaceList, bands, workers);
+}
+
+int reserve_frame_space(const mesh::Mesh& mesh, int threads) {
+  const int workers = std::clamp(mesh.face_count / kFacesPerWorker, 1, threads);
+  if (workers == 1) return 1;
+#if BLOB_KEYED_FRAME
+  if (mesh.face_count >= kKeyedFaces) return reserve_keyed_space(mesh.vertex_count, workers) ? workers : 1;
+#endif
+  return reserve_order_space(mesh.face_count, workers) && reserve_band_space(mesh.face_count, workers) ? workers : 1;
 }
 
 void run_demo(const char* mesh_file_name) {
@@ -45,13 +61,7 @@ void run_demo(const char* mesh_file_name) {
       : nullptr;
   VisibleFaceList.count = 0;
   reserve_sort_space(mesh::the_mesh.face_count);  // without it the sort works in place
-  // The frame's workers, and their space set aside now; one worker when it
-  // cannot be had.
-  int workers = std::clamp(mesh::the_mesh.face_count / kFacesPerWorker, 1, jobs::worker_count());
-  if (workers > 1 && !(reserve_order_space(mesh::the_mesh.face_count, workers) &&
-                       reserve_band_space(mesh::the_mesh.face_count, workers))) {
-    workers = 1;
-  }
+  const int workers = reserve_frame_space(mesh::the_mesh, jobs::most_workers());
 
   while (!display::key_pressed()) {
     // Fewer, down to the single-threaded frame, while the jobs say so.

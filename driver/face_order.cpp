@@ -94,6 +94,103 @@ bool reserve_order_space(int32_t face_count, int workers) {
   return complete;
 }
 
+namespace {
+
+// One frame's sample sort: what its phases share.
+struct SampleSort {
+  const mesh::Mesh& mesh;
+  int parts;
+  int buckets;
+  int search;               // the power of two at or above buckets
+  bool have_splitters;      // the last frame's splitters fit this frame's buckets
+  KeyedFace* gathered;      // each part's entries from its first face's index on
+  KeyedFace* by_bucket;     // the entries bucket after bucket
+  int32_t first_face(int part) const { return jobs::part_start(mesh.face_count, part, parts); }
+};
+
+// The bucket of an entry: the splitters at or below it, without a branch, a
+// search over a power of two of them, the last ones above every entry.
+uint8_t bucket_for(const SampleSort& sort, KeyedFace entry) {
+  const KeyedFace* const splitters = order_space.splitters;
+  int below = 0;
+  for (int step = sort.search / 2; step > 0; step /= 2) below += splitters[below + step - 1] <= entry ? step : 0;
+  return uint8_t(below);
+}
+
+// Each of part `part`'s n entries' bucket, and the entries per bucket.
+void count_buckets(const SampleSort& sort, int part, const KeyedFace* entries, int32_t n) {
+  uint32_t* counts = order_space.counts + part * kMaxBuckets;
+  std::fill(counts, counts + sort.buckets, 0u);
+  uint8_t* bucket_of = order_space.bucket_of + (entries - sort.gathered);
+  for (int32_t i = 0; i < n; ++i) ++counts[bucket_of[i] = bucket_for(sort, entries[i])];
+}
+
+// Phase 1, part by part: the part's visible faces as entries key << 32 |
+// index, in index order; samples of them at even steps; and with the last
+// frame's splitters, their buckets counted.
+void gather_part(const SampleSort& sort, int part) {
+  const int32_t first = sort.first_face(part), last = sort.first_face(part + 1);
+  KeyedFace* out = sort.gathered + first;
+  int32_t kept = 0;
+  for (int32_t i = first; i < last; ++i) {  // without a branch, as select_visible_faces
+    const mesh::Face& face = sort.mesh.faces[i];
+    out[kept] = KeyedFace{far_to_near_key(face.depth)} << kKeyShift | uint32_t(i);
+    kept += !(face.nz <= 0.0f);
+  }
+  order_space.kept[part] = kept;
+  const int32_t samples = std::min<int32_t>(kept, kSamplesPerPart);
+  for (int32_t s = 0; s < samples; ++s) {
+    order_space.samples[part * kSamplesPerPart + s] = out[int64_t(kept) * (2 * s + 1) / (2 * samples)];
+  }
+  order_space.sampled[part] = samples;
+  if (sort.have_splitters) count_buckets(sort, part, out, kept);
+}
+
+// The parts' samples one after another; returns how many.
+int32_t collect_samples(int parts) {
+  int32_t samples = 0;
+  for (int p = 0; p < parts; ++p) {
+    const KeyedFace* from = order_space.samples + p * kSamplesPerPart;
+    std::copy(from, from + order_space.sampled[p], order_space.samples + samples);
+    samples += order_space.sampled[p];
+  }
+  return samples;
+}
+
+// Splitters for `buckets` buckets at even steps of the samples, the rest
+// above every entry.
+void choose_splitters(int32_t samples, int buckets) {
+  std::sort(order_space.samples, order_space.samples + samples);
+  for (int b = 1; b < buckets; ++b) {
+    order_space.splitters[b - 1] = samples > 0 ? order_space.samples[int64_t(samples) * b / buckets] : ~KeyedFace{0};
+  }
+  std::fill(order_space.splitters + buckets - 1, order_space.splitters + kMaxBuckets, ~KeyedFace{0});
+  order_space.buckets = buckets;
+}
+
+// Each bucket's first entry in by_bucket (bucket_start[buckets] is the
+// total), and the counts turned into each part's first slot in each bucket:
+// a bucket's entries from an earlier part go before those of a later one, so
+// a bucket is in index order.
+void place_buckets(const SampleSort& sort, int32_t* bucket_start) {
+  uint32_t slot = 0;
+  for (int b = 0; b < sort.buckets; ++b) {
+    bucket_start[b] = int32_t(slot);
+    for (int p = 0; p < sort.parts; ++p) slot += std::exchange(order_space.counts[p * kMaxBuckets + b], slot);
+  }
+  bucket_start[sort.buckets] = int32_t(slot);
+}
+
+// Phase 2, part by part: the part's entries into their buckets' slots.
+void scatter_part(const SampleSort& sort, int part) {
+  const int32_t first = sort.first_face(part);
+  uint32_t* slots = order_space.counts + part * kMaxBuckets;
+  const uint8_t* bucket_of = order_space.bucket_of + first;
+  for (int32_t i = 0; i < order_space.kept[part]; ++i) sort.by_bucket[slots[bucket_of[i]]++] = sort.gathered[first + i];
+}
+
+}  // namespace
+
 void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
   if (workers <= 1 || list.faces == nullptr || mesh.face_count > order_space.faces ||
       workers > order_space.workers) {
@@ -107,99 +204,40 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
   // mesh gather and key their faces side by side, each entry goes to the
   // bucket of its value range, the buckets are sorted side by side and lie
   // one after another.
-  OrderSpace& space = order_space;
-  const int parts = workers;
   const int buckets = std::min(workers * kBucketsPerWorker, kMaxBuckets);
-  bool have_splitters = space.buckets == buckets;
-  KeyedFace* const gathered = space.keys;
-  KeyedFace* const by_bucket = space.keys + mesh.face_count;
-  // The splitters at or below an entry, without a branch: a search over a
-  // power of two of them, the last ones above every entry.
   int search = 1;
   while (search < buckets) search *= 2;
-  const KeyedFace* const splitters = space.splitters;
-  auto bucket_for = [splitters, search](KeyedFace entry) {
-    int below = 0;
-    for (int step = search / 2; step > 0; step /= 2) below += splitters[below + step - 1] <= entry ? step : 0;
-    return uint8_t(below);
-  };
-  auto count_buckets = [&](int part, const KeyedFace* entries, int32_t n) {
-    uint32_t* counts = space.counts + part * kMaxBuckets;
-    std::fill(counts, counts + buckets, 0u);
-    uint8_t* bucket_of = space.bucket_of + (entries - gathered);
-    for (int32_t i = 0; i < n; ++i) ++counts[bucket_of[i] = bucket_for(entries[i])];
-  };
-  auto gather = [&](int part) {
-    const int32_t first = jobs::part_start(mesh.face_count, part, parts);
-    const int32_t last = jobs::part_start(mesh.face_count, part + 1, parts);
-    KeyedFace* out = gathered + first;
-    int32_t kept = 0;
-    for (int32_t i = first; i < last; ++i) {  // without a branch, as select_visible_faces
-      const mesh::Face& face = mesh.faces[i];
-      out[kept] = KeyedFace{far_to_near_key(face.depth)} << kKeyShift | uint32_t(i);
-      kept += !(face.nz <= 0.0f);
-    }
-    space.kept[part] = kept;
-    const int32_t samples = std::min<int32_t>(kept, kSamplesPerPart);
-    for (int32_t s = 0; s < samples; ++s) {
-      space.samples[part * kSamplesPerPart + s] = out[int64_t(kept) * (2 * s + 1) / (2 * samples)];
-    }
-    space.sampled[part] = samples;
-    if (have_splitters) count_buckets(part, out, kept);
-  };
-  jobs::run_jobs(parts, workers, gather);
+  const SampleSort sort{mesh,   workers, buckets, search, order_space.buckets == buckets, order_space.keys,
+                        order_space.keys + mesh.face_count};
+  auto gather = [&](int part) { gather_part(sort, part); };
+  jobs::run_jobs(workers, workers, gather);
 
   int32_t n = 0;
-  for (int p = 0; p < parts; ++p) n += space.kept[p];
+  for (int p = 0; p < workers; ++p) n += order_space.kept[p];
   list.count = n;
-  // Splitters for the next frame (and this one if it had none): the samples
-  // at even steps.
-  int32_t samples = 0;
-  for (int p = 0; p < parts; ++p) {
-    std::copy(space.samples + p * kSamplesPerPart, space.samples + p * kSamplesPerPart + space.sampled[p],
-              space.samples + samples);
-    samples += space.sampled[p];
-  }
-  auto choose_splitters = [&] {
-    std::sort(space.samples, space.samples + samples);
-    for (int b = 1; b < buckets; ++b) {
-      space.splitters[b - 1] = samples > 0 ? space.samples[int64_t(samples) * b / buckets] : ~KeyedFace{0};
-    }
-    std::fill(space.splitters + buckets - 1, space.splitters + kMaxBuckets, ~KeyedFace{0});
-    space.buckets = buckets;
-  };
-  if (!have_splitters) {
-    choose_splitters();
+  // Splitters for the next frame, and for this one if it had none (its
+  // buckets then counted in a call of their own).
+  const int32_t samples = collect_samples(workers);
+  if (!sort.have_splitters) {
+    choose_splitters(samples, buckets);
     auto count_part = [&](int part) {
-      count_buckets(part, gathered + jobs::part_start(mesh.face_count, part, parts), space.kept[part]);
+      count_buckets(sort, part, sort.gathered + sort.first_face(part), order_space.kept[part]);
     };
-    jobs::run_jobs(parts, workers, count_part);
+    jobs::run_jobs(workers, workers, count_part);
   }
-
-  // Each part's first slot in each bucket: a bucket's entries from an
-  // earlier part go before those of a later one, so a bucket is in index order.
   int32_t bucket_start[kMaxBuckets + 1];
-  uint32_t slot = 0;
-  for (int b = 0; b < buckets; ++b) {
-    bucket_start[b] = int32_t(slot);
-    for (int p = 0; p < parts; ++p) slot += std::exchange(space.counts[p * kMaxBuckets + b], slot);
-  }
-  bucket_start[buckets] = int32_t(slot);
-  auto scatter = [&](int part) {
-    const int32_t first = jobs::part_start(mesh.face_count, part, parts);
-    uint32_t* slots = space.counts + part * kMaxBuckets;
-    const uint8_t* bucket_of = space.bucket_of + first;
-    for (int32_t i = 0; i < space.kept[part]; ++i) by_bucket[slots[bucket_of[i]]++] = gathered[first + i];
-  };
-  jobs::run_jobs(parts, workers, scatter);
-  if (have_splitters) choose_splitters();
+  place_buckets(sort, bucket_start);
+  auto scatter = [&](int part) { scatter_part(sort, part); };
+  jobs::run_jobs(workers, workers, scatter);
+  if (sort.have_splitters) choose_splitters(samples, buckets);
 
-  // The gathered entries are spent: their room is each bucket's spare.
-  auto sort_one = [&](int b) {
-    sort_keyed_faces(by_bucket + bucket_start[b], gathered + bucket_start[b], bucket_start[b + 1] - bucket_start[b],
-                list.faces + bucket_start[b]);
+  // Phase 3, bucket by bucket: sorted into the list; the gathered entries
+  // are spent, and their room is each bucket's spare.
+  auto sort_bucket = [&](int b) {
+    sort_keyed_faces(sort.by_bucket + bucket_start[b], sort.gathered + bucket_start[b],
+                     bucket_start[b + 1] - bucket_start[b], list.faces + bucket_start[b]);
   };
-  jobs::run_jobs(buckets, workers, sort_one);
+  jobs::run_jobs(buckets, workers, sort_bucket);
 }
 
 }  // namespace driver

@@ -25,6 +25,12 @@ constexpr int kPrefetchDistance = 8;
 constexpr int kFacesPerWorker = 640;
 constexpr int kBandsPerWorker = 2;
 
+// A mesh of at least this many faces is drawn on several workers in mesh
+// order into keyed pictures (driver/keyed_drawing.h), without the sort and
+// the bands: below it, clearing and merging the pictures costs more than
+// the sort saves.
+constexpr int kKeyedFaces = 10000;
+
 // Band heights follow the work: a face weighs as much as this many of its
 // rows (its set-up against a row's span).
 constexpr int kBandFaceWeight = 4;

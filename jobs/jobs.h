@@ -6,6 +6,7 @@
 // web page).
 //
 //   worker_count   threads available to run jobs, the caller's included
+//   most_workers   the most worker_count ever answers
 //   run_jobs       job(i) for every i in [0, count), returns when all are done
 //   part_start     where part i of a count cut into parts begins
 
@@ -16,8 +17,13 @@ namespace jobs {
 // The workers worth using now, at least 1: asked once a frame, the answer
 // may change between frames. The desktop's is the host's core count, or
 // BLOB_THREADS when that names a count, and 1 while a paced program keeps
-// them mostly idle; 1 where there are no threads.
+// them mostly idle (unless BLOB_THREADS is set) or while the frames come
+// faster on one thread; 1 where there are no threads.
 int worker_count();
+
+// The most workers worker_count() answers: what to set working space aside
+// for, once, whatever the count is at that moment.
+int most_workers();
 
 using JobFunction = void (*)(void* context, int index);
 

@@ -3,7 +3,8 @@
 // use. Between calls the helpers spin a little (the frame's stages follow
 // each other closely), then sleep on a futex until the next call, so an idle
 // program costs nothing; a paced program that keeps them mostly idle runs
-// alone (jobs/pacing.h).
+// alone (jobs/pacing.h), and so does one whose frames come faster alone, as
+// on a machine whose cores other processes keep busy (jobs/trial.h).
 
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "jobs/pacing.h"
 #include "jobs/thread_count.h"
 #include "jobs/thread_pool.h"
+#include "jobs/trial.h"
 
 namespace jobs {
 
@@ -67,14 +69,21 @@ double process_seconds() {
 }
 
 Pacing pacing;
+Trial trial;
 
 }  // namespace
 
 int worker_count() {
-  if (count_given() || configured_threads() == 1 || !process_time_known()) return configured_threads();
-  pacing.judge(steady_seconds(), process_seconds());
+  if (configured_threads() == 1) return 1;
+  const double now = steady_seconds();
+  trial.called(now);
+  if (trial.alone()) return 1;
+  if (count_given() || !process_time_known()) return configured_threads();
+  pacing.judge(now, process_seconds());
   return pacing.alone() ? 1 : configured_threads();
 }
+
+int most_workers() { return configured_threads(); }
 
 void run_jobs(int count, int workers, JobFunction job, void* context) {
   if (count <= 0) return;

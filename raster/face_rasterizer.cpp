@@ -7,6 +7,7 @@
 #include "display/frame_buffer.h"
 #include "mesh/mesh.h"
 #include "raster/fixed8.h"
+#include "raster/keyed_picture.h"
 #include "raster/magnitude_below.h"
 #include "raster/raster_corner.h"
 #include "raster/reflection_map.h"
@@ -40,6 +41,23 @@ struct SmallOnScreenArithmetic {
   using Fixed = NarrowFixed8;
   [[maybe_unused]] static constexpr bool kOnScreenInTable = true;
   static Fixed divide(Fixed numerator, Fixed denominator) { return divide_small(numerator, denominator); }
+};
+
+// Where the spans go: picture.row(r) is what fill_span writes row r through,
+// as through a pointer to its first pixel: the frame buffer's row, or the
+// row of a worker's keyed picture (raster/keyed_picture.h).
+struct ScreenPicture {
+  template <typename Fixed>
+  uint8_t* row(Fixed r) const { return display::FrameBuffer + r * display::kScreenWidth; }
+};
+struct KeyedTarget {
+  KeyedPicture picture;
+  uint64_t face_key;
+  template <typename Fixed>
+  KeyedPixels row(Fixed r) const {
+    const Fixed start = r * display::kScreenWidth;
+    return KeyedPixels(picture.colours + start, picture.keys + start, face_key);
+  }
 };
 
 // The rows a face is drawn on: first ... last, within the screen.
@@ -142,18 +160,18 @@ template <typename Fixed>
   return (index >= 0 && index < kReflectionMapSize) ? ReflectionMap[index] : kOffTableValue;
 }
 
-// Fills row `row` (on screen) between the crossings that the edges traced
+// Fills row `row` (on screen) of `picture` between the crossings that the edges traced
 // first and second left on it. `in_table`: every u of the face's corners is
 // within 0 ... 255, and so then is every u between them. Always inlined: on
 // the short rows of small faces a call costs as much as the work.
-template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed, typename Picture>
 [[gnu::always_inline]] inline void fill_span(Fixed row, const SpanEnd<Fixed>& first, const SpanEnd<Fixed>& second,
-                                             bool in_table) {
+                                             bool in_table, const Picture& picture) {
   in_table = in_table || Arithmetic::kOnScreenInTable;
   const bool swapped = first.x > second.x;
   const SpanEnd<Fixed>& start = swapped ? second : first;
   const SpanEnd<Fixed>& end = swapped ? first : second;
-  uint8_t* const row_start = display::FrameBuffer + row * display::kScreenWidth;
+  const auto row_start = picture.row(row);
   // Columns start.x ... end.x - 1 are drawn; the right-hand crossing's is not,
   // but a span whose crossings share a column draws that column, in the first
   // crossing's colour.
@@ -172,8 +190,8 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
   // at their values on the first column on screen.
   Fixed u = start.u;
   Fixed v = start.v;
-  uint8_t* out = row_start + start.x;
-  uint8_t* out_end = out + width;
+  auto out = row_start + start.x;
+  auto out_end = out + width;
   if constexpr (!Arithmetic::kOnScreenInTable) {
     const Fixed first_column = std::max<Fixed>(start.x, 0);
     const Fixed last_column = std::min<Fixed>(start.x + width - 1, display::kScreenWidth - 1);
@@ -216,10 +234,10 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
 // Fills rows first_row ... last_row that lie in `rows`, each crossed by the
 // two edges of corner `k`, which lies above them all (`k_is_top`) or below
 // them all.
-template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed, typename Picture>
 [[gnu::always_inline]] inline void fill_by_corner(const RasterCorner corner[3], int k, bool k_is_top,
                                                   Fixed first_row, Fixed last_row, RowRange rows,
-                                                  bool in_table) {
+                                                  bool in_table, const Picture& picture) {
   first_row = std::max<Fixed>(first_row, rows.first);
   last_row = std::min<Fixed>(last_row, rows.last);
   if (first_row > last_row) return;
@@ -230,7 +248,7 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
   EdgeWalk<Fixed> first = walk_of_edge<Arithmetic>(corner, k, first_end, k_is_top, first_row);
   EdgeWalk<Fixed> second = walk_of_edge<Arithmetic>(corner, k, second_end, k_is_top, first_row);
   for (Fixed row = first_row; row <= last_row; ++row) {
-    fill_span<Arithmetic>(row, first.span_end(), second.span_end(), in_table);
+    fill_span<Arithmetic>(row, first.span_end(), second.span_end(), in_table, picture);
     first.step();
     second.step();
   }
@@ -239,14 +257,14 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
 // The rows first_row ... last_row, each crossed by the long edge (the walk
 // `long_walk` on the first row) and the short one, first the long edge's
 // crossing if kLongFirst.
-template <typename Arithmetic, bool kLongFirst, typename Fixed = typename Arithmetic::Fixed>
+template <typename Arithmetic, bool kLongFirst, typename Fixed = typename Arithmetic::Fixed, typename Picture>
 [[gnu::always_inline]] inline void fill_half_rows(Fixed first_row, Fixed last_row, EdgeWalk<Fixed> long_walk,
-                                                  EdgeWalk<Fixed> short_walk, bool in_table) {
+                                                  EdgeWalk<Fixed> short_walk, bool in_table, const Picture& picture) {
   for (Fixed row = first_row; row <= last_row; ++row) {
     if constexpr (kLongFirst) {
-      fill_span<Arithmetic>(row, long_walk.span_end(), short_walk.span_end(), in_table);
+      fill_span<Arithmetic>(row, long_walk.span_end(), short_walk.span_end(), in_table, picture);
     } else {
-      fill_span<Arithmetic>(row, short_walk.span_end(), long_walk.span_end(), in_table);
+      fill_span<Arithmetic>(row, short_walk.span_end(), long_walk.span_end(), in_table, picture);
     }
     long_walk.step();
     short_walk.step();
@@ -257,20 +275,20 @@ template <typename Arithmetic, bool kLongFirst, typename Fixed = typename Arithm
 // long edge (edge_steps `long_edge`, its top on row long_top) and by the edge
 // from short_top down to short_bottom; the long edge's crossing first if
 // `long_first`.
-template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed, typename Picture>
 [[gnu::always_inline]] inline void fill_half(Fixed first_row, Fixed last_row, RowRange rows,
                                              const EdgeWalk<Fixed>& long_edge, int32_t long_top,
                                              const RasterCorner& short_top, const RasterCorner& short_bottom,
-                                             bool long_first, bool in_table) {
+                                             bool long_first, bool in_table, const Picture& picture) {
   first_row = std::max<Fixed>(first_row, rows.first);
   last_row = std::min<Fixed>(last_row, rows.last);
   if (first_row > last_row) return;
   const EdgeWalk<Fixed> long_walk = walk_on_row(long_edge, long_top, first_row);
   const EdgeWalk<Fixed> short_walk = walk_at<Arithmetic>(short_top, short_bottom, first_row);
   if (long_first) {
-    fill_half_rows<Arithmetic, true>(first_row, last_row, long_walk, short_walk, in_table);
+    fill_half_rows<Arithmetic, true>(first_row, last_row, long_walk, short_walk, in_table, picture);
   } else {
-    fill_half_rows<Arithmetic, false>(first_row, last_row, long_walk, short_walk, in_table);
+    fill_half_rows<Arithmetic, false>(first_row, last_row, long_walk, short_walk, in_table, picture);
   }
 }
 
@@ -279,20 +297,22 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
 // them are equal, top <= rows.last and bottom >= rows.first.
 // Edge h joins corner h and corner h + 1 (c-a for h = 2); traced, it sets both
 // crossings of its row, replacing what the edges before it left there.
-template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed, typename Picture>
 void fill_horizontal_edge_row(const RasterCorner corner[3], int32_t top, int32_t middle,
-                              int32_t bottom, RowRange rows, bool in_table) {
+                              int32_t bottom, RowRange rows, bool in_table, const Picture& picture) {
   const RasterCorner &a = corner[0], &c = corner[2];
   if (top == bottom) {
     // Three horizontal edges: the last traced, c-a, decides.
-    if (top >= rows.first) fill_span<Arithmetic>(Fixed(top), span_end_at<Fixed>(c), span_end_at<Fixed>(a), in_table);
+    if (top >= rows.first) {
+      fill_span<Arithmetic>(Fixed(top), span_end_at<Fixed>(c), span_end_at<Fixed>(a), in_table, picture);
+    }
   } else if (top == middle) {
     // A flat top: the slanted edges start below it, so the horizontal edge
     // alone sets the row.
     const int h = c.y != top ? 0 : a.y != top ? 1 : 2;
     if (top >= rows.first) {
       fill_span<Arithmetic>(Fixed(top), span_end_at<Fixed>(corner[h]), span_end_at<Fixed>(corner[(h + 1) % 3]),
-                            in_table);
+                            in_table, picture);
     }
   } else if (bottom <= rows.last) {
     // A flat bottom: both slanted edges end on it too, and the one traced
@@ -300,11 +320,11 @@ void fill_horizontal_edge_row(const RasterCorner corner[3], int32_t top, int32_t
     // come after it.
     const int h = c.y != bottom ? 0 : a.y != bottom ? 1 : 2;
     if (h == 2) {
-      fill_span<Arithmetic>(Fixed(bottom), span_end_at<Fixed>(c), span_end_at<Fixed>(a), in_table);
+      fill_span<Arithmetic>(Fixed(bottom), span_end_at<Fixed>(c), span_end_at<Fixed>(a), in_table, picture);
     } else {
       const EdgeWalk<Fixed> c_a = c.y < a.y ? walk_at<Arithmetic>(c, a, Fixed(bottom))
                                             : walk_at<Arithmetic>(a, c, Fixed(bottom));
-      fill_span<Arithmetic>(Fixed(bottom), span_end_at<Fixed>(corner[h]), c_a.span_end(), in_table);
+      fill_span<Arithmetic>(Fixed(bottom), span_end_at<Fixed>(corner[h]), c_a.span_end(), in_table, picture);
     }
   }
 }
@@ -316,24 +336,24 @@ void fill_horizontal_edge_row(const RasterCorner corner[3], int32_t top, int32_t
 // m's to bt. In each half the edge traced first gives the first crossing:
 // edges a-b, b-c, c-a are numbered 0, 1, 2, and the edge between corners i
 // and j has number kEdgeOfCornerSum[i + j].
-template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed, typename Picture>
 [[gnu::always_inline]] inline void fill_halves(const RasterCorner corner[3], int t, int bt, int32_t top,
-                                               int32_t middle, int32_t bottom, RowRange rows) {
+                                               int32_t middle, int32_t bottom, RowRange rows, const Picture& picture) {
   constexpr int kEdgeOfCornerSum[4] = {-1, 0, 2, 1};
   const int m = 3 - t - bt;
   const int long_number = kEdgeOfCornerSum[t + bt];
   const EdgeWalk<Fixed> long_edge = edge_steps<Arithmetic>(corner[t], corner[bt]);
   fill_half<Arithmetic>(Fixed(top) + 1, Fixed(middle), rows, long_edge, top, corner[t], corner[m],
-                        long_number < kEdgeOfCornerSum[t + m], true);
+                        long_number < kEdgeOfCornerSum[t + m], true, picture);
   fill_half<Arithmetic>(Fixed(middle) + 1, Fixed(bottom), rows, long_edge, top, corner[m], corner[bt],
-                        long_number < kEdgeOfCornerSum[m + bt], true);
+                        long_number < kEdgeOfCornerSum[m + bt], true, picture);
 }
 
 // Fills the face's rows that lie in `rows`: top <= middle <= bottom are its
 // corners' rows.
-template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
+template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed, typename Picture>
 void fill_face(const RasterCorner corner[3], int32_t top, int32_t middle, int32_t bottom, RowRange rows,
-               bool in_table) {
+               bool in_table, const Picture& picture) {
   const RasterCorner &a = corner[0], &b = corner[1];
   // The edges, traced a-b, b-c, c-a into the span table, would record on
   // every row below the top corner two crossings, first and second in that
@@ -343,21 +363,21 @@ void fill_face(const RasterCorner corner[3], int32_t top, int32_t middle, int32_
   auto corner_on_row = [&](int32_t row) { return a.y == row ? 0 : b.y == row ? 1 : 2; };
   if constexpr (Arithmetic::kOnScreenInTable) {
     if (top < middle && middle < bottom) {
-      fill_halves<Arithmetic>(corner, corner_on_row(top), corner_on_row(bottom), top, middle, bottom, rows);
+      fill_halves<Arithmetic>(corner, corner_on_row(top), corner_on_row(bottom), top, middle, bottom, rows, picture);
       return;
     }
   }
   if (top < middle) {
     // Down to the middle row, or to the one above it when that is a flat bottom.
     fill_by_corner<Arithmetic>(corner, corner_on_row(top), true, Fixed(top) + 1,
-                               middle == bottom ? Fixed(middle) - 1 : Fixed(middle), rows, in_table);
+                               middle == bottom ? Fixed(middle) - 1 : Fixed(middle), rows, in_table, picture);
   }
   if (middle < bottom) {
     fill_by_corner<Arithmetic>(corner, corner_on_row(bottom), false, Fixed(middle) + 1, Fixed(bottom), rows,
-                               in_table);
+                               in_table, picture);
   }
   if (top == middle || middle == bottom) {
-    fill_horizontal_edge_row<Arithmetic>(corner, top, middle, bottom, rows, in_table);
+    fill_horizontal_edge_row<Arithmetic>(corner, top, middle, bottom, rows, in_table, picture);
   }
 }
 
@@ -384,9 +404,10 @@ struct FaceRows {
 }
 
 // Draws the rows that lie in `rows` of the face with these corners, any
-// corners. One copy, out of line: the rasterizer's code is kept small for
-// the DOS PC's memory.
-[[gnu::noinline]] void draw_corners(const RasterCorner corner[3], RowRange rows) {
+// corners, into `picture`. One copy for each kind of picture, out of line:
+// the rasterizer's code is kept small for the DOS PC's memory.
+template <typename Picture>
+[[gnu::noinline]] void draw_corners(const RasterCorner corner[3], RowRange rows, Picture picture) {
   const uint32_t flags = corner[0].flags & corner[1].flags & corner[2].flags;
   FaceRows face;
   if (!face_rows_in(corner, flags, rows, face)) return;
@@ -394,22 +415,36 @@ struct FaceRows {
   const bool in_table = (flags & kCornerUInTable) != 0;
   if constexpr (kNarrowFixed8Path) {
     if (flags & kCornerNarrow) {
-      fill_face<NarrowArithmetic>(corner, face.top, face.middle, face.bottom, rows, in_table);
+      fill_face<NarrowArithmetic>(corner, face.top, face.middle, face.bottom, rows, in_table, picture);
       return;
     }
   }
-  fill_face<WideArithmetic>(corner, face.top, face.middle, face.bottom, rows, in_table);
+  fill_face<WideArithmetic>(corner, face.top, face.middle, face.bottom, rows, in_table, picture);
 }
 
 // The common face (small_face.h) of 32-bit processors: small corners on
 // screen columns, u in the table row, so that every divisor and numerator is
 // within divide_small's range and no span needs clipping.
-[[gnu::always_inline]] inline void draw_small_face_in(const RasterCorner corner[3]) {
+template <typename Picture>
+[[gnu::always_inline]] inline void draw_small_face_in(const RasterCorner corner[3], const Picture& picture) {
   constexpr RowRange kScreen{0, display::kScreenHeight - 1};
   FaceRows face;
   if (face_rows_in(corner, kSmallFaceFlags, kScreen, face)) {
-    fill_face<SmallOnScreenArithmetic>(corner, face.top, face.middle, face.bottom, kScreen, true);
+    fill_face<SmallOnScreenArithmetic>(corner, face.top, face.middle, face.bottom, kScreen, true, picture);
   }
+}
+
+// The same for the whole screen, with the common faces of 32-bit processors
+// drawn in line.
+template <typename Picture>
+[[gnu::always_inline]] inline void draw_corners_on_screen(const RasterCorner corner[3], const Picture& picture) {
+  if constexpr (kNarrowFixed8Path) {
+    if ((corner[0].flags & corner[1].flags & corner[2].flags & kSmallFaceFlags) == kSmallFaceFlags) {
+      draw_small_face_in(corner, picture);
+      return;
+    }
+  }
+  draw_corners(corner, RowRange{0, display::kScreenHeight - 1}, picture);
 }
 
 // Draws the face's rows that lie in `rows`, from its vertices.
@@ -421,7 +456,7 @@ struct FaceRows {
          face.c >= 0 && face.c < m.vertex_count);
   RasterCorner corner[3];
   convert_corners(m.vertices[face.a], m.vertices[face.b], m.vertices[face.c], corner);
-  draw_corners(corner, rows);
+  draw_corners(corner, rows, ScreenPicture{});
 }
 
 }  // namespace
@@ -434,27 +469,27 @@ static_assert(kNarrowFixed8Path, "the common faces' assembly is for 32-bit proce
 
 void draw_uncommon_face_with_corners(const mesh::Face& face, const RasterCorner* corners) {
   const RasterCorner corner[3] = {corners[face.a], corners[face.b], corners[face.c]};
-  draw_corners(corner, RowRange{0, display::kScreenHeight - 1});
+  draw_corners(corner, RowRange{0, display::kScreenHeight - 1}, ScreenPicture{});
 }
 #else
 void draw_face_with_corners(const mesh::Face& face, const RasterCorner* corners) {
-  const RasterCorner &a = corners[face.a], &b = corners[face.b], &c = corners[face.c];
-  if constexpr (kNarrowFixed8Path) {
-    if ((a.flags & b.flags & c.flags & kSmallFaceFlags) == kSmallFaceFlags) {
-      const RasterCorner corner[3] = {a, b, c};
-      draw_small_face_in(corner);
-      return;
-    }
-  }
-  const RasterCorner corner[3] = {a, b, c};
-  draw_corners(corner, RowRange{0, display::kScreenHeight - 1});
+  const RasterCorner corner[3] = {corners[face.a], corners[face.b], corners[face.c]};
+  draw_corners_on_screen(corner, ScreenPicture{});
 }
 #endif
 
 void draw_small_face(const RasterCorner& a, const RasterCorner& b, const RasterCorner& c) {
   const RasterCorner corner[3] = {a, b, c};
-  draw_small_face_in(corner);
+  draw_small_face_in(corner, ScreenPicture{});
 }
+
+#if BLOB_KEYED_FRAME
+void draw_face_keyed(const mesh::Face& face, const RasterCorner* corners, const KeyedPicture& picture,
+                     uint64_t face_key) {
+  const RasterCorner corner[3] = {corners[face.a], corners[face.b], corners[face.c]};
+  draw_corners_on_screen(corner, KeyedTarget{picture, face_key});
+}
+#endif
 
 void draw_face_rows(int face_index, int first_row, int last_row) {
   assert(0 <= first_row && first_row <= last_row && last_row < display::kScreenHeight);

@@ -15,6 +15,7 @@
 // checked against.
 
 #include "mesh/mesh.h"
+#include "raster/keyed_picture.h"
 #include "raster/raster_corner.h"
 #include "raster/small_face.h"
 
@@ -34,6 +35,12 @@ void draw_uncommon_face_with_corners(const mesh::Face& face, const RasterCorner*
 #else
 void draw_face_with_corners(const mesh::Face& face, const RasterCorner* corners);
 #endif
+
+// Draws `face` as draw_face_with_corners does into `picture` instead of the
+// frame buffer, each pixel with the key `face_key` (> 0). Only in builds with
+// threads (BLOB_KEYED_FRAME), which draw keyed pictures.
+void draw_face_keyed(const mesh::Face& face, const RasterCorner* corners, const KeyedPicture& picture,
+                     uint64_t face_key);
 
 // Draws rows first_row ... last_row of face `face_index` exactly as draw_face
 // draws them, and nothing else, so that parts of the screen can be drawn

@@ -28,6 +28,9 @@ namespace {
 // the jobs then never fall back to the caller's thread alone between tests.
 const int kFixedThreads = setenv("BLOB_THREADS", "4", 0);
 
+// The jobs' threads.
+int all_workers() { return jobs::most_workers(); }
+
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -42,7 +45,7 @@ TEST(ParallelOrder, GivesSortFarToNearsOrderForTiesZerosNaNsAndInfinities) {
   std::mt19937 random(17);
   const float specials[] = {0.0f, -0.0f, kNaN, -kNaN, kInf, -kInf, 1e-45f, -1e-45f, 3e38f, -3e38f};
   const float facings[] = {1.0f, -1.0f, 0.0f, -0.0f, kNaN, 1e-30f};
-  const int all = jobs::worker_count();
+  const int all = all_workers();
   ASSERT_TRUE(driver::reserve_order_space(60000, std::max(all, 7)));
   ASSERT_TRUE(driver::reserve_sort_space(60000));
   for (int n : {0, 1, 2, 3, 7, 100, 5003, 60000}) {
@@ -139,13 +142,13 @@ struct Setting {
 // stock blob's faces (about five rows tall) need more crossings than the
 // bands' lists hold, so the bands pick their faces from the whole list.
 std::vector<Setting> settings() {
-  const int all = jobs::worker_count();
+  const int all = all_workers();
   return {{2, 2}, {3, 7}, {all, all * driver::kBandsPerWorker}, {2, 200}, {all, 200}, {1, 13}};
 }
 
 void reserve_for(int32_t face_count) {
-  ASSERT_TRUE(driver::reserve_order_space(face_count, std::max(jobs::worker_count(), 3)));
-  ASSERT_TRUE(driver::reserve_band_space(face_count, std::max(jobs::worker_count(), 3)));
+  ASSERT_TRUE(driver::reserve_order_space(face_count, std::max(all_workers(), 3)));
+  ASSERT_TRUE(driver::reserve_band_space(face_count, std::max(all_workers(), 3)));
   ASSERT_TRUE(driver::reserve_sort_space(face_count));
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Fuzzes a few frames of the demo on a mesh read from any bytes: transform,
 // visible faces, painter's order and every visible face drawn, as the frame
-// loop does them.
+// loop does them; and each frame drawn again in keyed pictures, which must
+// give the same pixels.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "driver/depth_sort.h"
 #include "driver/face_order.h"
+#include "driver/keyed_drawing.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
 #include "mesh/mesh.h"
@@ -23,6 +25,9 @@
 namespace {
 
 constexpr int kFrames = 3;
+
+// The keyed pictures' workers: runs of uneven length for small meshes.
+constexpr int kKeyedWorkers = 3;
 
 // The reflection map as built, to tell that drawing left it alone.
 uint8_t built_map[raster::kReflectionMapSize];
@@ -43,6 +48,15 @@ void run_frame(driver::FaceList& list) {
     if (order == 0 && list.faces[i - 1] >= face) fuzz::fail("equal depths out of list order");
   }
   for (int32_t i = 0; i < list.count; ++i) raster::draw_face(list.faces[i]);
+  if (driver::keyed_space_for(m, kKeyedWorkers)) {
+    static uint8_t painted[sizeof display::FrameBuffer];
+    std::memcpy(painted, display::FrameBuffer, sizeof painted);
+    std::memset(display::FrameBuffer, 0, sizeof display::FrameBuffer);
+    driver::draw_keyed(m, kKeyedWorkers);
+    if (std::memcmp(painted, display::FrameBuffer, sizeof painted) != 0) {
+      fuzz::fail("keyed pictures differ from the painter's order");
+    }
+  }
   std::memset(display::FrameBuffer, 0, sizeof display::FrameBuffer);  // as present_frame does
 }
 
@@ -61,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int32_t> storage(size_t(mesh::the_mesh.face_count));
   driver::FaceList list{storage.data(), 0};
   driver::reserve_sort_space(mesh::the_mesh.face_count);
+  driver::reserve_keyed_space(mesh::the_mesh.vertex_count, kKeyedWorkers);  // without it, no keyed frame
   for (int frame = 0; frame < kFrames; ++frame) run_frame(list);
   if (std::memcmp(built_map, raster::ReflectionMap, sizeof built_map) != 0)
     fuzz::fail("reflection map changed while drawing");

@@ -18,8 +18,9 @@ const int kFixedThreads = setenv("BLOB_THREADS", "4", 0);
 TEST(Jobs, EveryIndexRunsOnceBeforeTheCallReturns) {
   // More and fewer jobs than workers, more workers than the pool has, and
   // many calls in a row: a call must never see a job of the one before it.
-  const int all = jobs::worker_count();
+  const int all = jobs::most_workers();
   ASSERT_GE(all, 1);
+  ASSERT_LE(jobs::worker_count(), all);
   std::vector<std::atomic<int>> runs(200);
   for (int workers : {1, 2, all, all + 3}) {
     for (int count : {0, 1, 2, 3, all, 2 * all + 1, 200}) {

@@ -147,4 +147,20 @@ TEST(RegressionFrames, MeshReachingOffScreenAndBehindTheEye) {
   });
 }
 
+// A blob of 10,580 faces, above the size from which the frame on several
+// threads is drawn in keyed pictures: the same frames on one thread and on
+// several (the test runs under each BLOB_THREADS).
+TEST(RegressionFrames, BlobDrawnInKeyedPictures) {
+  const test::ScratchFolder made_in, scratch;
+  const std::string mesh = made_in.file("blob.x");
+  const test::ProcessRun made =
+      test::run_process(BLOBGEN_PATH, {"--triangles", "10000", "--output", mesh}, made_in.path());
+  ASSERT_EQ(made.status, 0) << made.err;
+  record_and_compare(scratch, "blob-10k", mesh, {
+      {1, 0x8e72a79aa28e978eull},
+      {150, 0xe002a5b52d6e57aaull},
+      {kFrames, 0x015e4d543357fa72ull},
+  });
+}
+
 }  // namespace
