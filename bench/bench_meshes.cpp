@@ -43,7 +43,9 @@ int frequency_for(int triangles) {
 BenchMesh read(const std::string& name, const std::string& path) {
   mesh::Mesh loaded{};
   mesh::load_mesh(loaded, path.c_str());
-  BenchMesh result{name, path, {loaded.vertices, loaded.vertices + loaded.vertex_count},
+  BenchMesh result{name,
+                   path,
+                   {loaded.vertices, loaded.vertices + loaded.vertex_count},
                    {loaded.faces, loaded.faces + loaded.face_count}};
   mesh::release_mesh(loaded);
   if (result.faces.empty()) {

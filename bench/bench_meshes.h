@@ -13,8 +13,8 @@ namespace bench {
 
 // A mesh as the reader left it, kept so that every benchmark starts from it.
 struct BenchMesh {
-  std::string name;   // "stock", "10k", ...
-  std::string path;   // the .x file it was read from
+  std::string name;  // "stock", "10k", ...
+  std::string path;  // the .x file it was read from
   std::vector<mesh::Vertex> vertices;
   std::vector<mesh::Face> faces;
 };

@@ -16,18 +16,18 @@
 #include "bench/bench_counters.h"
 #include "bench/bench_meshes.h"
 #include "bench/benchmarks.h"
+#include "display/frame_buffer.h"
 #include "display/vga_display.h"
 #include "driver/band_drawing.h"
-#include "driver/depth_sort.h"
 #include "driver/demo.h"
+#include "driver/depth_sort.h"
 #include "driver/face_order.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
+#include "jobs/jobs.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "jobs/jobs.h"
 #include "raster/face_rasterizer.h"
-#include "display/frame_buffer.h"
 #include "raster/reflection_map.h"
 
 namespace bench {
@@ -77,9 +77,8 @@ class FrameLoop {
 // The frame's stages, as run_demo calls them, on `workers` threads (one
 // runs the single-threaded path).
 void turn(int workers = 1) {
-  geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
-                           driver::kEyeDistance, driver::kProjectionScale, workers,
-                           workers > 1 ? driver::band_face_spans() : nullptr);
+  geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC, driver::kEyeDistance,
+                           driver::kProjectionScale, workers, workers > 1 ? driver::band_face_spans() : nullptr);
 }
 void choose_and_order(driver::FaceList& list, int workers = 1) {
   driver::order_visible_faces(mesh::the_mesh, list, workers);
@@ -280,8 +279,7 @@ void register_frame_benchmarks() {
       }
     }
   }
-  benchmark::RegisterBenchmark("PresentAndRetrace", present)
-      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("PresentAndRetrace", present)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace bench

@@ -42,8 +42,7 @@ void register_startup_benchmarks() {
     benchmark::RegisterBenchmark(("LoadMesh/" + mesh_name(triangles)).c_str(), load, triangles)
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark("BuildReflectionMap", reflection_map)
-      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BuildReflectionMap", reflection_map)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace bench

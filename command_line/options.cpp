@@ -96,8 +96,8 @@ Word Scanner::next() {
     word.code = kMissingValue;
   } else if (code == '?') {
     // getopt_long sets optopt to a flag's code when it was given a value.
-    const bool flag_with_value = optopt != 0 && word.as_written.compare(0, 2, "--") == 0 &&
-                                 word.as_written.find('=') != std::string::npos;
+    const bool flag_with_value =
+        optopt != 0 && word.as_written.compare(0, 2, "--") == 0 && word.as_written.find('=') != std::string::npos;
     word.code = flag_with_value ? kUnexpectedValue : kUnknown;
   } else {
     word.code = code;

@@ -20,7 +20,7 @@ namespace command_line {
 // One option. `code` is what Scanner::next gives for it: the letter of an
 // option that also has a one-letter form (-o, -h), else kFirstLongOnly and up.
 struct Option {
-  const char* name;   // without "--"
+  const char* name;  // without "--"
   int code;
   const char* value;  // the value's name in the usage ("N", "FILE"), null for a flag
   const char* help;   // what it does, wrapped to fit; '\n' starts another line
@@ -40,9 +40,9 @@ constexpr size_t kColumns = 79;
 std::string option_lines(std::span<const Option> options);
 
 // What Scanner::next gives besides the options' codes.
-constexpr int kEnd = -1;            // no options left
-constexpr int kMissingValue = -2;   // an option that needs a value came without one
-constexpr int kUnknown = -3;        // a word that looks like an option and is none
+constexpr int kEnd = -1;              // no options left
+constexpr int kMissingValue = -2;     // an option that needs a value came without one
+constexpr int kUnknown = -3;          // a word that looks like an option and is none
 constexpr int kUnexpectedValue = -4;  // --flag=value for a flag
 
 struct Word {

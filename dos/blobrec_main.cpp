@@ -26,10 +26,14 @@ namespace {
 
 const char* entry_mode_name(dos::EntryMode mode) {
   switch (mode) {
-    case dos::EntryMode::kRaw: return "raw";
-    case dos::EntryMode::kXms: return "XMS";
-    case dos::EntryMode::kVcpi: return "VCPI";
-    case dos::EntryMode::kDpmi: return "DPMI";
+    case dos::EntryMode::kRaw:
+      return "raw";
+    case dos::EntryMode::kXms:
+      return "XMS";
+    case dos::EntryMode::kVcpi:
+      return "VCPI";
+    case dos::EntryMode::kDpmi:
+      return "DPMI";
   }
   return "unknown";
 }

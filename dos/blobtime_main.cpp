@@ -32,10 +32,13 @@ int main() {
   auto put_number = [&](int64_t value) {
     char digits[24];
     int d = 0;
-    do digits[d++] = char('0' + value % 10); while ((value /= 10) != 0);
+    do digits[d++] = char('0' + value % 10);
+    while ((value /= 10) != 0);
     while (d > 0) line[n++] = digits[--d];
   };
-  auto put_text = [&](const char* text) { while (*text) line[n++] = *text++; };
+  auto put_text = [&](const char* text) {
+    while (*text) line[n++] = *text++;
+  };
   put_number(frames);
   put_text(" frames, ");
   put_number(ticks);

@@ -12,8 +12,6 @@ inline uint8_t in_byte(uint16_t port) {
   return value;
 }
 
-inline void out_byte(uint16_t port, uint8_t value) {
-  asm volatile("outb %0, %1" : : "a"(value), "Nd"(port));
-}
+inline void out_byte(uint16_t port, uint8_t value) { asm volatile("outb %0, %1" : : "a"(value), "Nd"(port)); }
 
 }  // namespace dos

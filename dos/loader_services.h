@@ -36,17 +36,17 @@ struct FarPointer {
 };
 
 struct LoaderServices {
-  FarPointer call;             // raises regs->vector with *regs, leaves the results there
-  FarPointer exit;             // returns to DOS with the status in EAX; never returns
-  RealModeRegisters* regs;     // in low memory
-  uint8_t* transfer_address;   // low-memory buffer for DOS calls
-  uint32_t transfer_segment;   // its real-mode segment (offset 0)
+  FarPointer call;            // raises regs->vector with *regs, leaves the results there
+  FarPointer exit;            // returns to DOS with the status in EAX; never returns
+  RealModeRegisters* regs;    // in low memory
+  uint8_t* transfer_address;  // low-memory buffer for DOS calls
+  uint32_t transfer_segment;  // its real-mode segment (offset 0)
   uint32_t transfer_bytes;
-  uint32_t memory_end;         // end of the program's memory, virtual
-  uint32_t psp_segment;        // the program segment prefix: the command line at 80h
-  uint32_t low_memory;         // the program's address of linear address 0
-  uint32_t entry_mode;         // how protected mode was entered: an EntryMode
-  uint32_t first_page;         // the program's address of the first 4 KB
+  uint32_t memory_end;              // end of the program's memory, virtual
+  uint32_t psp_segment;             // the program segment prefix: the command line at 80h
+  uint32_t low_memory;              // the program's address of linear address 0
+  uint32_t entry_mode;              // how protected mode was entered: an EntryMode
+  uint32_t first_page;              // the program's address of the first 4 KB
   volatile uint8_t* control_break;  // set to 1 by Ctrl-Break (int 1Bh) and DOS's Ctrl-C (int 23h)
 };
 

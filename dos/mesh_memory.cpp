@@ -34,8 +34,7 @@ size_t read_file(void* file, unsigned char* buffer, size_t capacity) {
 // False when the file cannot be read that far.
 bool mesh_bytes_needed(std::FILE* file, uint64_t file_bytes, uint64_t available, unsigned char* chunk,
                        uint64_t& needed) {
-  mesh::TextStream stream = mesh::open_text_stream(mesh::ByteSource{read_file, file}, chunk,
-                                                   mesh::kReadChunkBytes);
+  mesh::TextStream stream = mesh::open_text_stream(mesh::ByteSource{read_file, file}, chunk, mesh::kReadChunkBytes);
   char separator = 0;
   int32_t vertices = 0;
   if (!mesh::read_vertex_count(stream, separator, vertices) ||

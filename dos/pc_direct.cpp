@@ -12,9 +12,7 @@ uint8_t inp(uint16_t port) { return dos::in_byte(port); }
 
 void outp(uint16_t port, uint8_t value) { dos::out_byte(port, value); }
 
-void interrupt(uint8_t vector, Registers& regs) {
-  dos::real_mode_interrupt(vector, regs);
-}
+void interrupt(uint8_t vector, Registers& regs) { dos::real_mode_interrupt(vector, regs); }
 
 uint8_t* linear_address(uint32_t address) { return dos::low_memory(address); }
 

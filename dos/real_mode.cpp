@@ -10,8 +10,8 @@ const LoaderServices* loader_services;
 namespace {
 
 constexpr uint8_t kKeyboardBiosVector = 0x16;
-constexpr uint8_t kReadKeystroke = 0x00;   // AH: AX = the next keystroke, taken
-constexpr uint8_t kPeekKeystroke = 0x01;   // AH: ZF clear and AX = the next one, left
+constexpr uint8_t kReadKeystroke = 0x00;  // AH: AX = the next keystroke, taken
+constexpr uint8_t kPeekKeystroke = 0x01;  // AH: ZF clear and AX = the next one, left
 constexpr uint16_t kZeroFlag = 0x0040;
 
 // Keystrokes whose character DOS's input status call acts on itself: Ctrl-C

@@ -19,11 +19,11 @@ constexpr int kMaxBands = kRows;
 
 // The working space, set aside once.
 struct BandSpace {
-  uint8_t* ranges = nullptr;    // per list entry: its first and last band (first > last: none)
-  int32_t* entries = nullptr;   // the bands' face lists, one after another
-  int64_t capacity = 0;         // entries
-  uint32_t* counts = nullptr;   // per part: faces per band, then the band's next slot
-  uint32_t* row_ends = nullptr; // per part: faces whose top is each row, then whose bottom is
+  uint8_t* ranges = nullptr;            // per list entry: its first and last band (first > last: none)
+  int32_t* entries = nullptr;           // the bands' face lists, one after another
+  int64_t capacity = 0;                 // entries
+  uint32_t* counts = nullptr;           // per part: faces per band, then the band's next slot
+  uint32_t* row_ends = nullptr;         // per part: faces whose top is each row, then whose bottom is
   geometry::FaceSpan* spans = nullptr;  // per face of the mesh
   int32_t faces = 0;
   int workers = 0;

@@ -15,8 +15,8 @@
 #include "driver/memory_needs.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
-#include "mesh/mesh_reader.h"
 #include "jobs/jobs.h"
+#include "mesh/mesh_reader.h"
 #include "raster/face_rasterizer.h"
 #include "raster/reflection_map.h"
 
@@ -33,8 +33,8 @@ void draw_frame(int workers) {
 #endif
   // The bands need the face spans of this frame's transform; one worker
   // draws the single-threaded frame, which needs none.
-  geometry::transform_mesh(mesh::the_mesh, kAngleA, kAngleB, kAngleC, kEyeDistance, kProjectionScale,
-                           workers, workers > 1 ? band_face_spans() : nullptr);
+  geometry::transform_mesh(mesh::the_mesh, kAngleA, kAngleB, kAngleC, kEyeDistance, kProjectionScale, workers,
+                           workers > 1 ? band_face_spans() : nullptr);
   order_visible_faces(mesh::the_mesh, VisibleFaceList, workers);
   const int bands = workers > 1 ? std::min(workers * kBandsPerWorker, display::kScreenHeight) : 1;
   draw_in_bands(VisibleFaceList, bands, workers);
@@ -56,9 +56,10 @@ void run_demo(const char* mesh_file_name) {
   display::setup_palette();
   raster::build_reflection_map();
   // A failed allocation leaves a null list, which selects nothing.
-  VisibleFaceList.faces = mesh::the_mesh.face_count > 0
-      ? static_cast<int32_t*>(std::malloc(visible_list_bytes(uint64_t(mesh::the_mesh.face_count))))
-      : nullptr;
+  VisibleFaceList.faces =
+      mesh::the_mesh.face_count > 0
+          ? static_cast<int32_t*>(std::malloc(visible_list_bytes(uint64_t(mesh::the_mesh.face_count))))
+          : nullptr;
   VisibleFaceList.count = 0;
   reserve_sort_space(mesh::the_mesh.face_count);  // without it the sort works in place
   const int workers = reserve_frame_space(mesh::the_mesh, jobs::most_workers());

@@ -153,7 +153,8 @@ void sort_keyed_faces(KeyedFace* entries, KeyedFace* spare, int32_t n, int32_t* 
   }
   uint32_t counts[kDigits][kDigitValues] = {};
   for (int32_t i = 0; i < n; ++i) {
-    for (int d = 0; d < kDigits; ++d) ++counts[d][uint32_t(entries[i] >> (kKeyShift + d * kDigitBits)) & (kDigitValues - 1)];
+    for (int d = 0; d < kDigits; ++d)
+      ++counts[d][uint32_t(entries[i] >> (kKeyShift + d * kDigitBits)) & (kDigitValues - 1)];
   }
   int passes[kDigits];
   int pass_count = 0;
@@ -170,7 +171,8 @@ void sort_keyed_faces(KeyedFace* entries, KeyedFace* spare, int32_t n, int32_t* 
     uint32_t slot = 0;
     for (int v = 0; v < kDigitValues; ++v) slot += std::exchange(counts[d][v], slot);
     if (k == pass_count - 1) {
-      for (int32_t i = 0; i < n; ++i) out[counts[d][uint32_t(from[i] >> shift) & (kDigitValues - 1)]++] = int32_t(uint32_t(from[i]));
+      for (int32_t i = 0; i < n; ++i)
+        out[counts[d][uint32_t(from[i] >> shift) & (kDigitValues - 1)]++] = int32_t(uint32_t(from[i]));
       return;
     }
     for (int32_t i = 0; i < n; ++i) to[counts[d][uint32_t(from[i] >> shift) & (kDigitValues - 1)]++] = from[i];

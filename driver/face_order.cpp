@@ -51,14 +51,14 @@ constexpr int kMaxBuckets = 255;  // bucket numbers are bytes
 
 // The working space of order_visible_faces, set aside once.
 struct OrderSpace {
-  KeyedFace* keys = nullptr;     // 2 * faces entries: gathered, then by bucket
-  uint8_t* bucket_of = nullptr;  // per gathered entry, its bucket
-  uint32_t* counts = nullptr;    // per part and bucket: entries, then the next slot
-  int32_t* kept = nullptr;       // per part: its visible faces
-  KeyedFace* samples = nullptr;  // per part: kSamplesPerPart entries
-  int32_t* sampled = nullptr;    // per part: samples taken
+  KeyedFace* keys = nullptr;       // 2 * faces entries: gathered, then by bucket
+  uint8_t* bucket_of = nullptr;    // per gathered entry, its bucket
+  uint32_t* counts = nullptr;      // per part and bucket: entries, then the next slot
+  int32_t* kept = nullptr;         // per part: its visible faces
+  KeyedFace* samples = nullptr;    // per part: kSamplesPerPart entries
+  int32_t* sampled = nullptr;      // per part: samples taken
   KeyedFace* splitters = nullptr;  // kMaxBuckets: bucket b holds [splitters[b - 1], splitters[b]), then all ones
-  int buckets = 0;               // of the splitters in place; 0 when there are none
+  int buckets = 0;                 // of the splitters in place; 0 when there are none
   int32_t faces = 0;
   int workers = 0;
 };
@@ -77,11 +77,12 @@ bool reserve_order_space(int32_t face_count, int workers) {
   grown.kept = static_cast<int32_t*>(std::malloc(size_t(workers) * sizeof(int32_t)));
   grown.samples = static_cast<KeyedFace*>(std::malloc(size_t(workers) * kSamplesPerPart * sizeof(KeyedFace)));
   grown.sampled = static_cast<int32_t*>(std::malloc(size_t(workers) * sizeof(int32_t)));
-  grown.splitters = static_cast<KeyedFace*>(std::malloc(kMaxBuckets * sizeof(KeyedFace)));  // 255 and a power of two less one
+  grown.splitters =
+      static_cast<KeyedFace*>(std::malloc(kMaxBuckets * sizeof(KeyedFace)));  // 255 and a power of two less one
   grown.faces = face_count;
   grown.workers = workers;
-  const bool complete = grown.keys && grown.bucket_of && grown.counts && grown.kept && grown.samples &&
-                        grown.sampled && grown.splitters;
+  const bool complete =
+      grown.keys && grown.bucket_of && grown.counts && grown.kept && grown.samples && grown.sampled && grown.splitters;
   OrderSpace& released = complete ? order_space : grown;
   std::free(released.keys);
   std::free(released.bucket_of);
@@ -101,10 +102,10 @@ struct SampleSort {
   const mesh::Mesh& mesh;
   int parts;
   int buckets;
-  int search;               // the power of two at or above buckets
-  bool have_splitters;      // the last frame's splitters fit this frame's buckets
-  KeyedFace* gathered;      // each part's entries from its first face's index on
-  KeyedFace* by_bucket;     // the entries bucket after bucket
+  int search;            // the power of two at or above buckets
+  bool have_splitters;   // the last frame's splitters fit this frame's buckets
+  KeyedFace* gathered;   // each part's entries from its first face's index on
+  KeyedFace* by_bucket;  // the entries bucket after bucket
   int32_t first_face(int part) const { return jobs::part_start(mesh.face_count, part, parts); }
 };
 
@@ -192,8 +193,7 @@ void scatter_part(const SampleSort& sort, int part) {
 }  // namespace
 
 void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
-  if (workers <= 1 || list.faces == nullptr || mesh.face_count > order_space.faces ||
-      workers > order_space.workers) {
+  if (workers <= 1 || list.faces == nullptr || mesh.face_count > order_space.faces || workers > order_space.workers) {
     select_visible_faces(mesh, list);
     sort_far_to_near(list);
     return;
@@ -207,7 +207,12 @@ void order_visible_faces(const mesh::Mesh& mesh, FaceList& list, int workers) {
   const int buckets = std::min(workers * kBucketsPerWorker, kMaxBuckets);
   int search = 1;
   while (search < buckets) search *= 2;
-  const SampleSort sort{mesh,   workers, buckets, search, order_space.buckets == buckets, order_space.keys,
+  const SampleSort sort{mesh,
+                        workers,
+                        buckets,
+                        search,
+                        order_space.buckets == buckets,
+                        order_space.keys,
                         order_space.keys + mesh.face_count};
   auto gather = [&](int part) { gather_part(sort, part); };
   jobs::run_jobs(workers, workers, gather);

@@ -172,8 +172,8 @@ bool reserve_keyed_space(int32_t vertex_count, int workers) {
   KeyedSpace grown;
   grown.vertices = std::max(vertex_count, space.vertices);
   const int wanted = std::max(workers, space.workers);
-  grown.corners = static_cast<raster::RasterCorner*>(
-      std::malloc(size_t(grown.vertices) * sizeof(raster::RasterCorner) + 1));
+  grown.corners =
+      static_cast<raster::RasterCorner*>(std::malloc(size_t(grown.vertices) * sizeof(raster::RasterCorner) + 1));
   grown.bounds = static_cast<Bounds*>(std::malloc(size_t(wanted) * sizeof(Bounds)));
   grown.pictures = static_cast<raster::KeyedPicture*>(std::calloc(size_t(wanted), sizeof(raster::KeyedPicture)));
   bool complete = grown.corners != nullptr && grown.bounds != nullptr && grown.pictures != nullptr;

@@ -17,12 +17,10 @@ namespace {
 //   Permission to use, copy, modify, and distribute this
 //   software is freely granted, provided that this notice
 //   is preserved.
-constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
-                 S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
-                 S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
-constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
-                 C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
-                 C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
+constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03, S3 = -1.98412698298579493134e-04,
+                 S4 = 2.75573137070700676789e-06, S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
+constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03, C3 = 2.48015872894767294178e-05,
+                 C4 = -2.75573143513906633035e-07, C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
 
 // pi/2 in three parts of 33 bits each, the last two with their tails: n *
 // part is exact for |n| < 2^20.
@@ -89,10 +87,14 @@ SineCosine sine_cosine(double angle) {
 
   const double s = kernel_sin(high, low), c = kernel_cos(high, low);
   switch (static_cast<int64_t>(n) & 3) {
-    case 0: return {float(s), float(c)};
-    case 1: return {float(c), float(-s)};
-    case 2: return {float(-s), float(-c)};
-    default: return {float(-c), float(s)};
+    case 0:
+      return {float(s), float(c)};
+    case 1:
+      return {float(c), float(-s)};
+    case 2:
+      return {float(-s), float(-c)};
+    default:
+      return {float(-c), float(s)};
   }
 }
 

@@ -46,8 +46,7 @@ Rotation make_rotation(float angle_a, float angle_b, float angle_c) {
 }
 
 // Turns and projects vertices first ... last - 1.
-void turn_vertices(mesh::Mesh& mesh, const Rotation& rot, float distance, float scale, int32_t first,
-                   int32_t last) {
+void turn_vertices(mesh::Mesh& mesh, const Rotation& rot, float distance, float scale, int32_t first, int32_t last) {
   for (int32_t i = first; i < last; ++i) {
     mesh::Vertex& v = mesh.vertices[i];
     const float x = v.x, y = v.y, z = v.z;  // the position before the turn
@@ -104,8 +103,8 @@ void update_faces(mesh::Mesh& mesh, int32_t first, int32_t last, FaceSpan* spans
 
 }  // namespace
 
-void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c,
-                    float distance, float scale, int workers, FaceSpan* spans) {
+void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c, float distance, float scale,
+                    int workers, FaceSpan* spans) {
   const Rotation rot = make_rotation(angle_a, angle_b, angle_c);
 #if BLOB_X86_ASSEMBLY
   if (workers <= 1) {
@@ -134,8 +133,8 @@ void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_
   };
   jobs::run_jobs(workers, workers, vertices);
   auto faces = [&](int part) {
-    update_faces(mesh, jobs::part_start(mesh.face_count, part, workers), jobs::part_start(mesh.face_count, part + 1, workers),
-                 spans);
+    update_faces(mesh, jobs::part_start(mesh.face_count, part, workers),
+                 jobs::part_start(mesh.face_count, part + 1, workers), spans);
   };
   jobs::run_jobs(workers, workers, faces);
 }

@@ -16,8 +16,8 @@ namespace geometry {
 // `workers` threads of jobs/jobs.h, with the same results for any number.
 // With `spans`, spans[i] becomes face i's FaceSpan.
 struct FaceSpan;
-void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c,
-                    float distance, float scale, int workers = 1, FaceSpan* spans = nullptr);
+void transform_mesh(mesh::Mesh& mesh, float angle_a, float angle_b, float angle_c, float distance, float scale,
+                    int workers = 1, FaceSpan* spans = nullptr);
 
 // The screen rows a face reaches, unrounded: the least and the greatest sy
 // of its corners, both NaN when one is.

@@ -10,7 +10,7 @@
 namespace host {
 
 enum class FrontEndChoice {
-  kBest,      // the window, else the terminal, else headless
+  kBest,  // the window, else the terminal, else headless
   kWindow,
   kTerminal,
   kHeadless,

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "machine/front_end.h"
 #include "host/terminal/terminal_guard.h"
+#include "machine/front_end.h"
 
 namespace host {
 

@@ -36,15 +36,13 @@ void run_jobs(int count, int workers, JobFunction job, void* context);
 
 // The first of the items [0, count) that part `part` of `parts` nearly
 // equal parts takes; part `parts` starts at count.
-constexpr int32_t part_start(int32_t count, int part, int parts) {
-  return int32_t(int64_t(count) * part / parts);
-}
+constexpr int32_t part_start(int32_t count, int part, int parts) { return int32_t(int64_t(count) * part / parts); }
 
 // The same for any callable taking the index.
 template <class Job>
 void run_jobs(int count, int workers, Job& job) {
-  run_jobs(count, workers, [](void* context, int index) { (*static_cast<Job*>(context))(index); },
-           &job);
+  run_jobs(
+      count, workers, [](void* context, int index) { (*static_cast<Job*>(context))(index); }, &job);
 }
 
 }  // namespace jobs

@@ -6,11 +6,11 @@
 // alone (jobs/pacing.h), and so does one whose frames come faster alone, as
 // on a machine whose cores other processes keep busy (jobs/trial.h).
 
+#include <time.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-#include <time.h>
 
 #include "jobs/jobs.h"
 #include "jobs/pacing.h"
@@ -34,8 +34,8 @@ int configured_threads() {
     bool valid = true;
     const int count = thread_count(setting, std::thread::hardware_concurrency(), valid);
     if (!valid) {
-      std::fprintf(stderr, "BLOB_THREADS=%s is not a thread count from 1 to %d: using %d\n", setting,
-                   kMaxThreads, count);
+      std::fprintf(stderr, "BLOB_THREADS=%s is not a thread count from 1 to %d: using %d\n", setting, kMaxThreads,
+                   count);
     }
     return count;
   }();

@@ -96,8 +96,8 @@ class ThreadPool {
   JobFunction job_ = nullptr;
   void* context_ = nullptr;
   int count_ = 0;
-  int called_ = 0;            // helpers rung
-  std::uint32_t calls_ = 0;   // the caller's last call number
+  int called_ = 0;                                  // helpers rung
+  std::uint32_t calls_ = 0;                         // the caller's last call number
   alignas(64) std::atomic<std::uint32_t> open_{0};  // the open call's number, 0 between calls
   alignas(64) std::atomic<int> next_{0};            // the next job to take
   alignas(64) std::atomic<int> looking_{0};         // helpers looking at a call

@@ -18,8 +18,7 @@ DotTicks ticks_in(int64_t ns) {
 // Nanoseconds until tick `t` >= 0 has begun (rounded up).
 int64_t ns_until(DotTicks t) {
   return t / kTicksPerNsNumerator * kTicksPerNsDenominator +
-         (t % kTicksPerNsNumerator * kTicksPerNsDenominator + kTicksPerNsNumerator - 1) /
-             kTicksPerNsNumerator;
+         (t % kTicksPerNsNumerator * kTicksPerNsDenominator + kTicksPerNsNumerator - 1) / kTicksPerNsNumerator;
 }
 
 }  // namespace

@@ -10,9 +10,7 @@
 namespace machine {
 
 // Widens a 6-bit DAC value so that 0 stays 0 and 63 becomes 255.
-constexpr uint8_t widen_dac(uint8_t value) {
-  return static_cast<uint8_t>((value << 2) | (value >> 4));
-}
+constexpr uint8_t widen_dac(uint8_t value) { return static_cast<uint8_t>((value << 2) | (value >> 4)); }
 
 // Fills `colours` with the 256 entries of `dac` (red, green, blue of entry i
 // at 3i, 6 bits each) widened to 8 bits. `Colour` is any record of three

@@ -14,9 +14,8 @@ struct Colour {
 // Black, blue, green, cyan, red, magenta, brown, light grey, then the same
 // eight bright (dark grey ... white), with brown's green halved as on CGA.
 constexpr Colour kCgaColours[16] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 };
 
 constexpr int kGreyEntries = 16;
@@ -35,18 +34,22 @@ Colour ring_colour(int step, uint8_t low, uint8_t high) {
   const auto rising = static_cast<uint8_t>(low + (high - low) * part / kStepsPerHueSide);
   const auto falling = static_cast<uint8_t>(high - (high - low) * part / kStepsPerHueSide);
   switch (side) {
-    case 0: return {rising, low, high};    // blue to magenta
-    case 1: return {high, low, falling};   // magenta to red
-    case 2: return {high, rising, low};    // red to yellow
-    case 3: return {falling, high, low};   // yellow to green
-    case 4: return {low, high, rising};    // green to cyan
-    default: return {low, falling, high};  // cyan to blue
+    case 0:
+      return {rising, low, high};  // blue to magenta
+    case 1:
+      return {high, low, falling};  // magenta to red
+    case 2:
+      return {high, rising, low};  // red to yellow
+    case 3:
+      return {falling, high, low};  // yellow to green
+    case 4:
+      return {low, high, rising};  // green to cyan
+    default:
+      return {low, falling, high};  // cyan to blue
   }
 }
 
-void set(VgaDac& dac, int index, Colour colour) {
-  dac.set_entry(index, colour.red, colour.green, colour.blue);
-}
+void set(VgaDac& dac, int index, Colour colour) { dac.set_entry(index, colour.red, colour.green, colour.blue); }
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 #pragma once
 // Powering the stand-in PC on and off.
 
-#include "machine/front_end.h"
 #include "machine/clock.h"
+#include "machine/front_end.h"
 
 namespace machine {
 

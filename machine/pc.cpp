@@ -5,8 +5,8 @@
 
 #include "machine/dos.h"
 #include "machine/memory.h"
-#include "machine/video_bios.h"
 #include "machine/vga_status.h"
+#include "machine/video_bios.h"
 
 namespace machine {
 

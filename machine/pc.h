@@ -4,9 +4,9 @@
 // the BIOS and DOS, on a clock, with a front end as monitor and keyboard.
 // It answers inp, outp and interrupt once attached with attach_bus.
 
-#include "machine/front_end.h"
 #include "machine/bus.h"
 #include "machine/clock.h"
+#include "machine/front_end.h"
 #include "machine/scan_out.h"
 #include "machine/vga.h"
 

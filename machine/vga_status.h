@@ -18,9 +18,9 @@ constexpr int64_t kDotClockHz = 25'175'000;
 constexpr int kDotsPerLine = 800;
 constexpr int kActiveDotsPerLine = 640;  // the rest of the line is blanked
 constexpr int kLinesPerFrame = 449;
-constexpr int kActiveLines = 400;        // mode 13h's 200 rows, each scanned twice
+constexpr int kActiveLines = 400;  // mode 13h's 200 rows, each scanned twice
 constexpr int kRetraceStartLine = 412;
-constexpr int kRetraceLines = 2;         // about 64 microseconds
+constexpr int kRetraceLines = 2;  // about 64 microseconds
 
 constexpr DotTicks kLineTicks = kDotsPerLine;
 constexpr DotTicks kFrameTicks = DotTicks{kDotsPerLine} * kLinesPerFrame;

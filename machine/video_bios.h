@@ -6,8 +6,8 @@
 // and tells the monitor. Other modes and functions are ignored.
 
 #include "machine/front_end.h"
-#include "pc/pc_interface.h"
 #include "machine/vga.h"
+#include "pc/pc_interface.h"
 
 namespace machine {
 

@@ -42,8 +42,8 @@ enum class FaceListResult { kRead, kFailed, kNotTriangle, kNoMemory };
 // vertex outside 0 ... vertex_count-1 (both kFailed), or has a corner count
 // other than 3 (kNotTriangle); `complete` tells how many faces before it were
 // read whole.
-FaceListResult read_faces(TextStream& stream, char& separator, int32_t vertex_count, Face*& faces,
-                          int32_t& capacity, int32_t count, int32_t& complete) {
+FaceListResult read_faces(TextStream& stream, char& separator, int32_t vertex_count, Face*& faces, int32_t& capacity,
+                          int32_t count, int32_t& complete) {
   for (complete = 0; complete < count; ++complete) {
     int32_t corners = 0;
     read_integer(stream, corners);
@@ -114,8 +114,7 @@ const char* read_mesh(Mesh& mesh, TextStream& stream) {
   if (!read_face_count(stream, separator, face_count)) return kInvalidObject;
   int32_t face_capacity = 0;
   int32_t complete = 0;
-  switch (read_faces(stream, separator, vertex_count, mesh.faces, face_capacity, face_count,
-                     complete)) {
+  switch (read_faces(stream, separator, vertex_count, mesh.faces, face_capacity, face_count, complete)) {
     case FaceListResult::kRead:
       mesh.face_count = face_count;
       break;

@@ -11,9 +11,7 @@
 namespace mesh {
 namespace {
 
-bool is_white_space(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool is_white_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool is_decimal_digit(int c) { return c >= '0' && c <= '9'; }
 
@@ -91,8 +89,7 @@ void read_integer(TextStream& stream, int32_t& value) {
     stream.failed = true;
     return;
   }
-  const uint32_t bits =
-      negative ? 0u - static_cast<uint32_t>(magnitude) : static_cast<uint32_t>(magnitude);
+  const uint32_t bits = negative ? 0u - static_cast<uint32_t>(magnitude) : static_cast<uint32_t>(magnitude);
   value = static_cast<int32_t>(bits);
 }
 
@@ -142,8 +139,9 @@ class DecimalNumber {
     }
     if (power != 0) {
       // Far beyond the double range either way; keeps the text short.
-      const int32_t limited = static_cast<int32_t>(
-          power > kPowerLimit ? kPowerLimit : power < -kPowerLimit ? -kPowerLimit : power);
+      const int32_t limited = static_cast<int32_t>(power > kPowerLimit    ? kPowerLimit
+                                                   : power < -kPowerLimit ? -kPowerLimit
+                                                                          : power);
       uint32_t magnitude = limited < 0 ? 0u - uint32_t(limited) : uint32_t(limited);
       text[length++] = 'e';
       if (limited < 0) text[length++] = '-';

@@ -24,18 +24,18 @@ struct ByteSource {
 };
 
 struct TextStream {
-  const unsigned char* next;   // next byte to read; next <= end
-  const unsigned char* end;    // end of the bytes at hand
+  const unsigned char* next;  // next byte to read; next <= end
+  const unsigned char* end;   // end of the bytes at hand
   bool failed;
 
   // Position: the text's bytes (carriage returns included) before `start`.
   const unsigned char* start;  // first byte at hand
   uint64_t base;
-  uint32_t generation;         // changes whenever other bytes are put at hand
-  bool text_ended;             // a 1Ah or the source's end has been reached
+  uint32_t generation;  // changes whenever other bytes are put at hand
+  bool text_ended;      // a 1Ah or the source's end has been reached
 
-  ByteSource source;           // read == null: nothing beyond the bytes at hand
-  unsigned char* buffer;       // the chunk, `capacity` bytes
+  ByteSource source;      // read == null: nothing beyond the bytes at hand
+  unsigned char* buffer;  // the chunk, `capacity` bytes
   size_t capacity;
 
   // A character put back after its chunk was replaced: read from `held`

@@ -30,9 +30,7 @@ struct Registers {
 
 inline uint8_t low_byte(uint16_t reg) { return static_cast<uint8_t>(reg & 0xFF); }
 inline uint8_t high_byte(uint16_t reg) { return static_cast<uint8_t>(reg >> 8); }
-inline uint16_t make_word(uint8_t high, uint8_t low) {
-  return static_cast<uint16_t>((high << 8) | low);
-}
+inline uint16_t make_word(uint8_t high, uint8_t low) { return static_cast<uint16_t>((high << 8) | low); }
 
 // Reads the byte at I/O port `port`.
 uint8_t inp(uint16_t port);
@@ -52,7 +50,7 @@ constexpr int kGraphicsMode = 0x13;  // 320 x 200, 256 colours, at A0000h
 constexpr int kTextMode = 0x03;      // 80 x 25 colour text, at B8000h
 
 constexpr uint8_t kVideoBiosVector = 0x10;
-constexpr uint8_t kSetVideoMode = 0x00;      // AH
+constexpr uint8_t kSetVideoMode = 0x00;  // AH
 constexpr uint8_t kDosVector = 0x21;
 constexpr uint8_t kCheckInputStatus = 0x0B;  // AH
 constexpr uint8_t kCharacterWaiting = 0xFF;  // AL on return

@@ -20,8 +20,8 @@ PictureRect fit_picture(int width, int height) {
   }
   fit_w = std::min(fit_w, w);
   fit_h = std::min(fit_h, h);
-  return {static_cast<int>((w - fit_w) / 2), static_cast<int>((h - fit_h) / 2),
-          static_cast<int>(fit_w), static_cast<int>(fit_h)};
+  return {static_cast<int>((w - fit_w) / 2), static_cast<int>((h - fit_h) / 2), static_cast<int>(fit_w),
+          static_cast<int>(fit_h)};
 }
 
 }  // namespace picture

@@ -87,8 +87,8 @@ void SharpPainter::resize(int source_width, int source_height, int width, int he
   row_changed_.assign(source_height, true);
 }
 
-SharpPainter::Rows SharpPainter::paint(const uint8_t* pixels, const uint32_t* colours, uint8_t* target,
-                                       int pitch, bool whole) {
+SharpPainter::Rows SharpPainter::paint(const uint8_t* pixels, const uint32_t* colours, uint8_t* target, int pitch,
+                                       bool whole) {
   const size_t width = columns_.size();
   const size_t picture_size = static_cast<size_t>(source_width_) * source_height_;
   whole = whole || last_pixels_.empty() || !std::equal(colours, colours + 256, last_colours_.begin());

@@ -50,9 +50,9 @@ class SharpPainter {
   std::vector<Tap> columns_, rows_;
   std::vector<Run> column_runs_;
   std::vector<uint32_t> scaled_rows_;  // each source row at the painted width
-  std::vector<uint8_t> last_pixels_;    // as last painted
+  std::vector<uint8_t> last_pixels_;   // as last painted
   std::vector<uint32_t> last_colours_;
-  std::vector<bool> row_changed_;       // per source row, in this paint
+  std::vector<bool> row_changed_;  // per source row, in this paint
 };
 
 }  // namespace picture

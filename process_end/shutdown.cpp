@@ -33,9 +33,8 @@ std::once_flag g_handlers_installed;
 
 // Every signal whose default action ends the process, crashes aside; the
 // real-time ones (SIGRTMIN to SIGRTMAX) are added at run time.
-constexpr int kExitSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
-                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,
-                                SIGPWR,  SIGSTKFLT, SIGIO};
+constexpr int kExitSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
+                                SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP, SIGPWR,  SIGSTKFLT, SIGIO};
 // Of those, the ones the kernel sends to the thread whose own act raised
 // them (a write to a closed pipe, past the file size limit, a trap): never
 // held off, as a thread that cannot take them would fail on without them,
@@ -100,7 +99,7 @@ sigset_t handled_signals() {
 }
 
 void set_disposition(int signal_number, void (*handler)(int)) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = handled_signals();  // one handler at a time
   action.sa_flags = SA_RESTART;
@@ -168,7 +167,7 @@ void on_continue_signal(int) {
 }
 
 void install_unless_ignored(int signal_number, void (*handler)(int)) {
-  struct sigaction current{};
+  struct sigaction current {};
   sigaction(signal_number, nullptr, &current);
   if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN) return;
   set_disposition(signal_number, handler);
@@ -177,7 +176,7 @@ void install_unless_ignored(int signal_number, void (*handler)(int)) {
 void run_shutdown_steps_at_exit() { run_shutdown_steps(); }
 
 void install_crash_handler(size_t i) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_sigaction = on_crash_signal;
   action.sa_mask = handled_signals();
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;  // a stack overflow needs the alternate stack, if any
@@ -199,9 +198,7 @@ ShutdownSignalsHeldOff::ShutdownSignalsHeldOff() {
   pthread_sigmask(SIG_BLOCK, &set, &previous_);
 }
 
-ShutdownSignalsHeldOff::~ShutdownSignalsHeldOff() {
-  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-}
+ShutdownSignalsHeldOff::~ShutdownSignalsHeldOff() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 void install_shutdown_handlers() { std::call_once(g_handlers_installed, install_handlers); }
 

@@ -24,7 +24,7 @@ struct ShutdownStep {
   void (*give_back)(void* context);   // at exit, and before a stop
   void (*take_again)(void* context);  // after a stop; may be null
   void* context;
-  bool at_exit_only = false;          // not given back for a stop (a file to remove, say)
+  bool at_exit_only = false;  // not given back for a stop (a file to remove, say)
 };
 
 // Room for this many steps at once.

@@ -48,7 +48,9 @@ struct SmallOnScreenArithmetic {
 // row of a worker's keyed picture (raster/keyed_picture.h).
 struct ScreenPicture {
   template <typename Fixed>
-  uint8_t* row(Fixed r) const { return display::FrameBuffer + r * display::kScreenWidth; }
+  uint8_t* row(Fixed r) const {
+    return display::FrameBuffer + r * display::kScreenWidth;
+  }
 };
 struct KeyedTarget {
   KeyedPicture picture;
@@ -85,7 +87,9 @@ SpanEnd<Fixed> span_end_at(const RasterCorner& vertex) {
 
 // The fixed-point value of the whole part: 256 * whole_part(value).
 template <typename Fixed>
-constexpr Fixed whole_fixed8(Fixed value) { return value & ~((Fixed{1} << kFixed8Shift) - 1); }
+constexpr Fixed whole_fixed8(Fixed value) {
+  return value & ~((Fixed{1} << kFixed8Shift) - 1);
+}
 
 // The walk down a slanted edge: the accumulators on the current row and
 // their steps per row.
@@ -94,9 +98,7 @@ struct EdgeWalk {
   Fixed x, u, v;
   Fixed dx, du, dv;
 
-  Crossing crossing() const {
-    return {int32_t(whole_part(x)), int32_t(whole_part(u)), int32_t(whole_part(v))};
-  }
+  Crossing crossing() const { return {int32_t(whole_part(x)), int32_t(whole_part(u)), int32_t(whole_part(v))}; }
   SpanEnd<Fixed> span_end() const { return {whole_part(x), whole_fixed8(u), whole_fixed8(v)}; }
   void step() {
     x += dx;
@@ -133,8 +135,7 @@ template <typename Fixed>
 }
 
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
-[[gnu::noinline]] EdgeWalk<Fixed> walk_at_out_of_line(const RasterCorner& top, const RasterCorner& bottom,
-                                                     Fixed row) {
+[[gnu::noinline]] EdgeWalk<Fixed> walk_at_out_of_line(const RasterCorner& top, const RasterCorner& bottom, Fixed row) {
   return walk_on_row(edge_steps<Arithmetic>(top, bottom), top.y, row);
 }
 
@@ -224,8 +225,8 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed, type
 // The walk on `row` of the edge from corner k to corner `end`, from its upper
 // end to its lower end (k is the upper end if k_is_top).
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
-[[gnu::always_inline]] inline EdgeWalk<Fixed> walk_of_edge(const RasterCorner corner[3], int k, int end,
-                                                          bool k_is_top, Fixed row) {
+[[gnu::always_inline]] inline EdgeWalk<Fixed> walk_of_edge(const RasterCorner corner[3], int k, int end, bool k_is_top,
+                                                           Fixed row) {
   const RasterCorner& top = k_is_top ? corner[k] : corner[end];
   const RasterCorner& bottom = k_is_top ? corner[end] : corner[k];
   return walk_at<Arithmetic>(top, bottom, row);
@@ -235,9 +236,9 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed>
 // two edges of corner `k`, which lies above them all (`k_is_top`) or below
 // them all.
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed, typename Picture>
-[[gnu::always_inline]] inline void fill_by_corner(const RasterCorner corner[3], int k, bool k_is_top,
-                                                  Fixed first_row, Fixed last_row, RowRange rows,
-                                                  bool in_table, const Picture& picture) {
+[[gnu::always_inline]] inline void fill_by_corner(const RasterCorner corner[3], int k, bool k_is_top, Fixed first_row,
+                                                  Fixed last_row, RowRange rows, bool in_table,
+                                                  const Picture& picture) {
   first_row = std::max<Fixed>(first_row, rows.first);
   last_row = std::min<Fixed>(last_row, rows.last);
   if (first_row > last_row) return;
@@ -298,8 +299,8 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed, type
 // Edge h joins corner h and corner h + 1 (c-a for h = 2); traced, it sets both
 // crossings of its row, replacing what the edges before it left there.
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed, typename Picture>
-void fill_horizontal_edge_row(const RasterCorner corner[3], int32_t top, int32_t middle,
-                              int32_t bottom, RowRange rows, bool in_table, const Picture& picture) {
+void fill_horizontal_edge_row(const RasterCorner corner[3], int32_t top, int32_t middle, int32_t bottom, RowRange rows,
+                              bool in_table, const Picture& picture) {
   const RasterCorner &a = corner[0], &c = corner[2];
   if (top == bottom) {
     // Three horizontal edges: the last traced, c-a, decides.
@@ -322,8 +323,8 @@ void fill_horizontal_edge_row(const RasterCorner corner[3], int32_t top, int32_t
     if (h == 2) {
       fill_span<Arithmetic>(Fixed(bottom), span_end_at<Fixed>(c), span_end_at<Fixed>(a), in_table, picture);
     } else {
-      const EdgeWalk<Fixed> c_a = c.y < a.y ? walk_at<Arithmetic>(c, a, Fixed(bottom))
-                                            : walk_at<Arithmetic>(a, c, Fixed(bottom));
+      const EdgeWalk<Fixed> c_a =
+          c.y < a.y ? walk_at<Arithmetic>(c, a, Fixed(bottom)) : walk_at<Arithmetic>(a, c, Fixed(bottom));
       fill_span<Arithmetic>(Fixed(bottom), span_end_at<Fixed>(corner[h]), c_a.span_end(), in_table, picture);
     }
   }
@@ -337,8 +338,8 @@ void fill_horizontal_edge_row(const RasterCorner corner[3], int32_t top, int32_t
 // edges a-b, b-c, c-a are numbered 0, 1, 2, and the edge between corners i
 // and j has number kEdgeOfCornerSum[i + j].
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed, typename Picture>
-[[gnu::always_inline]] inline void fill_halves(const RasterCorner corner[3], int t, int bt, int32_t top,
-                                               int32_t middle, int32_t bottom, RowRange rows, const Picture& picture) {
+[[gnu::always_inline]] inline void fill_halves(const RasterCorner corner[3], int t, int bt, int32_t top, int32_t middle,
+                                               int32_t bottom, RowRange rows, const Picture& picture) {
   constexpr int kEdgeOfCornerSum[4] = {-1, 0, 2, 1};
   const int m = 3 - t - bt;
   const int long_number = kEdgeOfCornerSum[t + bt];
@@ -352,8 +353,8 @@ template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed, type
 // Fills the face's rows that lie in `rows`: top <= middle <= bottom are its
 // corners' rows.
 template <typename Arithmetic, typename Fixed = typename Arithmetic::Fixed, typename Picture>
-void fill_face(const RasterCorner corner[3], int32_t top, int32_t middle, int32_t bottom, RowRange rows,
-               bool in_table, const Picture& picture) {
+void fill_face(const RasterCorner corner[3], int32_t top, int32_t middle, int32_t bottom, RowRange rows, bool in_table,
+               const Picture& picture) {
   const RasterCorner &a = corner[0], &b = corner[1];
   // The edges, traced a-b, b-c, c-a into the span table, would record on
   // every row below the top corner two crossings, first and second in that
@@ -373,8 +374,8 @@ void fill_face(const RasterCorner corner[3], int32_t top, int32_t middle, int32_
                                middle == bottom ? Fixed(middle) - 1 : Fixed(middle), rows, in_table, picture);
   }
   if (middle < bottom) {
-    fill_by_corner<Arithmetic>(corner, corner_on_row(bottom), false, Fixed(middle) + 1, Fixed(bottom), rows,
-                               in_table, picture);
+    fill_by_corner<Arithmetic>(corner, corner_on_row(bottom), false, Fixed(middle) + 1, Fixed(bottom), rows, in_table,
+                               picture);
   }
   if (top == middle || middle == bottom) {
     fill_horizontal_edge_row<Arithmetic>(corner, top, middle, bottom, rows, in_table, picture);
@@ -452,8 +453,8 @@ template <typename Picture>
   const mesh::Mesh& m = mesh::the_mesh;
   assert(face_index >= 0 && face_index < m.face_count);
   const mesh::Face& face = m.faces[face_index];
-  assert(face.a >= 0 && face.a < m.vertex_count && face.b >= 0 && face.b < m.vertex_count &&
-         face.c >= 0 && face.c < m.vertex_count);
+  assert(face.a >= 0 && face.a < m.vertex_count && face.b >= 0 && face.b < m.vertex_count && face.c >= 0 &&
+         face.c < m.vertex_count);
   RasterCorner corner[3];
   convert_corners(m.vertices[face.a], m.vertices[face.b], m.vertices[face.c], corner);
   draw_corners(corner, rows, ScreenPicture{});

@@ -35,7 +35,9 @@ constexpr bool fits_narrow_fixed8(int32_t x, int32_t y, int32_t u, int32_t v) {
 
 // The whole number `whole` as a fixed-point value of the same type.
 template <typename Fixed>
-constexpr Fixed to_fixed8(Fixed whole) { return whole * (Fixed{1} << kFixed8Shift); }
+constexpr Fixed to_fixed8(Fixed whole) {
+  return whole * (Fixed{1} << kFixed8Shift);
+}
 
 // numerator / denominator, truncated toward zero; denominator > 0. A 32-bit
 // processor divides 64-bit numbers in a library routine many times slower
@@ -53,7 +55,9 @@ constexpr Fixed divide(Fixed numerator, Fixed denominator) {
 
 // The whole part, rounded toward minus infinity (an arithmetic shift).
 template <typename Fixed>
-constexpr Fixed whole_part(Fixed value) { return value >> kFixed8Shift; }
+constexpr Fixed whole_part(Fixed value) {
+  return value >> kFixed8Shift;
+}
 
 // The low 8 bits of the whole part, left in place: 256 * (whole mod 256).
 constexpr Fixed8 kWholeLowByte = 0xFF00;

@@ -40,10 +40,14 @@ class KeyedPixels {
   KeyedPixels(uint8_t* colour, uint64_t* key, uint64_t face_key) : colour_(colour), key_(key), face_key_(face_key) {}
 
   template <typename Offset>
-  Pixel operator[](Offset i) const { return Pixel{colour_ + i, key_ + i, face_key_}; }
+  Pixel operator[](Offset i) const {
+    return Pixel{colour_ + i, key_ + i, face_key_};
+  }
   Pixel operator*() const { return Pixel{colour_, key_, face_key_}; }
   template <typename Offset>
-  KeyedPixels operator+(Offset i) const { return KeyedPixels(colour_ + i, key_ + i, face_key_); }
+  KeyedPixels operator+(Offset i) const {
+    return KeyedPixels(colour_ + i, key_ + i, face_key_);
+  }
   KeyedPixels operator++(int) {
     const KeyedPixels before = *this;
     ++colour_;

@@ -111,8 +111,8 @@ void convert(VertexAt vertex_at, int32_t count, CornerAt corner_at) {
         drawable[i] = x != INT32_MIN && y != INT32_MIN && uint32_t(u) + (kMapBound - 1) < 2 * kMapBound - 1 &&
                       uint32_t(v) + (kMapBound - 1) < 2 * kMapBound - 1;
       }
-      corner_at(first + i) = drawable[i] ? RasterCorner{x, y, u, v, corner_flags(x, y, u, v)}
-                                         : RasterCorner{0, 0, 0, 0, 0};
+      corner_at(first + i) =
+          drawable[i] ? RasterCorner{x, y, u, v, corner_flags(x, y, u, v)} : RasterCorner{0, 0, 0, 0, 0};
     }
   }
 }

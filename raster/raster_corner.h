@@ -12,11 +12,11 @@ namespace raster {
 
 // What a face's corners allow; a face draws with the flags all three share.
 enum CornerFlags : uint32_t {
-  kCornerDrawable = 1,  // sx, sy finite and below 2^31, map coordinates below 2^24 in magnitude
-  kCornerNarrow = 2,    // every coordinate within +-kNarrowFixed8Limit (fixed8.h)
-  kCornerSmall = 4,     // every coordinate within kSmallCornerMin ... kSmallCornerMax
-  kCornerUInTable = 8,  // 0 <= u < 256: the lookups stay on the table row
-  kCornerOnScreen = 16, // 0 <= x < 320: a screen column
+  kCornerDrawable = 1,   // sx, sy finite and below 2^31, map coordinates below 2^24 in magnitude
+  kCornerNarrow = 2,     // every coordinate within +-kNarrowFixed8Limit (fixed8.h)
+  kCornerSmall = 4,      // every coordinate within kSmallCornerMin ... kSmallCornerMax
+  kCornerUInTable = 8,   // 0 <= u < 256: the lookups stay on the table row
+  kCornerOnScreen = 16,  // 0 <= x < 320: a screen column
 };
 
 // A small corner's coordinates, which hold the screen's columns and rows and

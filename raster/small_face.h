@@ -23,5 +23,5 @@ void draw_small_face(const RasterCorner& a, const RasterCorner& b, const RasterC
 // the x87 cross-check: the same bytes as draw_small_face. The corners are
 // passed in registers (eax, edx, ecx), which saves each face's pushes.
 extern "C" [[gnu::regparm(3)]] void draw_small_face_x86(const raster::RasterCorner* a, const raster::RasterCorner* b,
-                                    const raster::RasterCorner* c);
+                                                        const raster::RasterCorner* c);
 #endif

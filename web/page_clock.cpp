@@ -9,9 +9,7 @@ namespace web {
 
 PageClock::PageClock(int64_t wall_ns) : last_frame_wall_(wall_ns), mark_wall_(wall_ns) {}
 
-int64_t PageClock::now(int64_t wall_ns) const {
-  return mark_time_ + std::max<int64_t>(0, wall_ns - mark_wall_);
-}
+int64_t PageClock::now(int64_t wall_ns) const { return mark_time_ + std::max<int64_t>(0, wall_ns - mark_wall_); }
 
 void PageClock::animation_frame(int64_t wall_ns) {
   const int64_t step = paused_ ? 0 : std::clamp<int64_t>(wall_ns - last_frame_wall_, 0, kMaxAnimationStepNs);

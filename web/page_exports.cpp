@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "driver/demo.h"
+#include "machine/machine.h"
 #include "picture/picture_fit.h"
 #include "picture/sharp_scaling.h"
-#include "machine/machine.h"
 #include "recording/frame_quota.h"
 #include "web/page_front_end.h"
 #include "web/settings.h"

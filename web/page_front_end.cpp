@@ -49,8 +49,7 @@ void PageFrontEnd::vertical_retrace(const machine::ScreenImage& image, bool chan
     ++serial_;
   }
   // The page's turn: a zero-length sleep, which virtual time does not see.
-  if (clock_kind_ == machine::Clock::virtual_time &&
-      emscripten_get_now() - last_turn_ms_ >= kVirtualTimeSliceMs) {
+  if (clock_kind_ == machine::Clock::virtual_time && emscripten_get_now() - last_turn_ms_ >= kVirtualTimeSliceMs) {
     emscripten_sleep(0);
     last_turn_ms_ = emscripten_get_now();
   }
@@ -62,8 +61,7 @@ void PageFrontEnd::hold(bool held) {
 }
 
 void PageFrontEnd::sleep_until(std::chrono::steady_clock::time_point deadline) {
-  const int64_t deadline_ns =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
+  const int64_t deadline_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
   if (!holding() && clock_.reach(deadline_ns, wall_ns())) return;
   deadline_ns_ = deadline_ns;
   waiting_ = true;

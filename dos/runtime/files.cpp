@@ -28,7 +28,6 @@ Stream streams[kMaxStreams] = {
 
 Stream* stream_of(FILE* file) { return reinterpret_cast<Stream*>(file); }
 
-
 // Copies the name, NUL-terminated, into the transfer buffer; false if too long.
 bool name_to_transfer(const char* name) {
   const size_t length = std::strlen(name);
@@ -66,9 +65,7 @@ bool dos_call(uint8_t function, RealModeRegisters& regs) {
   return (regs.flags & kCarryFlag) == 0;
 }
 
-bool open_handle(const char* name, uint8_t access, int& handle) {
-  return name_call(0x3D, access, 0, name, handle);
-}
+bool open_handle(const char* name, uint8_t access, int& handle) { return name_call(0x3D, access, 0, name, handle); }
 
 bool create_handle(const char* name, int& handle) { return name_call(0x3C, 0, 0, name, handle); }
 

@@ -22,10 +22,7 @@ void _start();
 void dos_start(const dos::LoaderServices* services);
 }
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" [[gnu::section(".image_header"), gnu::used]] const dos::ImageHeader image_header = {
     dos::loader_layout::IMAGE_MAGIC, reinterpret_cast<uint32_t>(&_start), reinterpret_cast<uint32_t>(__image_end),
@@ -57,8 +54,7 @@ void dos_start(const dos::LoaderServices* services) {
   dos::loader_services = services;
   asm volatile("fninit");
   pc::set_x87_control_word();
-  dos::start_heap(reinterpret_cast<uint8_t*>(__memory_end),
-                  reinterpret_cast<uint8_t*>(services->memory_end));
+  dos::start_heap(reinterpret_cast<uint8_t*>(__memory_end), reinterpret_cast<uint8_t*>(services->memory_end));
   for (void (**constructor)() = __init_array_start; constructor != __init_array_end; ++constructor) {
     (*constructor)();
   }

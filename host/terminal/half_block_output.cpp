@@ -78,8 +78,8 @@ struct Pen {
 
 }  // namespace
 
-void append_cell_changes(const CellGrid* shown, const CellGrid& next, int origin_row,
-                         int origin_column, std::string& out, TerminalColours colours) {
+void append_cell_changes(const CellGrid* shown, const CellGrid& next, int origin_row, int origin_column,
+                         std::string& out, TerminalColours colours) {
   Pen pen{colours, std::nullopt, std::nullopt};
   int cursor_row = -1, cursor_column = -1;  // where the next character lands
   for (int row = 0; row < next.rows; ++row) {

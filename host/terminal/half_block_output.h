@@ -20,9 +20,8 @@ namespace host {
 // than truecolour every colour must be one the terminal shows at that depth
 // (see snap_to_palette), and is sent as its number.
 // Precondition: `shown`, when given, has the size of `next`.
-void append_cell_changes(const CellGrid* shown, const CellGrid& next, int origin_row,
-                         int origin_column, std::string& out,
-                         TerminalColours colours = TerminalColours::kTrueColour);
+void append_cell_changes(const CellGrid* shown, const CellGrid& next, int origin_row, int origin_column,
+                         std::string& out, TerminalColours colours = TerminalColours::kTrueColour);
 
 // Replaces every colour in `grid` by the nearest one the terminal shows at
 // `colours` (none changes in truecolour).

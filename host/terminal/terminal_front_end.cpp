@@ -166,8 +166,7 @@ void TerminalFrontEnd::sleep_until(std::chrono::steady_clock::time_point deadlin
 
 bool TerminalFrontEnd::flush_output() {
   while (output_written_ < output_.size()) {
-    const ssize_t written =
-        write(guard_.fd(), output_.data() + output_written_, output_.size() - output_written_);
+    const ssize_t written = write(guard_.fd(), output_.data() + output_written_, output_.size() - output_written_);
     if (written > 0) {
       output_written_ += static_cast<size_t>(written);
     } else if (written < 0 && errno == EINTR) {

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "machine/front_end.h"
 #include "host/terminal/half_block_picture.h"
-#include "picture/picture_fit.h"
 #include "host/terminal/terminal_capabilities.h"
 #include "host/terminal/terminal_guard.h"
+#include "machine/front_end.h"
+#include "picture/picture_fit.h"
 
 namespace host {
 
@@ -55,11 +55,11 @@ class TerminalFrontEnd : public machine::FrontEnd {
   int mode_ = pc::kTextMode;
   std::string output_;  // bytes of the last frame, from output_written_ on not yet out
   size_t output_written_ = 0;
-  bool redraw_all_ = true;     // the terminal shows nothing we know of
+  bool redraw_all_ = true;  // the terminal shows nothing we know of
   bool unshown_change_ = false;
   std::chrono::steady_clock::time_point next_frame_{};
 
-  int columns_ = 0, rows_ = 0;       // the terminal's size
+  int columns_ = 0, rows_ = 0;              // the terminal's size
   int origin_row_ = 0, origin_column_ = 0;  // the picture's top-left cell
   bool too_small_ = false;
   std::string message_;  // on the bottom row; empty for none

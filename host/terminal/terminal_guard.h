@@ -59,7 +59,7 @@ class TerminalGuard {
   termios saved_{};  // as the user had it, read when first taken
   bool saved_read_ = false;
   bool terminal_ = false;  // tcgetattr worked: there is something to take
-  termios keyed_{};  // key by key, no echo
+  termios keyed_{};        // key by key, no echo
   std::atomic<bool> taken_{false};
   std::atomic<bool> picture_screen_{false};
   std::atomic<bool> redraw_requested_{false};

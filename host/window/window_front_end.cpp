@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #if BLOB_HAVE_X11
 #include <SDL_syswm.h>
@@ -25,11 +25,11 @@
 #include <cstring>
 #endif
 
+#include "host/window/window_keys.h"
 #include "machine/dac_colour.h"
 #include "picture/picture_fit.h"
 #include "picture/sharp_scaling.h"
 #include "process_end/shutdown.h"
-#include "host/window/window_keys.h"
 
 namespace host {
 
@@ -189,8 +189,8 @@ bool without_window_manager(SDL_Window* window) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const int got = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                     &format, &count, &after, &data);
+  const int got = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                     &count, &after, &data);
   const bool present = got == Success && data != nullptr && count == 1;
   if (data != nullptr) XFree(data);
   return !present;
@@ -233,16 +233,15 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
 #endif
   std::unique_ptr<WindowFrontEnd> front_end(new WindowFrontEnd);
   const int scale = starting_scale();
-  front_end->window_ = SDL_CreateWindow("blob", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        kScreenWidth * scale, kTubeHeight * scale,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  front_end->window_ = SDL_CreateWindow("blob", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+                                        kTubeHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (front_end->window_ == nullptr) {
     error = sdl_error("no window");
     return nullptr;
   }
   SDL_SetWindowMinimumSize(front_end->window_, kSmallestWindow, kSmallestWindow);
-  front_end->renderer_ = SDL_CreateRenderer(front_end->window_, -1,
-                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  front_end->renderer_ =
+      SDL_CreateRenderer(front_end->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (front_end->renderer_ == nullptr) {
     front_end->renderer_ = SDL_CreateRenderer(front_end->window_, -1, 0);  // any, even in software
   }
@@ -271,8 +270,8 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
   front_end->max_texture_width_ = info.max_texture_width > 0 ? info.max_texture_width : kUnlimitedTexture;
   front_end->max_texture_height_ = info.max_texture_height > 0 ? info.max_texture_height : kUnlimitedTexture;
   if (!front_end->painted_) {
-    front_end->screen_ = SDL_CreateTexture(front_end->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    front_end->screen_ = SDL_CreateTexture(front_end->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           kScreenWidth, kScreenHeight);
   }
   if (!front_end->painted_ && front_end->screen_ == nullptr) {
     error = sdl_error("no texture");
@@ -462,7 +461,8 @@ void WindowFrontEnd::paint(const Picture& picture, bool whole) {
     });
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     auto* corner = static_cast<uint8_t*>(surface->pixels) + tube.y * surface->pitch + tube.x * 4;
-    const SharpPainter::Rows rows = painter_.paint(picture.pixels.data(), colours.data(), corner, surface->pitch, whole);
+    const SharpPainter::Rows rows =
+        painter_.paint(picture.pixels.data(), colours.data(), corner, surface->pitch, whole);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!whole) {
       // Only the band that changed goes to the display.

@@ -17,8 +17,8 @@
 #include <mutex>
 #include <string>
 
-#include "machine/front_end.h"
 #include "host/latest_frame.h"
+#include "machine/front_end.h"
 #include "picture/sharp_painter.h"
 
 struct SDL_Window;
@@ -67,7 +67,7 @@ class WindowFrontEnd : public machine::FrontEnd {
   bool painted_ = false;  // no renderer: painted into the window's surface
   bool picture_on_surface_ = false;
   picture::SharpPainter painter_;
-  int last_mode_ = -1;  // the program's thread's
+  int last_mode_ = -1;            // the program's thread's
   bool covering_screen_ = false;  // full screen without a window manager
   struct {
     int x, y, w, h;

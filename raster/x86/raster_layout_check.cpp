@@ -47,7 +47,8 @@ static_assert(layout::NARROW_LIMIT == kNarrowFixed8Limit && double(layout::MAP_L
                   layout::MAP_SIDE == kMapSide && double(layout::MAP_SCALE) == kMapScale &&
                   double(layout::MAP_OFFSET) == kMapOffset,
               "the corner conversion's limits differ from raster_layout.inc's");
-static_assert(layout::ROUND_TOWARD_ZERO == pc::kX87RoundTowardZero, "the rounding bits differ from raster_layout.inc's");
+static_assert(layout::ROUND_TOWARD_ZERO == pc::kX87RoundTowardZero,
+              "the rounding bits differ from raster_layout.inc's");
 // The conversion's test of the screen position: beyond 2^31 the x87 gives INT32_MIN.
 static_assert(kScreenLimit == 2147483648.0f, "the screen limit is the x87's integer range");
 

@@ -14,10 +14,8 @@ namespace {
 enum { kRadius = command_line::kFirstLongOnly, kFlag };
 
 constexpr command_line::Option kOptions[] = {
-    {"output", 'o', "FILE", "write FILE"},
-    {"radius", kRadius, "R", "the radius\n(0 to 1)"},
-    {"flag", kFlag, nullptr, "a flag"},
-    command_line::kHelpOption,
+    {"output", 'o', "FILE", "write FILE"}, {"radius", kRadius, "R", "the radius\n(0 to 1)"},
+    {"flag", kFlag, nullptr, "a flag"},    command_line::kHelpOption,
     command_line::kVersionOption,
 };
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/frame_buffer.h"
 #include "display/key_test.h"
 #include "display/vga_display.h"
 #include "machine/memory.h"
 #include "machine/vga_status.h"
-#include "display/frame_buffer.h"
 #include "tests/machine/test_pc.h"
 
 namespace {
@@ -21,9 +21,7 @@ using machine::kFrameTicks;
 
 constexpr DotTicks kRetraceStart = 412 * machine::kLineTicks;
 
-TEST(Display, ScreenIsTheWindowAtA0000h) {
-  EXPECT_EQ(display::screen, machine::linear_address(0xA0000));
-}
+TEST(Display, ScreenIsTheWindowAtA0000h) { EXPECT_EQ(display::screen, machine::linear_address(0xA0000)); }
 
 TEST(Display, PresentFramePutsTheFrameOnTheScreenAndLeavesTheBufferBlank) {
   test::TestPc pc;
@@ -35,8 +33,8 @@ TEST(Display, PresentFramePutsTheFrameOnTheScreenAndLeavesTheBufferBlank) {
 
   display::present_frame();
   EXPECT_EQ(std::memcmp(display::screen, expected, sizeof expected), 0);
-  EXPECT_TRUE(std::all_of(std::begin(display::FrameBuffer), std::end(display::FrameBuffer),
-                          [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(std::begin(display::FrameBuffer), std::end(display::FrameBuffer), [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(display::screen[pc::kGraphicsBytes], 0xEE);
 }
 

@@ -22,8 +22,7 @@ Rgb entry(test::TestPc& pc, int index) {
 
 // A pattern unlike any default palette, with every component in use.
 Rgb pattern(int i) {
-  return {static_cast<uint8_t>(i % 64), static_cast<uint8_t>((i * 5 + 17) % 64),
-          static_cast<uint8_t>(63 - i % 64)};
+  return {static_cast<uint8_t>(i % 64), static_cast<uint8_t>((i * 5 + 17) % 64), static_cast<uint8_t>(63 - i % 64)};
 }
 
 // Counts DAC data accesses that follow three others without an entry number
@@ -58,11 +57,14 @@ TEST(Palette, GradientEntriesAndTheModeDefaultBlackAtZero) {
   test::TestPc pc;
   display::set_video_mode(pc::kGraphicsMode);
   display::setup_palette();
-  struct Case { int index; Rgb colour; };
+  struct Case {
+    int index;
+    Rgb colour;
+  };
   const Case cases[] = {
-      {0, {0, 0, 0}},      {1, {0, 0, 0}},     {2, {0, 0, 1}},     {3, {0, 0, 1}},
-      {126, {0, 0, 63}},   {127, {0, 0, 63}},  {128, {0, 0, 63}},  {129, {1, 0, 63}},
-      {191, {63, 0, 63}},  {192, {63, 0, 63}}, {193, {63, 1, 63}}, {255, {63, 63, 63}},
+      {0, {0, 0, 0}},     {1, {0, 0, 0}},     {2, {0, 0, 1}},     {3, {0, 0, 1}},
+      {126, {0, 0, 63}},  {127, {0, 0, 63}},  {128, {0, 0, 63}},  {129, {1, 0, 63}},
+      {191, {63, 0, 63}}, {192, {63, 0, 63}}, {193, {63, 1, 63}}, {255, {63, 63, 63}},
   };
   for (const Case& c : cases) EXPECT_EQ(entry(pc, c.index), c.colour) << "entry " << c.index;
 }
@@ -87,8 +89,7 @@ TEST(Palette, TheUsersPaletteIsBackInAll256EntriesAfterARun) {
 
   display::save_palette();
   for (int i = 0; i < 256; ++i) {
-    const Rgb saved{display::SavedPalette[3 * i], display::SavedPalette[3 * i + 1],
-                    display::SavedPalette[3 * i + 2]};
+    const Rgb saved{display::SavedPalette[3 * i], display::SavedPalette[3 * i + 1], display::SavedPalette[3 * i + 2]};
     ASSERT_EQ(saved, pattern(i)) << "saved entry " << i;
   }
   display::set_video_mode(pc::kGraphicsMode);

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "display/frame_buffer.h"
 #include "driver/demo.h"
 #include "driver/face_order.h"
 #include "machine/bus.h"
 #include "machine/memory.h"
-#include "display/frame_buffer.h"
 #include "raster/reflection_map.h"
 #include "tests/support/scratch_folder.h"
 
@@ -92,8 +92,8 @@ class FakePc : public machine::Bus {
  private:
   void end_dac_run() {
     if (dac_entries_ == 0) return;
-    std::string name = dac_kind_ + " dac " + std::to_string(dac_first_) + "-" +
-                       std::to_string(dac_first_ + dac_entries_ - 1);
+    std::string name =
+        dac_kind_ + " dac " + std::to_string(dac_first_) + "-" + std::to_string(dac_first_ + dac_entries_ - 1);
     const int components = dac_kind_ == "read" ? dac_reads_ : dac_writes_;
     if (components != 3 * dac_entries_) name += " (bad component count)";
     steps_.push_back(name);
@@ -104,11 +104,10 @@ class FakePc : public machine::Bus {
   // A frame was presented when the screen holds the frame and the buffer is clear.
   void check_present() {
     const uint8_t* screen = machine::linear_address(pc::kVgaWindowAddress);
-    const bool cleared = std::all_of(std::begin(display::FrameBuffer), std::end(display::FrameBuffer),
-                                     [](uint8_t b) { return b == 0; });
+    const bool cleared =
+        std::all_of(std::begin(display::FrameBuffer), std::end(display::FrameBuffer), [](uint8_t b) { return b == 0; });
     if (cleared && screen[0] == kBackground) {
-      steps_.push_back(screen[pc::kGraphicsBytes / 2 + 160] != kBackground ? "present (drawn)"
-                                                                           : "present (blank)");
+      steps_.push_back(screen[pc::kGraphicsBytes / 2 + 160] != kBackground ? "present (drawn)" : "present (blank)");
       std::memset(const_cast<uint8_t*>(screen), 0, pc::kGraphicsBytes);
     }
   }
@@ -134,8 +133,7 @@ void write_mesh_file() {
                              "1;\n3;0,1,2;;\n}\n}\n";
 }
 
-const std::vector<std::string> kStartUp = {"read dac 0-255", "mode 19", "write dac 1-255",
-                                           "reflection map"};
+const std::vector<std::string> kStartUp = {"read dac 0-255", "mode 19", "write dac 1-255", "reflection map"};
 const std::vector<std::string> kShutdown = {"mode 3", "retrace", "write dac 0-255"};
 
 std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "display/frame_buffer.h"
 #include "driver/depth_sort.h"
 #include "driver/face_drawing.h"
 #include "driver/face_order.h"
 #include "raster/face_rasterizer.h"
-#include "display/frame_buffer.h"
 #include "raster/reflection_map.h"
 
 namespace {
@@ -48,8 +48,7 @@ std::vector<int32_t> visible_faces(const std::vector<float>& nz) {
 
 TEST(Visibility, KeepsFacesTurnedTowardTheViewerInIndexOrder) {
   // +0 and -0 face away; NaN is kept; the smallest positive value is kept.
-  EXPECT_EQ(visible_faces({+0.0f, -0.0f, kNaN, 1e-38f, -1.0f, kInf, -kInf, 2.0f}),
-            (std::vector<int32_t>{2, 3, 5, 7}));
+  EXPECT_EQ(visible_faces({+0.0f, -0.0f, kNaN, 1e-38f, -1.0f, kInf, -kInf, 2.0f}), (std::vector<int32_t>{2, 3, 5, 7}));
 }
 
 TEST(Visibility, EmptyMeshAndMissingListSelectNothing) {
@@ -61,13 +60,16 @@ TEST(Visibility, EmptyMeshAndMissingListSelectNothing) {
 }
 
 TEST(DepthOrder, ComparatorAnswersForNumbersAndPutsNaNLast) {
-  FaceMesh mesh({face_with(1, 2.0f), face_with(1, 1.0f), face_with(1, 1.0f), face_with(1, kNaN),
-                 face_with(1, kNaN), face_with(1, -0.0f), face_with(1, 0.0f)});
-  struct Case { int32_t a, b; int expected; };
+  FaceMesh mesh({face_with(1, 2.0f), face_with(1, 1.0f), face_with(1, 1.0f), face_with(1, kNaN), face_with(1, kNaN),
+                 face_with(1, -0.0f), face_with(1, 0.0f)});
+  struct Case {
+    int32_t a, b;
+    int expected;
+  };
   const Case cases[] = {
-      {0, 1, -1}, {1, 0, +1}, {1, 2, 0},    // farther first, equal is 0
-      {5, 6, 0},                             // -0 equals +0
-      {0, 3, -1}, {3, 0, +1}, {3, 4, 0},    // NaN after every number
+      {0, 1, -1}, {1, 0, +1}, {1, 2, 0},  // farther first, equal is 0
+      {5, 6, 0},                          // -0 equals +0
+      {0, 3, -1}, {3, 0, +1}, {3, 4, 0},  // NaN after every number
   };
   for (const Case& c : cases) {
     EXPECT_EQ(driver::compare_face_depth(&c.a, &c.b), c.expected) << c.a << " vs " << c.b;
@@ -97,7 +99,7 @@ TEST(DepthOrder, BothSortsMatchAStableSortWithTheComparator) {
     std::vector<mesh::Face> faces;
     for (int i = 0; i < n; ++i) {
       const unsigned pick = random() % 8;
-      const float depth = pick == 0 ? specials[random() % 10]
+      const float depth = pick == 0  ? specials[random() % 10]
                           : pick < 3 ? float(int(random() % 7) - 3) * 0.125f  // ties
                                      : std::uniform_real_distribution<float>(-0.4f, 0.4f)(random);
       faces.push_back(face_with(1, depth));
@@ -106,9 +108,8 @@ TEST(DepthOrder, BothSortsMatchAStableSortWithTheComparator) {
     std::vector<int32_t> order;
     for (int i = n - 1; i >= 0; i -= 2) order.push_back(i);  // a list not in index order
     std::vector<int32_t> expected = order;
-    std::stable_sort(expected.begin(), expected.end(), [](int32_t a, int32_t b) {
-      return driver::compare_face_depth(&a, &b) < 0;
-    });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](int32_t a, int32_t b) { return driver::compare_face_depth(&a, &b) < 0; });
     std::vector<int32_t> in_place = order;
     driver::FaceList list{order.data(), int32_t(order.size())};
     ASSERT_TRUE(driver::reserve_sort_space(n));

@@ -35,7 +35,9 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 struct Meshes {
   std::vector<mesh::Vertex> vertices;
   std::vector<mesh::Face> faces;
-  mesh::Mesh view() { return mesh::Mesh{int32_t(vertices.size()), int32_t(faces.size()), vertices.data(), faces.data()}; }
+  mesh::Mesh view() {
+    return mesh::Mesh{int32_t(vertices.size()), int32_t(faces.size()), vertices.data(), faces.data()};
+  }
 };
 
 // A triangle given on the screen (sx, sy of its corners) with its nz and
@@ -78,8 +80,8 @@ Meshes across_runs() {
     const float cx = x(random), cy = y(random), size = i % 50 == 0 ? 150.0f : 12.0f;
     const float d = random() % 4 == 0 ? float(int(random() % 5)) * 0.25f : i % 97 == 0 ? kNaN : depth(random);
     const float nz = random() % 3 == 0 ? facings[random() % 6] : 1.0f;
-    add_screen_face(m, cx, cy, cx + size * (x(random) - 160) / 200, cy + size, cx - size, cy + size * (y(random) - 100) / 100,
-                    d, nz);
+    add_screen_face(m, cx, cy, cx + size * (x(random) - 160) / 200, cy + size, cx - size,
+                    cy + size * (y(random) - 100) / 100, d, nz);
   }
   return m;
 }

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -18,8 +18,8 @@
 #include "driver/face_order.h"
 #include "driver/settings.h"
 #include "geometry/transform.h"
-#include "mesh/mesh_reader.h"
 #include "jobs/jobs.h"
+#include "mesh/mesh_reader.h"
 #include "raster/reflection_map.h"
 
 namespace {
@@ -54,7 +54,7 @@ TEST(ParallelOrder, GivesSortFarToNearsOrderForTiesZerosNaNsAndInfinities) {
     for (int round = 0; round < 3; ++round) {
       for (mesh::Face& face : faces) {
         const unsigned pick = random() % 8;
-        face.depth = pick == 0 ? specials[random() % 10]
+        face.depth = pick == 0  ? specials[random() % 10]
                      : pick < 3 ? float(int(random() % 7) - 3) * 0.125f  // ties
                                 : std::uniform_real_distribution<float>(-0.4f + round, 0.4f + 2 * round)(random);
         face.nz = random() % 3 == 0 ? facings[random() % 6] : 1.0f;
@@ -77,8 +77,8 @@ TEST(ParallelOrder, GivesSortFarToNearsOrderForTiesZerosNaNsAndInfinities) {
 // its visible faces into `list` far to near, drawn into the FrameBuffer.
 void single_threaded_frame(const mesh::Mesh& m, driver::FaceList& list) {
   mesh::the_mesh = m;
-  geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
-                           driver::kEyeDistance, driver::kProjectionScale);
+  geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC, driver::kEyeDistance,
+                           driver::kProjectionScale);
   driver::select_visible_faces(mesh::the_mesh, list);
   driver::sort_far_to_near(list);
   std::memset(display::FrameBuffer, 0, pc::kGraphicsBytes);
@@ -101,9 +101,8 @@ class TwoRuns {
       std::memcpy(expected, display::FrameBuffer, pc::kGraphicsBytes);
 
       mesh::the_mesh = parallel_.mesh();
-      geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
-                               driver::kEyeDistance, driver::kProjectionScale, workers,
-                               driver::band_face_spans());
+      geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC, driver::kEyeDistance,
+                               driver::kProjectionScale, workers, driver::band_face_spans());
       driver::FaceList parallel{parallel_list_.data(), 0};
       driver::order_visible_faces(mesh::the_mesh, parallel, workers);
       std::memset(display::FrameBuffer, 0, pc::kGraphicsBytes);
@@ -124,8 +123,11 @@ class TwoRuns {
 
  private:
   struct Copy {
-    explicit Copy(const mesh::Mesh& m) : vertices(m.vertices, m.vertices + m.vertex_count), faces(m.faces, m.faces + m.face_count) {}
-    mesh::Mesh mesh() { return mesh::Mesh{int32_t(vertices.size()), int32_t(faces.size()), vertices.data(), faces.data()}; }
+    explicit Copy(const mesh::Mesh& m)
+        : vertices(m.vertices, m.vertices + m.vertex_count), faces(m.faces, m.faces + m.face_count) {}
+    mesh::Mesh mesh() {
+      return mesh::Mesh{int32_t(vertices.size()), int32_t(faces.size()), vertices.data(), faces.data()};
+    }
     std::vector<mesh::Vertex> vertices;
     std::vector<mesh::Face> faces;
   };

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/frame_buffer.h"
 #include "driver/depth_sort.h"
 #include "driver/face_order.h"
 #include "driver/keyed_drawing.h"
@@ -18,7 +19,6 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_parser.h"
 #include "raster/face_rasterizer.h"
-#include "display/frame_buffer.h"
 #include "raster/reflection_map.h"
 #include "tests/fuzz/mesh_invariants.h"
 
@@ -34,8 +34,8 @@ uint8_t built_map[raster::kReflectionMapSize];
 
 void run_frame(driver::FaceList& list) {
   const mesh::Mesh& m = mesh::the_mesh;
-  geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
-                           driver::kEyeDistance, driver::kProjectionScale);
+  geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC, driver::kEyeDistance,
+                           driver::kProjectionScale);
   driver::select_visible_faces(m, list);
   if (list.count < 0 || list.count > m.face_count) fuzz::fail("visible face count");
   driver::sort_far_to_near(list);

@@ -18,9 +18,9 @@
 
 #include <sanitizer/common_interface_defs.h>
 
-#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include <cerrno>
 #include <cstddef>
@@ -44,9 +44,9 @@ struct Hint {
   const char* extension;
   import::ModelFormat format;
 };
-constexpr Hint kHints[] = {{"obj", import::ModelFormat::obj},  {"stl", import::ModelFormat::stl},
-                           {"ply", import::ModelFormat::ply},  {"gltf", import::ModelFormat::gltf},
-                           {"glb", import::ModelFormat::glb},  {"off", import::ModelFormat::off},
+constexpr Hint kHints[] = {{"obj", import::ModelFormat::obj},    {"stl", import::ModelFormat::stl},
+                           {"ply", import::ModelFormat::ply},    {"gltf", import::ModelFormat::gltf},
+                           {"glb", import::ModelFormat::glb},    {"off", import::ModelFormat::off},
                            {"3ds", import::ModelFormat::max3ds}, {"dae", import::ModelFormat::collada}};
 constexpr rlim_t kReadBytes = rlim_t(1) << 30;  // address space the read may add
 constexpr rlim_t kReadSeconds = 30;             // beyond -timeout: a hang is a finding
@@ -76,8 +76,8 @@ void walk(const aiScene& scene) {
   setrlimit(RLIMIT_CORE, &core);
   Assimp::Importer importer;
   importer.SetIOHandler(new import::RegularFilesOnly);  // as blob-import reads
-  const aiScene* scene = importer.ReadFileFromMemory(content.data(), content.size(),
-                                                     aiProcess_ValidateDataStructure, hint);
+  const aiScene* scene =
+      importer.ReadFileFromMemory(content.data(), content.size(), aiProcess_ValidateDataStructure, hint);
   if (scene != nullptr) {
     scene = importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_PreTransformVertices |
                                          aiProcess_SortByPType | aiProcess_FindDegenerates);

@@ -24,8 +24,8 @@ struct Comparison {
     if (std::bit_cast<uint32_t>(ours.sine) != std::bit_cast<uint32_t>(sine) ||
         std::bit_cast<uint32_t>(ours.cosine) != std::bit_cast<uint32_t>(cosine)) {
       if (++differing <= 5) {
-        ADD_FAILURE() << std::hexfloat << "angle " << angle << ": " << ours.sine << ", " << ours.cosine
-                      << " against " << sine << ", " << cosine;
+        ADD_FAILURE() << std::hexfloat << "angle " << angle << ": " << ours.sine << ", " << ours.cosine << " against "
+                      << sine << ", " << cosine;
       }
     }
   }
@@ -33,8 +33,8 @@ struct Comparison {
 
 TEST(SineCosine, TheDriversAnglesAndSpecialValues) {
   Comparison c;
-  for (double angle : {0.03f, 0.05f, 0.02f, -0.03f, 0.0f, -0.0f, 1e-30f, -1e-9f, 0.785398f, 0.7853982f,
-                       1.5707964f, 3.1415927f, -3.1415927f, 4.712389f, 6.2831855f, 100.0f, 1e5f}) {
+  for (double angle : {0.03f, 0.05f, 0.02f, -0.03f, 0.0f, -0.0f, 1e-30f, -1e-9f, 0.785398f, 0.7853982f, 1.5707964f,
+                       3.1415927f, -3.1415927f, 4.712389f, 6.2831855f, 100.0f, 1e5f}) {
     c.check(angle);
   }
   EXPECT_EQ(c.differing, 0);

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -19,8 +19,7 @@ constexpr float kA = 0.03f, kB = 0.05f, kC = 0.02f, kDistance = 2.0f, kScale = 6
 
 mesh::Vertex vertex_at(float x, float y, float z) { return {x, y, z, x, y, z, -7.0f, -7.0f}; }
 
-mesh::Mesh mesh_of(std::vector<mesh::Vertex>& vertices, std::vector<mesh::Face>& faces,
-                   int32_t face_count) {
+mesh::Mesh mesh_of(std::vector<mesh::Vertex>& vertices, std::vector<mesh::Face>& faces, int32_t face_count) {
   return mesh::Mesh{int32_t(vertices.size()), face_count, vertices.data(), faces.data()};
 }
 
@@ -131,8 +130,14 @@ TEST(Transform, MatchesThePlainFormulasBitForBit) {
   std::uniform_real_distribution<float> angle(-3.2f, 3.2f);
   std::vector<mesh::Vertex> v(64);
   for (mesh::Vertex& vertex : v) {
-    vertex = {coordinate(random), coordinate(random), coordinate(random),
-              coordinate(random), coordinate(random), coordinate(random), 0, 0};
+    vertex = {coordinate(random),
+              coordinate(random),
+              coordinate(random),
+              coordinate(random),
+              coordinate(random),
+              coordinate(random),
+              0,
+              0};
   }
   std::vector<mesh::Face> f;
   for (int32_t i = 0; i + 2 < int32_t(v.size()); ++i) f.push_back({i, i + 2, i + 1, 0, 0, 0, 0});
@@ -173,14 +178,13 @@ TEST(Transform, MatchesThePlainFormulasBitForBit) {
 }
 
 TEST(Transform, RotationAccumulatesWithOnlyASmallDrift) {
-  std::vector<mesh::Vertex> v = {vertex_at(1, 0, 0), vertex_at(0, 0.6f, 0.8f),
-                                 vertex_at(-0.48f, 0.6f, -0.64f)};
+  std::vector<mesh::Vertex> v = {vertex_at(1, 0, 0), vertex_at(0, 0.6f, 0.8f), vertex_at(-0.48f, 0.6f, -0.64f)};
   std::vector<mesh::Face> f;
   mesh::Mesh m = mesh_of(v, f, 0);
   for (int call = 0; call < 10000; ++call) geometry::transform_mesh(m, kA, kB, kC, kDistance, kScale);
   for (const mesh::Vertex& vertex : v) {
-    const double length = std::sqrt(double(vertex.x) * vertex.x + double(vertex.y) * vertex.y +
-                                    double(vertex.z) * vertex.z);
+    const double length =
+        std::sqrt(double(vertex.x) * vertex.x + double(vertex.y) * vertex.y + double(vertex.z) * vertex.z);
     EXPECT_NEAR(length, 1.0, 1e-3);
     // Still turning: the screen position follows the turned position.
     EXPECT_TRUE(std::isfinite(vertex.sx) && std::isfinite(vertex.sy));
@@ -216,7 +220,8 @@ TEST(Transform, WorkersGiveTheSameMeshAndTheFacesSpans) {
     }
     std::vector<mesh::Face> serial_f;
     for (int i = 0; i < 2 * vertices; ++i) {
-      serial_f.push_back({int32_t(random() % vertices), int32_t(random() % vertices), int32_t(random() % vertices), 0, 0, 0, 0});
+      serial_f.push_back(
+          {int32_t(random() % vertices), int32_t(random() % vertices), int32_t(random() % vertices), 0, 0, 0, 0});
     }
     for (int workers : {2, 3, 16}) {
       std::vector<mesh::Vertex> v = serial_v, expected_v = serial_v;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "display/frame_buffer.h"
 #include "driver/depth_sort.h"
 #include "driver/face_order.h"
 #include "driver/settings.h"
@@ -23,7 +24,6 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_parser.h"
 #include "raster/face_rasterizer.h"
-#include "display/frame_buffer.h"
 #include "raster/reflection_map.h"
 #include "tests/support/reference_rasterizer.h"
 
@@ -76,14 +76,14 @@ struct XMesh {
 // The rasterizer's own rule: a face with a vertex off its limits is not drawn.
 bool drawable(const mesh::Vertex& v) {
   const double u = double(v.nx) * 130.0 + 127.0, w = double(v.ny) * 130.0 + 127.0;
-  return std::fabs(v.sx) < 2147483648.0f && std::fabs(v.sy) < 2147483648.0f &&
-         std::fabs(u) < 16777216.0 && std::fabs(w) < 16777216.0;
+  return std::fabs(v.sx) < 2147483648.0f && std::fabs(v.sy) < 2147483648.0f && std::fabs(u) < 16777216.0 &&
+         std::fabs(w) < 16777216.0;
 }
 
 struct FrameResult {
-  int32_t visible = 0;               // faces drawn this frame
+  int32_t visible = 0;                 // faces drawn this frame
   int32_t with_undrawable_vertex = 0;  // of those, faces the rasterizer must skip
-  std::vector<int> painted;          // frame-buffer offsets of non-zero bytes
+  std::vector<int> painted;            // frame-buffer offsets of non-zero bytes
 };
 
 class HostileFrame : public ::testing::Test {
@@ -106,8 +106,7 @@ class HostileFrame : public ::testing::Test {
 
   // Loads `text` into the global mesh and makes room for its faces.
   void load(const std::string& text) {
-    mesh::load_mesh_from_bytes(mesh::the_mesh, reinterpret_cast<const unsigned char*>(text.data()),
-                               text.size());
+    mesh::load_mesh_from_bytes(mesh::the_mesh, reinterpret_cast<const unsigned char*>(text.data()), text.size());
     storage_.assign(size_t(mesh::the_mesh.face_count), 0);
     list_ = driver::FaceList{storage_.data(), 0};
     ASSERT_TRUE(driver::reserve_sort_space(mesh::the_mesh.face_count));
@@ -117,8 +116,8 @@ class HostileFrame : public ::testing::Test {
   // rasterizer's drawing of the same faces (faces it cannot take skipped).
   FrameResult run_frame(bool compare = false) {
     const mesh::Mesh& m = mesh::the_mesh;
-    geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
-                             driver::kEyeDistance, driver::kProjectionScale);
+    geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC, driver::kEyeDistance,
+                             driver::kProjectionScale);
     driver::select_visible_faces(m, list_);
     driver::sort_far_to_near(list_);
     FrameResult result;
@@ -134,8 +133,7 @@ class HostileFrame : public ::testing::Test {
       }
       raster::draw_face(f);
       const mesh::Face& face = m.faces[f];
-      if (drawable(m.vertices[face.a]) && drawable(m.vertices[face.b]) &&
-          drawable(m.vertices[face.c])) {
+      if (drawable(m.vertices[face.a]) && drawable(m.vertices[face.b]) && drawable(m.vertices[face.c])) {
         if (compare) reference::draw_face(m, face, built_map_, expected.data());
       } else {
         ++result.with_undrawable_vertex;
@@ -173,9 +171,9 @@ std::vector<Corners> both_windings(const std::vector<Corners>& faces) {
 
 TEST_F(HostileFrame, CoordinatesAtTheFloatLimitsOverflowToInfinityThenNaN) {
   XMesh x;
-  x.positions = {{kMax, kMax, kMax},   {-kMax, kMax, -kMax}, {kMax, -kMax, 1e38f},
-                 {0.0f, 0.0f, kMax},   {1e38f, 0.0f, 3e38f}, {0.0f, 1e38f, 3e38f},
-                 {0.25f, 0.0f, 0.0f},  {0.0f, 0.25f, 0.0f},  {0.0f, 0.0f, 0.25f}};
+  x.positions = {{kMax, kMax, kMax},  {-kMax, kMax, -kMax}, {kMax, -kMax, 1e38f},
+                 {0.0f, 0.0f, kMax},  {1e38f, 0.0f, 3e38f}, {0.0f, 1e38f, 3e38f},
+                 {0.25f, 0.0f, 0.0f}, {0.0f, 0.25f, 0.0f},  {0.0f, 0.0f, 0.25f}};
   x.normals.assign(x.positions.size(), {0.0f, 0.0f, -1.0f});
   x.normals[0] = x.normals[1] = x.normals[2] = {kMax, -kMax, kMax};
   x.faces = both_windings({{0, 1, 2}, {3, 4, 5}, {0, 4, 6}, {6, 7, 8}, {2, 7, 8}});
@@ -203,13 +201,12 @@ TEST_F(HostileFrame, CoordinatesAtTheFloatLimitsOverflowToInfinityThenNaN) {
 
 TEST_F(HostileFrame, VerticesAtAndBehindTheEyeAreNotDrawn) {
   XMesh x;
-  x.positions = {{0.5f, 0.0f, -2.0f},   {0.0f, 0.5f, -2.0f},      // at the eye: z + 2 = 0
-                 {0.3f, 0.3f, -3.0f},   {-0.4f, 0.2f, -50.0f},    // behind it
-                 {1e-5f, 0.0f, -1.99999988f},                     // just in front: far off screen
-                 {0.3f, 0.0f, 0.0f},    {0.0f, 0.3f, 0.0f},    {-0.3f, -0.3f, 0.0f}};
+  x.positions = {{0.5f, 0.0f, -2.0f},         {0.0f, 0.5f, -2.0f},    // at the eye: z + 2 = 0
+                 {0.3f, 0.3f, -3.0f},         {-0.4f, 0.2f, -50.0f},  // behind it
+                 {1e-5f, 0.0f, -1.99999988f},                         // just in front: far off screen
+                 {0.3f, 0.0f, 0.0f},          {0.0f, 0.3f, 0.0f},    {-0.3f, -0.3f, 0.0f}};
   x.normals.assign(x.positions.size(), {0.3f, -0.2f, -0.9f});
-  x.faces = both_windings({{0, 1, 2}, {0, 1, 3}, {0, 5, 6}, {2, 6, 7}, {3, 5, 7}, {4, 5, 6},
-                           {5, 6, 7}});
+  x.faces = both_windings({{0, 1, 2}, {0, 1, 3}, {0, 5, 6}, {2, 6, 7}, {3, 5, 7}, {4, 5, 6}, {5, 6, 7}});
   load(x.text());
   ASSERT_EQ(mesh::the_mesh.face_count, 14);
 
@@ -222,10 +219,8 @@ TEST_F(HostileFrame, VerticesAtAndBehindTheEyeAreNotDrawn) {
 TEST_F(HostileFrame, NormalsOfLengthOneThousandReadOnlyInsideTheTable) {
   // An octahedron whose normals reach far outside the reflection map.
   XMesh x;
-  x.positions = {{0.35f, 0, 0}, {-0.35f, 0, 0}, {0, 0.35f, 0}, {0, -0.35f, 0}, {0, 0, 0.35f},
-                 {0, 0, -0.35f}};
-  x.normals = {{1000, 0, 0}, {-1000, 0, 0}, {0, 1000, 0}, {0, -1000, 0}, {577, 577, 577},
-               {-577, 577, -577}};
+  x.positions = {{0.35f, 0, 0}, {-0.35f, 0, 0}, {0, 0.35f, 0}, {0, -0.35f, 0}, {0, 0, 0.35f}, {0, 0, -0.35f}};
+  x.normals = {{1000, 0, 0}, {-1000, 0, 0}, {0, 1000, 0}, {0, -1000, 0}, {577, 577, 577}, {-577, 577, -577}};
   x.faces = {{0, 2, 4}, {0, 5, 2}, {0, 4, 3}, {0, 3, 5}, {1, 4, 2}, {1, 2, 5}, {1, 3, 4}, {1, 5, 3}};
   load(x.text());
   ASSERT_EQ(mesh::the_mesh.face_count, 8);

@@ -15,11 +15,11 @@ TEST(ThreadCount, SettingOverridesTheCoresWhenItIsACount) {
     bool valid;
   };
   const Case cases[] = {
-      {nullptr, 15, 15, true},   // unset: the cores
-      {nullptr, 0, 1, true},     // cores unknown
+      {nullptr, 15, 15, true},  // unset: the cores
+      {nullptr, 0, 1, true},    // cores unknown
       {nullptr, 1000, jobs::kMaxThreads, true},
       {"1", 15, 1, true},
-      {"8", 2, 8, true},         // more than the cores, if asked
+      {"8", 2, 8, true},  // more than the cores, if asked
       {"256", 15, 256, true},
       {"0", 15, 15, false},
       {"257", 15, 15, false},

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include <pthread.h>
@@ -27,8 +27,7 @@ void expect_calls_whole(jobs::ThreadPool& pool, int calls) {
     for (auto& r : runs) r.store(0, std::memory_order_relaxed);
     pool.run(
         40, pool.helpers() + 1,
-        [](void* c, int i) { (*static_cast<Context*>(c)->runs)[i].fetch_add(1, std::memory_order_relaxed); },
-        &context);
+        [](void* c, int i) { (*static_cast<Context*>(c)->runs)[i].fetch_add(1, std::memory_order_relaxed); }, &context);
     for (int i = 0; i < 40; ++i) ASSERT_EQ(runs[i].load(), 1) << "job " << i << " of call " << pool.last_call();
     ASSERT_NE(pool.last_call(), 0u);
     ASSERT_NE(pool.last_call(), jobs::ThreadPool::kStopRing);
@@ -69,7 +68,9 @@ TEST(ThreadPool, HelpersStartWithEverySignalBlocked) {
           auto& context = *static_cast<Context*>(c);
           if (pthread_equal(pthread_self(), context.caller)) {
             for (int wait = 0; wait < 5000 && context.helper_jobs.load() == 0; ++wait) {
-              struct timespec pause{0, 1000000};
+              struct timespec pause {
+                0, 1000000
+              };
               nanosleep(&pause, nullptr);
             }
             return;

@@ -25,8 +25,7 @@ std::array<uint8_t, 3> entry(test::TestPc& pc, int index) {
   return {e[0], e[1], e[2]};
 }
 
-constexpr std::array<uint8_t, 3> kBlack{0, 0, 0}, kLightGrey{42, 42, 42}, kWhite{63, 63, 63},
-    kBrown{42, 21, 0};
+constexpr std::array<uint8_t, 3> kBlack{0, 0, 0}, kLightGrey{42, 42, 42}, kWhite{63, 63, 63}, kBrown{42, 21, 0};
 
 TEST(VideoBios, Mode13hClearsTheWindowAndLoadsTheDefaultPaletteWithBlackAtZero) {
   test::TestPc pc;
@@ -43,7 +42,7 @@ TEST(VideoBios, Mode13hClearsTheWindowAndLoadsTheDefaultPaletteWithBlackAtZero) 
   EXPECT_EQ(entry(pc, 6), kBrown);
   EXPECT_EQ(entry(pc, 7), kLightGrey);
   EXPECT_EQ(entry(pc, 15), kWhite);
-  EXPECT_EQ(entry(pc, 16), kBlack);   // the grey ramp
+  EXPECT_EQ(entry(pc, 16), kBlack);  // the grey ramp
   EXPECT_EQ(entry(pc, 31), kWhite);
   EXPECT_EQ(entry(pc, 32), (std::array<uint8_t, 3>{0, 0, 63}));  // the hue rings start at blue
   EXPECT_EQ(entry(pc, 255), kBlack);
@@ -106,7 +105,7 @@ TEST(Power, OnAttachesAFreshPcInTextModeAndOffDetachesItTwiceSafely) {
   EXPECT_EQ(machine::linear_address(0xA0000)[5], 0);
   EXPECT_EQ(pc::inp(0x3C7), 0x00);  // the DAC answers
   pc::outp(0x3C7, 15);
-  EXPECT_EQ(pc::inp(0x3C9), 63);    // text palette: entry 15 white
+  EXPECT_EQ(pc::inp(0x3C9), 63);  // text palette: entry 15 white
   machine::power_off();
   EXPECT_EQ(pc::inp(0x3C7), 0xFF);
   machine::power_off();

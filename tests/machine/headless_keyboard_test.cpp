@@ -61,7 +61,10 @@ TEST(HeadlessKeyboard, FilesDevicesAndAClosedInput) {
     std::fputs("x", file);
     std::fclose(file);
   }
-  struct Case { const char* path; bool keystroke; };
+  struct Case {
+    const char* path;
+    bool keystroke;
+  };
   const Case cases[] = {{"headless-keyboard.txt", true}, {"/dev/null", true}};
   for (const Case& c : cases) {
     const int fd = open(c.path, O_RDONLY);

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "machine/memory.h"
-#include "pc/pc_interface.h"
 #include "machine/vga_status.h"
+#include "pc/pc_interface.h"
 #include "tests/machine/test_pc.h"
 
 namespace {
@@ -24,26 +24,31 @@ constexpr DotTicks kRetraceEnd = 414 * kLine;
 TEST(InputStatus, RetraceAt70HzForTwoLinesAfterLine412AndBlankingInBitZero) {
   EXPECT_NEAR(double(machine::kDotClockHz) / double(kFrameTicks), 70.086, 0.0005);
   EXPECT_NEAR(double(kRetraceEnd - kRetraceStart) / double(machine::kDotClockHz), 63.6e-6, 0.1e-6);
-  struct Case { DotTicks t; uint8_t status; };
+  struct Case {
+    DotTicks t;
+    uint8_t status;
+  };
   const Case cases[] = {
-      {0, 0x00},                        // first visible dot
-      {639, 0x00},                      // last visible dot of line 0
-      {640, 0x01},                      // horizontal blanking
-      {399 * kLine + 639, 0x00},        // last visible dot of the picture
-      {400 * kLine, 0x01},              // vertical blanking
+      {0, 0x00},                  // first visible dot
+      {639, 0x00},                // last visible dot of line 0
+      {640, 0x01},                // horizontal blanking
+      {399 * kLine + 639, 0x00},  // last visible dot of the picture
+      {400 * kLine, 0x01},        // vertical blanking
       {kRetraceStart - 1, 0x01},
       {kRetraceStart, 0x09},
       {kRetraceEnd - 1, 0x09},
       {kRetraceEnd, 0x01},
       {kFrameTicks - 1, 0x01},
-      {kFrameTicks, 0x00},              // the next frame
+      {kFrameTicks, 0x00},  // the next frame
       {5 * kFrameTicks + kRetraceStart, 0x09},
   };
   for (const Case& c : cases) EXPECT_EQ(machine::input_status_1(c.t), c.status) << c.t;
 }
 
 TEST(InputStatus, NextChangeOfTheRetraceBitAndNextRetraceStart) {
-  struct Case { DotTicks t, change, start; };
+  struct Case {
+    DotTicks t, change, start;
+  };
   const Case cases[] = {
       {0, kRetraceStart, kRetraceStart},
       {kRetraceStart - 1, kRetraceStart, kRetraceStart},
@@ -60,10 +65,13 @@ TEST(InputStatus, NextChangeOfTheRetraceBitAndNextRetraceStart) {
 
 TEST(VirtualClock, EachPollThatWouldSpinStepsToTheNextChangeOfTheRetraceBit) {
   test::TestPc pc;
-  struct Poll { uint8_t status; DotTicks time; };
+  struct Poll {
+    uint8_t status;
+    DotTicks time;
+  };
   const Poll polls[] = {
-      {0x00, 0},                            // a first poll reads the present
-      {0x09, kRetraceStart},                // the same answer would spin: on to the change
+      {0x00, 0},              // a first poll reads the present
+      {0x09, kRetraceStart},  // the same answer would spin: on to the change
       {0x01, kRetraceEnd},
       {0x09, kFrameTicks + kRetraceStart},
   };
@@ -92,16 +100,16 @@ TEST(ScanOut, EachRetraceStartHandsOverThePictureSayingWhetherItChanged) {
     while (!(pc::inp(0x3DA) & 0x08)) {
     }
   };
-  wait_retrace();                     // first picture: changed
-  wait_retrace();                     // nothing touched
-  window[320 * 200 - 1] = 7;          // last byte of the picture
+  wait_retrace();             // first picture: changed
+  wait_retrace();             // nothing touched
+  window[320 * 200 - 1] = 7;  // last byte of the picture
   wait_retrace();
-  window[320 * 200] = 7;              // beyond the picture: not shown
+  window[320 * 200] = 7;  // beyond the picture: not shown
   wait_retrace();
   pc::outp(0x3C8, 255);
   for (int i = 0; i < 3; ++i) pc::outp(0x3C9, 63);
   wait_retrace();
-  pc::Registers regs{0x0013};    // mode 13h clears the window, loads the palette
+  pc::Registers regs{0x0013};  // mode 13h clears the window, loads the palette
   pc::interrupt(0x10, regs);
   wait_retrace();
   wait_retrace();

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "machine/front_end.h"
 #include "machine/bus.h"
+#include "machine/front_end.h"
 #include "machine/pc.h"
 
 namespace test {

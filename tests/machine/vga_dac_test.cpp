@@ -60,7 +60,7 @@ TEST(VgaDac, EntryIsWrittenOnlyOnceBlueArrivesAndAnIndexWriteRestartsTheCycle) {
   outp(0x3C9, 40);
   outp(0x3C9, 41);
   EXPECT_EQ(entry(pc, 30), (std::array<uint8_t, 3>{1, 2, 3}));  // red and green wait in the latch
-  outp(0x3C8, 31);                                               // abandons them
+  outp(0x3C8, 31);                                              // abandons them
   for (uint8_t v : {4, 5, 6}) outp(0x3C9, v);
   EXPECT_EQ(entry(pc, 30), (std::array<uint8_t, 3>{1, 2, 3}));
   EXPECT_EQ(entry(pc, 31), (std::array<uint8_t, 3>{4, 5, 6}));

@@ -52,8 +52,7 @@ std::string describe(const mesh::Mesh& m, const char* message) {
 
 std::string read_whole(const std::string& text) {
   mesh::Mesh m{};
-  mesh::TextStream stream =
-      mesh::open_text_stream(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  mesh::TextStream stream = mesh::open_text_stream(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   const char* message = mesh::read_mesh(m, stream);
   const std::string result = describe(m, message);
   mesh::release_mesh(m);
@@ -94,15 +93,14 @@ std::vector<std::string> texts() {
   for (char c : kMesh) crlf += c == '\n' ? std::string("\r\r\n") : std::string(1, c);
   all.push_back(crlf);
   all.push_back(kHeader + "0x\r\r\r;" + kMesh.substr(kHeader.size() + 3));  // count 0, separator x
-  all.push_back(kHeader + " 3e\r\r;\n");                                       // e put back
+  all.push_back(kHeader + " 3e\r\r;\n");                                    // e put back
   all.push_back(kHeader + " 3;\n 1e\r\r\r5;2E+\r1;3.e-2;,\n 0x1;0;0;,\n .5;-.5;5.;;\n 0;\n" +
                 "N\n\n 1;1;1;,\n2;2;2;,3;3;3;;\n");
-  all.push_back(kHeader + " 3;\n 0." + std::string(900, '0') + "1e901;1;1;,\n 1" +
-                std::string(1000, '0') + "e-1000;" + std::string(1000, '9') + "e-1000;1;,\n" +
-                " 1;1;1;;\n 1;\n 3;0,1,2;;\nN\n\n1;1;1;,\n");
+  all.push_back(kHeader + " 3;\n 0." + std::string(900, '0') + "1e901;1;1;,\n 1" + std::string(1000, '0') + "e-1000;" +
+                std::string(1000, '9') + "e-1000;1;,\n" + " 1;1;1;;\n 1;\n 3;0,1,2;;\nN\n\n1;1;1;,\n");
   all.push_back(kMesh + "\x1A" + std::string(100, 'N'));
-  all.push_back(kHeader + " 1000;\n 0.5; x;");  // a count that the text read before the failure cannot hold
-  all.push_back(kHeader + " 1;\n 1;-.5e+x;1;,\n");   // a failed real stops at the same place
+  all.push_back(kHeader + " 1000;\n 0.5; x;");      // a count that the text read before the failure cannot hold
+  all.push_back(kHeader + " 1;\n 1;-.5e+x;1;,\n");  // a failed real stops at the same place
   return all;
 }
 
@@ -128,8 +126,7 @@ TEST(ChunkedReading, ReadsNoFurtherThanTheReaderGoes) {
   const Case cases[] = {
       {"whole mesh", kMesh + junk, kMesh.find("-1.0;;") + 6},
       {"bad header", std::string(200, '#') + junk, 79},
-      {"non-triangle", kHeader + " 1;\n 0;0;0;;\n 1;\n 4;0,0,0,0;;\n" + junk,
-       kHeader.size() + 27},
+      {"non-triangle", kHeader + " 1;\n 0;0;0;;\n 1;\n 4;0,0,0,0;;\n" + junk, kHeader.size() + 27},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,8 +158,7 @@ TEST(ChunkedReading, VertexCountAgainstTheTextBeforeAFailedPosition) {
     SCOPED_TRACE(c.name);
     mesh::Mesh m{};
     testing::internal::CaptureStdout();
-    mesh::load_mesh_from_bytes(m, reinterpret_cast<const unsigned char*>(c.text.data()),
-                               c.text.size());
+    mesh::load_mesh_from_bytes(m, reinterpret_cast<const unsigned char*>(c.text.data()), c.text.size());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid object!\n");
     EXPECT_EQ(m.vertex_count, c.vertex_count);
     EXPECT_EQ(m.vertices == nullptr, c.vertex_count == 0);
@@ -212,8 +208,7 @@ TEST(ChunkedReading, LongRealsConvertAsTheirWholeText) {
       SCOPED_TRACE(chunk);
       ChunkedText source{&line, chunk};
       std::vector<unsigned char> buffer(chunk);
-      mesh::TextStream stream =
-          mesh::open_text_stream(mesh::ByteSource{read_chunked, &source}, buffer.data(), chunk);
+      mesh::TextStream stream = mesh::open_text_stream(mesh::ByteSource{read_chunked, &source}, buffer.data(), chunk);
       if (chunk > 1) {
         stream = mesh::open_text_stream(reinterpret_cast<const unsigned char*>(line.data()), line.size());
       }

@@ -34,11 +34,11 @@ const std::string kMesh = kHeader +
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 
 struct PipeLoad {
-  std::string output;           // what the reader wrote on standard output
+  std::string output;  // what the reader wrote on standard output
   int32_t vertex_count = -1;
   int32_t face_count = -1;
-  long peak_growth_kib = -1;    // the child's peak memory during the load
-  uint64_t bytes_taken = 0;     // bytes the writer got into the pipe
+  long peak_growth_kib = -1;  // the child's peak memory during the load
+  uint64_t bytes_taken = 0;   // bytes the writer got into the pipe
 };
 
 std::string read_all(int fd) {
@@ -70,8 +70,8 @@ PipeLoad load_through_pipe(const std::string& prefix, char filler, uint64_t fill
     mesh::load_mesh(m, fifo);
     getrusage(RUSAGE_SELF, &after);
     char line[100];
-    const int n = std::snprintf(line, sizeof line, "%d %d %ld", m.vertex_count, m.face_count,
-                                after.ru_maxrss - before.ru_maxrss);
+    const int n =
+        std::snprintf(line, sizeof line, "%d %d %ld", m.vertex_count, m.face_count, after.ru_maxrss - before.ru_maxrss);
     if (write(results[1], line, size_t(n)) != n) _exit(3);
     _exit(0);
   }
@@ -79,7 +79,8 @@ PipeLoad load_through_pipe(const std::string& prefix, char filler, uint64_t fill
   close(results[1]);
 
   PipeLoad load;
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
   const int fd = open(fifo, O_WRONLY);
@@ -106,8 +107,7 @@ PipeLoad load_through_pipe(const std::string& prefix, char filler, uint64_t fill
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  std::sscanf(line.c_str(), "%d %d %ld", &load.vertex_count, &load.face_count,
-              &load.peak_growth_kib);
+  std::sscanf(line.c_str(), "%d %d %ld", &load.vertex_count, &load.face_count, &load.peak_growth_kib);
   unlink(fifo);
   return load;
 }
@@ -129,8 +129,7 @@ TEST(LoadMeshFromPipe, TakesOnlyWhatTheReaderReadsInBoundedMemory) {
        "Only 3-point faces are allowed!\n\n", 1, 0, kHeader.size() + 25},
       // White space for ever where the count should be: the reading order
       // would follow it as long as it lasts; past 512 MiB it is refused.
-      {"white space without end", kHeader, ' ', 513 * kMiB, "Unable to open mesh_source.fifo\n",
-       0, 0, 512 * kMiB},
+      {"white space without end", kHeader, ' ', 513 * kMiB, "Unable to open mesh_source.fifo\n", 0, 0, 512 * kMiB},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -186,8 +186,7 @@ TEST(LoadMesh, VariantsThatReadTheSame) {
   const TextCase cases[] = {
       {"78-character header line", replaced(kGoodFile, "Header {\n", c78 + "\n")},
       {"78 characters and carriage returns",
-       replaced(kGoodFile, "Header {\n",
-                std::string(40, '#') + "\r\r" + std::string(38, '#') + "\r\n")},
+       replaced(kGoodFile, "Header {\n", std::string(40, '#') + "\r\r" + std::string(38, '#') + "\r\n")},
       {"carriage returns everywhere",
        [] {
          std::string crlf;
@@ -200,12 +199,10 @@ TEST(LoadMesh, VariantsThatReadTheSame) {
       {"hex vertex count", replaced(kGoodFile, " 3;\n 0.5", " 0x3;\n 0.5")},
       {"plus sign on the face count", replaced(kGoodFile, " 2;\n 3;0", " +2;\n 3;0")},
       {"hex indices", replaced(kGoodFile, "3;2,1,0;;", "3;0x2,01,0;;")},
-      {"count and separator on separate lines",
-       replaced(kGoodFile, " 2;\n 3;0", "\n\n 2\n\n;\n 3;0")},
+      {"count and separator on separate lines", replaced(kGoodFile, " 2;\n 3;0", "\n\n 2\n\n;\n 3;0")},
       {"numbers across lines", replaced(kGoodFile, " 3.0; 4.0; 5.0;,", "\n3.0\n;\n4.0;5.0\n;\n,")},
       {"end of file marker after the normals", kGoodFile + "\x1A" + "junk that is never read"},
-      {"no line feed at the end",
-       kGoodFile.substr(0, kGoodFile.find("  2;\n  3;0,1,2")) + "  0.0;0.0;-1.0;;"},
+      {"no line feed at the end", kGoodFile.substr(0, kGoodFile.find("  2;\n  3;0,1,2")) + "  0.0;0.0;-1.0;;"},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,11 +275,9 @@ TEST(LoadMesh, FailuresUpToTheFaceCountKeepThePositions) {
       {"file ends after the vertices", kHeader + kVertices},
       {"negative face count", replaced(kGoodFile, " 2;\n 3;0", " -2;\n 3;0")},
       {"face count above 2^32", replaced(kGoodFile, " 2;\n 3;0", " 4294967296;\n 3;0")},
-      {"end of file marker before the face count",
-       kHeader + kVertices + "\x1A" + kFaces + kNormals},
+      {"end of file marker before the face count", kHeader + kVertices + "\x1A" + kFaces + kNormals},
       {"line after the vertices too long",
-       replaced(kGoodFile, " -1.5; 0.25; 1e1;;\n",
-                " -1.5; 0.25; 1e1;;" + std::string(79, ' ') + "\n")},
+       replaced(kGoodFile, " -1.5; 0.25; 1e1;;\n", " -1.5; 0.25; 1e1;;" + std::string(79, ' ') + "\n")},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -358,10 +353,8 @@ TEST(LoadMesh, BrokenFaceListEmptiesTheMesh) {
       {"largest index", replaced(kGoodFile, "3;2,1,0;;", "3;2147483647,1,0;;")},
       {"faces but no vertices", kHeader + " 0;\n;\n" + kFaces + kNormals},
       {"word for an index", replaced(kGoodFile, "3;2,1,0;;", "3;2,one,0;;")},
-      {"corner count unreadable on the first face",
-       replaced(kGoodFile, " 3;0,1,2;,", " three;0,1,2;,")},
-      {"corner count unreadable on the second face",
-       replaced(kGoodFile, " 3;2,1,0;;", " ;2,1,0;;")},
+      {"corner count unreadable on the first face", replaced(kGoodFile, " 3;0,1,2;,", " three;0,1,2;,")},
+      {"corner count unreadable on the second face", replaced(kGoodFile, " 3;2,1,0;;", " ;2,1,0;;")},
       {"file ends in the face list", kHeader + kVertices + " 2;\n 3;0,1,2;,\n 3;2,"},
       {"file ends after the face count", kHeader + kVertices + " 2;"},
       {"file ends before the last separator", kHeader + kVertices + " 2;\n 3;0,1,2;,\n 3;2,1,0;"},
@@ -381,14 +374,10 @@ TEST(LoadMesh, BrokenFaceListEmptiesTheMesh) {
 TEST(LoadMesh, NormalsFollowTheFirstUpperCaseN) {
   const std::string normal_lines = "  3;\n  1.0;0.0;0.0;,\n  0.0;1.0;0.0;,\n  0.0;0.0;-1.0;;\n";
   const TextCase cases[] = {
-      {"N in a comment",
-       kHeader + kVertices + kFaces + "// lower case n, then N here\n" + normal_lines},
-      {"N right after the last face",
-       kHeader + kVertices + " 2;\n 3;0,1,2;,\n 3;2,1,0;;N\n" + normal_lines},
-      {"N as the last separator",
-       kHeader + kVertices + " 2;\n 3;0,1,2;,\n 3;2,1,0;N\n" + normal_lines},
-      {"N and carriage returns",
-       kHeader + kVertices + kFaces + "\r\nMesh\rN\rormals {\r\n" + normal_lines},
+      {"N in a comment", kHeader + kVertices + kFaces + "// lower case n, then N here\n" + normal_lines},
+      {"N right after the last face", kHeader + kVertices + " 2;\n 3;0,1,2;,\n 3;2,1,0;;N\n" + normal_lines},
+      {"N as the last separator", kHeader + kVertices + " 2;\n 3;0,1,2;,\n 3;2,1,0;N\n" + normal_lines},
+      {"N and carriage returns", kHeader + kVertices + kFaces + "\r\nMesh\rN\rormals {\r\n" + normal_lines},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -418,8 +407,7 @@ TEST(LoadMesh, NoFacesSearchesFromTheFaceCountSeparator) {
 // normals that were not read are zero.
 TEST(LoadMesh, MissingNormalsAreZeroAndSilent) {
   const TextCase cases[] = {
-      {"no N after the faces",
-       kHeader + kVertices + kFaces + "\n mesh normals {\n 3;\n 1.0;0.0;0.0;,\n"},
+      {"no N after the faces", kHeader + kVertices + kFaces + "\n mesh normals {\n 3;\n 1.0;0.0;0.0;,\n"},
       {"file ends after the faces", kHeader + kVertices + kFaces},
       {"lower-case n only", kHeader + kVertices + kFaces + "nnnn"},
       {"end of file marker before the N", kHeader + kVertices + kFaces + "\x1A" + kNormals},
@@ -449,8 +437,7 @@ TEST(LoadMesh, FailedNormalKeepsTheNormalsBeforeIt) {
 TEST(LoadMesh, StartsByEmptyingTheMesh) {
   mesh::Mesh m{};
   testing::internal::CaptureStdout();
-  mesh::load_mesh_from_bytes(m, reinterpret_cast<const unsigned char*>(kGoodFile.data()),
-                             kGoodFile.size());
+  mesh::load_mesh_from_bytes(m, reinterpret_cast<const unsigned char*>(kGoodFile.data()), kGoodFile.size());
   mesh::load_mesh_from_bytes(m, nullptr, 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), kInvalid);
   EXPECT_EQ(m.vertex_count, 0);

@@ -211,7 +211,9 @@ TEST(ReadSkipLine, SeventyNineCharacterRule) {
       {"\nrest", true, "rest"},
       {"  abc", true, ""},  // last line without a line feed
       {"", false, ""},
-      {"\x1A" "abc\n", false, ""},
+      {"\x1A"
+       "abc\n",
+       false, ""},
       {c78 + "\nx", true, "x"},
       {c78 + "\r\nx", true, "x"},
       {std::string(30, 'a') + "\r\r" + std::string(48, 'a') + "\r\nx", true, "x"},
@@ -241,13 +243,8 @@ TEST(ReadSkipLine, SeventyNinthCharacterLeavesTheLineFeed) {
 
 TEST(ReadSeparator, TakesAnyCharacterAfterWhiteSpace) {
   const LineCase cases[] = {
-      {" ;x", true, "x"},
-      {"\n\r\t,", true, ""},
-      {"N", true, ""},
-      {"77", true, "7"},
-      {"", false, ""},
-      {" \n ", false, ""},
-      {" \x1A;", false, ""},
+      {" ;x", true, "x"}, {"\n\r\t,", true, ""}, {"N", true, ""},       {"77", true, "7"},
+      {"", false, ""},    {" \n ", false, ""},   {" \x1A;", false, ""},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.text);

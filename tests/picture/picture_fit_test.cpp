@@ -14,7 +14,7 @@ struct FitCase {
 
 TEST(PictureFit, LargestCentred4To3) {
   const FitCase cases[] = {
-      {320, 240, {0, 0, 320, 240}},     // exactly 4:3
+      {320, 240, {0, 0, 320, 240}},        // exactly 4:3
       {1920, 1080, {240, 0, 1440, 1080}},  // wide: bars left and right
       {800, 1000, {0, 200, 800, 600}},     // tall: bars above and below
       {801, 600, {0, 0, 800, 600}},        // odd leftover goes right
@@ -55,13 +55,11 @@ struct PrescaleCase {
 
 TEST(SharpScaling, SmallestWholeFactorThatReachesTheTarget) {
   const PrescaleCase cases[] = {
-      {320, 320, 16384, 1},  // exact: nothing to smooth
-      {320, 960, 16384, 3},  // exact
-      {200, 720, 16384, 4},  // 3.6: enlarge 4 times, shrink the rest
-      {320, 961, 16384, 4},
-      {320, 100, 16384, 1},  // smaller than the picture: only the smooth step
-      {200, 0, 16384, 1},
-      {320, 3840, 2048, 6},  // the texture limit caps it
+      {320, 320, 16384, 1},                        // exact: nothing to smooth
+      {320, 960, 16384, 3},                        // exact
+      {200, 720, 16384, 4},                        // 3.6: enlarge 4 times, shrink the rest
+      {320, 961, 16384, 4}, {320, 100, 16384, 1},  // smaller than the picture: only the smooth step
+      {200, 0, 16384, 1},   {320, 3840, 2048, 6},  // the texture limit caps it
       {320, 3840, 100, 1},
   };
   for (const PrescaleCase& c : cases) {

@@ -105,7 +105,8 @@ TEST(SharpPainter, PaintingChangesOnlyEndsAsPaintingWhole) {
     incremental.paint(picture.data(), colours.data(), a.bytes(), a.pitch(), true);
     for (int frame = 0; frame < 20; ++frame) {
       const int row = static_cast<int>(next() % kH);
-      for (int x = 0; x < kW; x += 1 + static_cast<int>(next() % 5)) picture[row * kW + x] = static_cast<uint8_t>(next());
+      for (int x = 0; x < kW; x += 1 + static_cast<int>(next() % 5))
+        picture[row * kW + x] = static_cast<uint8_t>(next());
       incremental.paint(picture.data(), colours.data(), a.bytes(), a.pitch(), false);
     }
     whole.paint(picture.data(), colours.data(), b.bytes(), b.pitch(), true);

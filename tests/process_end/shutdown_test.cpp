@@ -77,7 +77,7 @@ void say_second(void*) { (void)!write(STDERR_FILENO, "second;", 7); }
 void register_two_and_raise(int signal_number) {
   const rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);  // several of them dump core by default
-  signal(signal_number, SIG_DFL);     // the death test's parent leaves SIGPROF ignored
+  signal(signal_number, SIG_DFL);    // the death test's parent leaves SIGPROF ignored
   process_end::add_shutdown_step({say_first, nullptr, nullptr});
   process_end::add_shutdown_step({say_second, nullptr, nullptr});
   raise(signal_number);
@@ -92,8 +92,7 @@ class ShutdownSignals : public testing::TestWithParam<int> {
 };
 
 TEST_P(ShutdownSignals, GivesBackNewestFirstThenEndsByTheSameSignal) {
-  EXPECT_EXIT(register_two_and_raise(GetParam()), testing::KilledBySignal(GetParam()),
-              "^second;first;$");
+  EXPECT_EXIT(register_two_and_raise(GetParam()), testing::KilledBySignal(GetParam()), "^second;first;$");
 }
 
 // A closed pipe on standard output, as under `blob | head -c1`.
@@ -124,9 +123,8 @@ TEST_P(ShutdownSignals, AnIgnoredSignalStaysIgnored) {
 // Every signal whose default action ends the process, crashes and SIGKILL
 // aside.
 std::vector<int> terminating_signals() {
-  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTRAP,   SIGUSR1, SIGUSR2, SIGPIPE,
-                              SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
-                              SIGIO,   SIGPWR,  SIGSYS};
+  std::vector<int> signals = {SIGHUP,    SIGINT,  SIGQUIT, SIGTRAP,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                              SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signals.push_back(s);
   return signals;
 }
@@ -139,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(ExitSignals, ShutdownSignals, testing::ValuesIn(termina
 
 TEST(ShutdownPipe, AClosedPipeOnStandardOutputGivesBackAndEndsBySigpipe) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(register_two_and_write_to_a_closed_pipe(), testing::KilledBySignal(SIGPIPE),
-              "^second;first;$");
+  EXPECT_EXIT(register_two_and_write_to_a_closed_pipe(), testing::KilledBySignal(SIGPIPE), "^second;first;$");
 }
 
 // A thread that holds the shutdown signals off (as the window's program
@@ -246,7 +243,8 @@ TEST(ShutdownStop, AStepForTheEndAloneWaitsForTheEnd) {
     setpgid(0, 0);
     close(pipe_fds[0]);
     static int fd = pipe_fds[1];
-    process_end::ShutdownStep step{[](void* context) { (void)!write(*static_cast<int*>(context), "X", 1); }, nullptr, &fd};
+    process_end::ShutdownStep step{[](void* context) { (void)!write(*static_cast<int*>(context), "X", 1); }, nullptr,
+                                   &fd};
     step.at_exit_only = true;
     process_end::add_shutdown_step(step);
     raise(SIGTSTP);

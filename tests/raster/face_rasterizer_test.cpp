@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "display/frame_buffer.h"
 #include "mesh/mesh.h"
 #include "raster/face_rasterizer.h"
 #include "raster/reflection_map.h"
-#include "display/frame_buffer.h"
 #include "tests/support/reference_rasterizer.h"
 
 namespace {
@@ -43,9 +43,7 @@ struct At {
   int u = 127, v = 127;
 };
 
-mesh::Vertex vertex_of(At at) {
-  return {0, 0, 0, component_for(at.u), component_for(at.v), 1, at.sx, at.sy};
-}
+mesh::Vertex vertex_of(At at) { return {0, 0, 0, component_for(at.u), component_for(at.v), 1, at.sx, at.sy}; }
 
 // Owns mesh::the_mesh's arrays for one test; fills the table with the pattern
 // and the frame with the background.
@@ -74,7 +72,10 @@ class RasterTest : public ::testing::Test {
     std::ostringstream out;
     for (int row = 0; row < 200; ++row) {
       for (int x = 0; x < 320;) {
-        if (pixel(row, x) == kBackground) { ++x; continue; }
+        if (pixel(row, x) == kBackground) {
+          ++x;
+          continue;
+        }
         int end = x;
         while (end + 1 < 320 && pixel(row, end + 1) != kBackground) ++end;
         out << (out.tellp() > 0 ? " " : "") << row << ':' << x;
@@ -98,7 +99,10 @@ struct ShapeCase {
 // Every pixel of these uses the map entry of the normal (0, 0, 1): (127, 127).
 const ShapeCase kShapes[] = {
     {"rows 10, 12, 14: none on the top row, shared column at the bottom",
-     {10, 10}, {14, 12}, {8, 14}, "11:9-11 12:9-13 13:8-10 14:8"},
+     {10, 10},
+     {14, 12},
+     {8, 14},
+     "11:9-11 12:9-13 13:8-10 14:8"},
     // Flat top, every order of the vertices: the horizontal edge paints row 10.
     {"flat top PQR", {10, 10}, {16, 10}, {12, 13}, "10:10-15 11:10-13 12:11-12 13:11"},
     {"flat top QRP", {16, 10}, {12, 13}, {10, 10}, "10:10-15 11:10-13 12:11-12 13:11"},
@@ -107,17 +111,12 @@ const ShapeCase kShapes[] = {
     {"flat top RQP", {12, 13}, {16, 10}, {10, 10}, "10:10-15 11:10-13 12:11-12 13:11"},
     {"flat top QPR", {16, 10}, {10, 10}, {12, 13}, "10:10-15 11:10-13 12:11-12 13:11"},
     // Flat bottom: the last edge traced decides row 13.
-    {"flat bottom, horizontal edge first, ends at L", {8, 13}, {16, 13}, {12, 10},
-     "11:10-12 12:9-13 13:8"},
-    {"flat bottom, horizontal edge first, ends at R", {16, 13}, {8, 13}, {12, 10},
-     "11:10-12 12:9-13 13:15"},
-    {"flat bottom, horizontal edge second, then T-R", {12, 10}, {8, 13}, {16, 13},
-     "11:10-12 12:9-13 13:8-14"},
-    {"flat bottom, horizontal edge second, then L-T", {12, 10}, {16, 13}, {8, 13},
-     "11:10-12 12:9-13 13:8-15"},
+    {"flat bottom, horizontal edge first, ends at L", {8, 13}, {16, 13}, {12, 10}, "11:10-12 12:9-13 13:8"},
+    {"flat bottom, horizontal edge first, ends at R", {16, 13}, {8, 13}, {12, 10}, "11:10-12 12:9-13 13:15"},
+    {"flat bottom, horizontal edge second, then T-R", {12, 10}, {8, 13}, {16, 13}, "11:10-12 12:9-13 13:8-14"},
+    {"flat bottom, horizontal edge second, then L-T", {12, 10}, {16, 13}, {8, 13}, "11:10-12 12:9-13 13:8-15"},
     {"flat bottom, horizontal edge third", {8, 13}, {12, 10}, {16, 13}, "11:10-12 12:9-13 13:8-15"},
-    {"flat bottom, horizontal edge third, reversed", {16, 13}, {12, 10}, {8, 13},
-     "11:10-12 12:9-13 13:8-15"},
+    {"flat bottom, horizontal edge third, reversed", {16, 13}, {12, 10}, {8, 13}, "11:10-12 12:9-13 13:8-15"},
     {"one row: the last edge (c to a) decides", {10, 5}, {20, 5}, {15, 5}, "5:10-14"},
     {"one point", {7.9f, 3.9f}, {7, 3}, {7.5f, 3.5f}, "3:7"},
     // sy -0.5 truncates to row 0, -1.5 to row -1.
@@ -186,16 +185,19 @@ TEST_F(RasterTest, InterpolatesMapCoordinatesAlongTheRow) {
 
 TEST_F(RasterTest, LookupsAtTheTableEdges) {
   // One-pixel faces with u, v just off the table's columns and rows.
-  struct Lookup { int u, v; int expected; };  // -1: off the table, 0
+  struct Lookup {
+    int u, v;
+    int expected;
+  };  // -1: off the table, 0
   const Lookup lookups[] = {
-      {-1, 100, entry(99, 255)},  // the last entry of the row above
-      {256, 100, entry(101, 0)},  // the first entry of the row below
-      {100, -1, entry(255, 100)}, // v is taken modulo 256
+      {-1, 100, entry(99, 255)},   // the last entry of the row above
+      {256, 100, entry(101, 0)},   // the first entry of the row below
+      {100, -1, entry(255, 100)},  // v is taken modulo 256
       {100, 256, entry(0, 100)},
       {-3, 127, entry(126, 253)},
       {257, 257, entry(2, 1)},
-      {-1, 0, 0},                 // before the first entry
-      {256, 255, 0},              // after the last entry
+      {-1, 0, 0},     // before the first entry
+      {256, 255, 0},  // after the last entry
       {-3, 256, 0},
   };
   for (const Lookup& lookup : lookups) {
@@ -300,11 +302,13 @@ TEST_F(EdgeWalkTest, HorizontalEdgeReplacesTheRow) {
 
 TEST_F(RasterTest, UnusableVerticesDrawNothing) {
   const float kBeyond = 2147483648.0f;  // 2^31: its column does not fit in 32 bits
-  struct Bad { float sx, sy, nx, ny; };
+  struct Bad {
+    float sx, sy, nx, ny;
+  };
   const Bad bad[] = {
-      {kNaN, 10, 0, 0},  {10, kNaN, 0, 0},      {kInf, 10, 0, 0},       {10, -kInf, 0, 0},
-      {kBeyond, 10, 0, 0}, {10, -kBeyond, 0, 0}, {3e9f, 3e9f, 0, 0},     {10, 10, kNaN, 0},
-      {10, 10, 0, kInf},  {10, 10, 1e30f, 0},   {10, 10, 0, -2e5f},
+      {kNaN, 10, 0, 0},    {10, kNaN, 0, 0},     {kInf, 10, 0, 0},   {10, -kInf, 0, 0},
+      {kBeyond, 10, 0, 0}, {10, -kBeyond, 0, 0}, {3e9f, 3e9f, 0, 0}, {10, 10, kNaN, 0},
+      {10, 10, 0, kInf},   {10, 10, 1e30f, 0},   {10, 10, 0, -2e5f},
   };
   for (const Bad& b : bad) {
     SetUp();
@@ -322,10 +326,10 @@ TEST_F(RasterTest, UnusableVerticesDrawNothing) {
 TEST_F(RasterTest, FarOffTrianglesStayOffAndHugeOnesCoverTheScreen) {
   const float kFar = 2e9f;
   const At far_off[][3] = {
-      {{-kFar, 10}, {-kFar + 5000, 100}, {-1, 150}},           // left, touching column -1
-      {{320, -kFar}, {kFar, 100}, {kFar, kFar}},               // right
-      {{-kFar, -kFar}, {kFar, -kFar}, {0, -1}},                // above
-      {{-kFar, 200}, {kFar, kFar}, {0, kFar}},                 // below
+      {{-kFar, 10}, {-kFar + 5000, 100}, {-1, 150}},  // left, touching column -1
+      {{320, -kFar}, {kFar, 100}, {kFar, kFar}},      // right
+      {{-kFar, -kFar}, {kFar, -kFar}, {0, -1}},       // above
+      {{-kFar, 200}, {kFar, kFar}, {0, kFar}},        // below
   };
   for (const auto& t : far_off) {
     SetUp();
@@ -346,9 +350,8 @@ TEST_F(RasterTest, FarOffTrianglesStayOffAndHugeOnesCoverTheScreen) {
   raster::draw_face(0);
   for (int i = 0; i < pc::kGraphicsBytes; ++i) {
     if (display::FrameBuffer[i] != expected[i]) {
-      return ::testing::AssertionFailure()
-             << what << ": row " << i / 320 << ", column " << i % 320 << " is "
-             << int(display::FrameBuffer[i]) << ", expected " << int(expected[i]);
+      return ::testing::AssertionFailure() << what << ": row " << i / 320 << ", column " << i % 320 << " is "
+                                           << int(display::FrameBuffer[i]) << ", expected " << int(expected[i]);
     }
   }
   return ::testing::AssertionSuccess();
@@ -385,18 +388,20 @@ TEST_F(RasterTest, FacesEitherSideOfTheSmallCornerLimitsMatchThePlainWalk) {
   // divide by reciprocals and draw their spans unclipped; others take the
   // general walk: faces with a corner on either side of the limits, with the
   // longest edges and map steps the reciprocals take among them.
-  struct Case { At a, b, c; };
+  struct Case {
+    At a, b, c;
+  };
   const Case cases[] = {
       {{10, -128.5f}, {300, 383.9f}, {150, 7}},  // an edge of 511 rows
       {{10, -129.0f}, {300, 383.9f}, {150, 7}},
       {{10, -128.0f}, {300, 384.0f}, {150, 7}},
-      {{0.5f, 5}, {319.9f, 190}, {160, 7}},       // spans across the screen
-      {{-1.0f, 5}, {319.9f, 190}, {160, 7}},       // off the left edge
-      {{0.5f, 5}, {320.0f, 190}, {160, 7}},        // and the right
+      {{0.5f, 5}, {319.9f, 190}, {160, 7}},                          // spans across the screen
+      {{-1.0f, 5}, {319.9f, 190}, {160, 7}},                         // off the left edge
+      {{0.5f, 5}, {320.0f, 190}, {160, 7}},                          // and the right
       {{20, 10, 127, -128}, {300, 150, 255, 383}, {40, 180, 0, 0}},  // map steps of 511
       {{20, 10, 127, -129}, {300, 150, 255, 383}, {40, 180, 0, 0}},
       {{20, 10, 127, 5}, {300, 150, 255, 384}, {40, 180, 0, 0}},
-      {{20, 10, 0, 5}, {300, 150, 256, 5}, {40, 180, 255, 0}},       // u leaving the table row
+      {{20, 10, 0, 5}, {300, 150, 256, 5}, {40, 180, 255, 0}},  // u leaving the table row
       {{20, 10, -1, 5}, {300, 150, 255, 5}, {40, 180, 255, 0}},
   };
   for (const Case& c : cases) {
@@ -410,7 +415,9 @@ TEST_F(RasterTest, FacesEitherSideOfTheSmallCornerLimitsMatchThePlainWalk) {
 TEST_F(RasterTest, CoordinatesBeyond32BitFixedPointMatchThePlainWalkIn64Bits) {
   // Columns and map coordinates whose 256-fold values, steps or accumulators
   // do not fit in 32 bits; each face has only a few rows on screen.
-  struct Wide { At a, b, c; };
+  struct Wide {
+    At a, b, c;
+  };
   const float kWide = 9e6f;  // 256 * kWide > 2^31
   const Wide cases[] = {
       {{300, 18}, {-kWide, kWide}, {-kWide + 1e6f, kWide}},  // long edges down to the left

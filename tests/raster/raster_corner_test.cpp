@@ -33,7 +33,11 @@ TEST(RasterCorner, FlagsAtTheLimits) {
       {-1.0f, 0, 0, 0, {-1, 0, 127, 127, kCornerDrawable | kCornerNarrow | kCornerSmall | kCornerUInTable}},
       {-128.9f, 383.9f, 0, 0, {-128, 383, 127, 127, kCornerDrawable | kCornerNarrow | kCornerSmall | kCornerUInTable}},
       {384.0f, 5, 0, 0, {384, 5, 127, 127, kCornerDrawable | kCornerNarrow | kCornerUInTable}},
-      {5, -129.0f, 0, 0, {5, -129, 127, 127, kCornerDrawable | kCornerNarrow | kCornerUInTable | raster::kCornerOnScreen}},
+      {5,
+       -129.0f,
+       0,
+       0,
+       {5, -129, 127, 127, kCornerDrawable | kCornerNarrow | kCornerUInTable | raster::kCornerOnScreen}},
       {2097151.0f, 0, 0, 0, {2097151, 0, 127, 127, kCornerDrawable | kCornerNarrow | kCornerUInTable}},
       {2097152.0f, 0, 0, 0, {2097152, 0, 127, 127, kCornerDrawable | kCornerUInTable}},
       {below_2_31, -below_2_31, 0, 0, {2147483520, -2147483520, 127, 127, kCornerDrawable | kCornerUInTable}},
@@ -54,8 +58,8 @@ TEST(RasterCorner, FlagsAtTheLimits) {
     raster::RasterCorner got;
     raster::convert_corners(&vertex, 1, &got);
     EXPECT_TRUE(corner_cases::same(got, c.want))
-        << c.sx << " " << c.sy << " " << c.nx << " " << c.ny << ": " << got.x << " " << got.y << " " << got.u
-        << " " << got.v << " flags " << got.flags;
+        << c.sx << " " << c.sy << " " << c.nx << " " << c.ny << ": " << got.x << " " << got.y << " " << got.u << " "
+        << got.v << " flags " << got.flags;
     EXPECT_TRUE(corner_cases::same(corner_cases::plain_corner(vertex), c.want));
   }
 }

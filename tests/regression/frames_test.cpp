@@ -68,8 +68,8 @@ fs::path record_and_compare(const test::ScratchFolder& scratch, const std::strin
   const fs::path folder = scratch.path();
   fs::create_directories(folder / "frames");
   fs::copy_file(mesh, folder / "blob.x");
-  const test::ProcessRun run = test::run_process(
-      BLOB_RECORD_PATH, {"--frames", std::to_string(kFrames), "--png", "frames"}, folder.string());
+  const test::ProcessRun run =
+      test::run_process(BLOB_RECORD_PATH, {"--frames", std::to_string(kFrames), "--png", "frames"}, folder.string());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "") << "the program reported a problem with the mesh";
   EXPECT_TRUE(fs::exists(folder / "frames" / frame_name(kFrames)));
@@ -92,10 +92,12 @@ fs::path record_and_compare(const test::ScratchFolder& scratch, const std::strin
       all_match = false;
     }
   }
-  EXPECT_TRUE(all_match)
-      << "The frames recorded from " << mesh.filename().string() << " changed (kept in " << folder.string()
-      << "/frames).\nIf the change is intended, look at the frames, then put these digests into the "
-         "\"" << name << "\" table of tests/regression/frames_test.cpp:\n" << found;
+  EXPECT_TRUE(all_match) << "The frames recorded from " << mesh.filename().string() << " changed (kept in "
+                         << folder.string()
+                         << "/frames).\nIf the change is intended, look at the frames, then put these digests into the "
+                            "\""
+                         << name << "\" table of tests/regression/frames_test.cpp:\n"
+                         << found;
   return folder / "frames";
 }
 
@@ -107,11 +109,12 @@ int lit_pixels(const Frame& frame) {
 
 TEST(RegressionFrames, StockBlob) {
   const test::ScratchFolder scratch;
-  const fs::path frames = record_and_compare(scratch, "stock", STOCK_MESH_PATH, {
-      {1, 0x65ce834ce7dfb6a5ull},
-      {150, 0x315018ccd983650cull},
-      {kFrames, 0xc40786350948aeccull},
-  });
+  const fs::path frames = record_and_compare(scratch, "stock", STOCK_MESH_PATH,
+                                             {
+                                                 {1, 0x65ce834ce7dfb6a5ull},
+                                                 {150, 0x315018ccd983650cull},
+                                                 {kFrames, 0xc40786350948aeccull},
+                                             });
   // The blob is on the screen in every frame, and never touches its edges.
   int dark_frames = 0, edge_frames = 0;
   for (int n = 1; n <= kFrames; ++n) {
@@ -129,22 +132,24 @@ TEST(RegressionFrames, StockBlob) {
 
 TEST(RegressionFrames, Octahedron) {
   const test::ScratchFolder scratch;
-  record_and_compare(scratch, "octahedron", fs::path(FIXTURE_DIR) / "octahedron.x", {
-      {1, 0x99e40f0b590f86e8ull},
-      {150, 0x979e612c1c2fedf8ull},
-      {kFrames, 0x7215d85d813190d3ull},
-  });
+  record_and_compare(scratch, "octahedron", fs::path(FIXTURE_DIR) / "octahedron.x",
+                     {
+                         {1, 0x99e40f0b590f86e8ull},
+                         {150, 0x979e612c1c2fedf8ull},
+                         {kFrames, 0x7215d85d813190d3ull},
+                     });
 }
 
 // A flat star whose corners reach off the screen and, as it turns, behind the
 // eye, and a small octahedron that starts off the right edge.
 TEST(RegressionFrames, MeshReachingOffScreenAndBehindTheEye) {
   const test::ScratchFolder scratch;
-  record_and_compare(scratch, "reach", fs::path(FIXTURE_DIR) / "reach.x", {
-      {1, 0xf0968e1e0dab77fbull},
-      {150, 0xf7ce832f9851857eull},
-      {kFrames, 0x704837b6fa748a6cull},
-  });
+  record_and_compare(scratch, "reach", fs::path(FIXTURE_DIR) / "reach.x",
+                     {
+                         {1, 0xf0968e1e0dab77fbull},
+                         {150, 0xf7ce832f9851857eull},
+                         {kFrames, 0x704837b6fa748a6cull},
+                     });
 }
 
 // A blob of 10,580 faces, above the size from which the frame on several
@@ -156,11 +161,12 @@ TEST(RegressionFrames, BlobDrawnInKeyedPictures) {
   const test::ProcessRun made =
       test::run_process(BLOBGEN_PATH, {"--triangles", "10000", "--output", mesh}, made_in.path());
   ASSERT_EQ(made.status, 0) << made.err;
-  record_and_compare(scratch, "blob-10k", mesh, {
-      {1, 0x8e72a79aa28e978eull},
-      {150, 0xe002a5b52d6e57aaull},
-      {kFrames, 0x015e4d543357fa72ull},
-  });
+  record_and_compare(scratch, "blob-10k", mesh,
+                     {
+                         {1, 0x8e72a79aa28e978eull},
+                         {150, 0xe002a5b52d6e57aaull},
+                         {kFrames, 0x015e4d543357fa72ull},
+                     });
 }
 
 }  // namespace

@@ -58,16 +58,14 @@ void trace_edge(SpanRow* rows, const mesh::Vertex& p, const mesh::Vertex& q) { t
 void draw_face(const mesh::Mesh& mesh, const mesh::Face& face, const uint8_t* map, uint8_t* frame) {
   static SpanRow rows[200];
   for (SpanRow& row : rows) row.has_first = row.has_second = false;
-  Point a = point_of(mesh.vertices[face.a]), b = point_of(mesh.vertices[face.b]),
-        c = point_of(mesh.vertices[face.c]);
+  Point a = point_of(mesh.vertices[face.a]), b = point_of(mesh.vertices[face.b]), c = point_of(mesh.vertices[face.c]);
   trace(rows, a, b);
   trace(rows, b, c);
   trace(rows, c, a);
   for (int64_t y = 0; y < 200; ++y) {
     const SpanRow& row = rows[y];
     if (!row.has_first) continue;
-    int64_t s = row.first_x, e = row.second_x, us = row.first_u, vs = row.first_v,
-            ue = row.second_u, ve = row.second_v;
+    int64_t s = row.first_x, e = row.second_x, us = row.first_u, vs = row.first_v, ue = row.second_u, ve = row.second_v;
     if (!row.has_second) {
       e = s + 1;
       ue = us;

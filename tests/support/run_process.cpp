@@ -52,9 +52,9 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-pid_t start_process(const std::string& program, const std::vector<std::string>& arguments,
-                    const std::string& folder, int input_fd, long file_size_limit,
-                    const std::string& output_path, const std::vector<std::string>& environment) {
+pid_t start_process(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+                    int input_fd, long file_size_limit, const std::string& output_path,
+                    const std::vector<std::string>& environment) {
   // Everything the child needs is made here, before the fork: another thread
   // of this process may hold a lock (the allocator's, stdio's) at the fork,
   // which stays held for ever in the child. Between the fork and the exec the
@@ -135,13 +135,11 @@ ProcessRun finish_process(pid_t child, const std::string& folder, int limit_seco
   return run;
 }
 
-ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& folder, int input_fd, int limit_seconds,
-                       long file_size_limit, const std::string& output_path,
+ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+                       int input_fd, int limit_seconds, long file_size_limit, const std::string& output_path,
                        const std::vector<std::string>& environment) {
-  return finish_process(
-      start_process(program, arguments, folder, input_fd, file_size_limit, output_path, environment),
-      folder, limit_seconds);
+  return finish_process(start_process(program, arguments, folder, input_fd, file_size_limit, output_path, environment),
+                        folder, limit_seconds);
 }
 
 }  // namespace test

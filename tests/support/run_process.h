@@ -12,8 +12,8 @@
 namespace test {
 
 struct ProcessRun {
-  int status = -1;      // exit status; -1 if it did not exit normally or was stopped
-  int end_signal = 0;   // the signal that ended it, or 0
+  int status = -1;     // exit status; -1 if it did not exit normally or was stopped
+  int end_signal = 0;  // the signal that ended it, or 0
   std::string out, err;
 };
 
@@ -30,16 +30,15 @@ std::string read_file(const std::string& path);
 // variables, and `environment` ("NAME=value" each) besides. Safe to call while
 // other threads run: the child does nothing between the fork and the exec
 // that could wait for a lock.
-ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& folder, int input_fd = -1, int limit_seconds = 60,
-                       long file_size_limit = 0, const std::string& output_path = "",
-                       const std::vector<std::string>& environment = {});
+ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+                       int input_fd = -1, int limit_seconds = 60, long file_size_limit = 0,
+                       const std::string& output_path = "", const std::vector<std::string>& environment = {});
 
 // The same in two steps, for a test that acts on the process while it runs:
 // start_process returns its process id, finish_process waits for it.
-pid_t start_process(const std::string& program, const std::vector<std::string>& arguments,
-                    const std::string& folder, int input_fd = -1, long file_size_limit = 0,
-                    const std::string& output_path = "", const std::vector<std::string>& environment = {});
+pid_t start_process(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+                    int input_fd = -1, long file_size_limit = 0, const std::string& output_path = "",
+                    const std::vector<std::string>& environment = {});
 ProcessRun finish_process(pid_t child, const std::string& folder, int limit_seconds = 60);
 
 }  // namespace test

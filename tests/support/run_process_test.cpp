@@ -25,8 +25,8 @@ TEST(RunProcess, StartsWhileAnotherThreadHoldsTheEnvironmentLock) {
   });
   int finished = 0;
   for (int i = 0; i < 100; ++i) {
-    const test::ProcessRun run = test::run_process("/bin/sh", {"-c", "echo \"$BLOB_TEST_EXTRA${DISPLAY:-}\""},
-                                                   folder, -1, 5, 0, "", {"BLOB_TEST_EXTRA=ran"});
+    const test::ProcessRun run = test::run_process("/bin/sh", {"-c", "echo \"$BLOB_TEST_EXTRA${DISPLAY:-}\""}, folder,
+                                                   -1, 5, 0, "", {"BLOB_TEST_EXTRA=ran"});
     if (run.status != 0 || run.out != "ran\n") {
       ADD_FAILURE() << "run " << i << ": status " << run.status << ", " << run.err << run.out;
       break;

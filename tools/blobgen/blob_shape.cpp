@@ -99,13 +99,21 @@ struct Icosahedron {
 
 Icosahedron make_icosahedron() {
   const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
-  Icosahedron ico{{{{-1, phi, 0}, {1, phi, 0}, {-1, -phi, 0}, {1, -phi, 0},
-                    {0, -1, phi}, {0, 1, phi}, {0, -1, -phi}, {0, 1, -phi},
-                    {phi, 0, -1}, {phi, 0, 1}, {-phi, 0, -1}, {-phi, 0, 1}}},
-                  {{{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11},
-                    {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-                    {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8}, {3, 8, 9},
-                    {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}}}};
+  Icosahedron ico{{{{-1, phi, 0},
+                    {1, phi, 0},
+                    {-1, -phi, 0},
+                    {1, -phi, 0},
+                    {0, -1, phi},
+                    {0, 1, phi},
+                    {0, -1, -phi},
+                    {0, 1, -phi},
+                    {phi, 0, -1},
+                    {phi, 0, 1},
+                    {-phi, 0, -1},
+                    {-phi, 0, 1}}},
+                  {{{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                    {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                    {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}}}};
   for (Vec3& v : ico.vertices) v = normalised(v);
   for (auto& f : ico.faces) {
     Vec3 a = ico.vertices[f[0]], b = ico.vertices[f[1]], c = ico.vertices[f[2]];
@@ -153,7 +161,7 @@ class GridNumbering {
     int zeros = (weight[0] == 0) + (weight[1] == 0) + (weight[2] == 0);
     if (zeros == 2) return c[weight[0] ? 0 : weight[1] ? 1 : 2];
     if (zeros == 1) {
-      int k = weight[0] == 0 ? 1 : 0;   // the two corners with weight
+      int k = weight[0] == 0 ? 1 : 0;  // the two corners with weight
       int l = weight[2] == 0 ? 1 : 2;
       int p = c[k], q = c[l], weight_q = weight[l];
       if (p > q) {

@@ -19,7 +19,7 @@ struct BlobSettings {
 
 constexpr int kDefaultFrequency = 16;  // 5,120 triangles, 2,562 vertices
 constexpr uint64_t kDefaultSeed = 1;
-constexpr int kMaxFrequency = 512;     // 5,242,880 triangles
+constexpr int kMaxFrequency = 512;  // 5,242,880 triangles
 
 // Largest distance of a vertex from the origin. The demo views the mesh from
 // z = -2 with 480 pixels per unit vertically (600 * 0.8) and 100 rows each way,

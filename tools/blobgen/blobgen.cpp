@@ -23,7 +23,8 @@ namespace {
 enum Code { kFrequency = command_line::kFirstLongOnly, kTriangles, kSeed, kOutput };
 
 constexpr command_line::Option kOptions[] = {
-    {"frequency", kFrequency, "N", "cut each icosahedron edge into N parts: 20*N*N triangles\n(1 to 512, default 16: 5120 triangles)"},
+    {"frequency", kFrequency, "N",
+     "cut each icosahedron edge into N parts: 20*N*N triangles\n(1 to 512, default 16: 5120 triangles)"},
     {"triangles", kTriangles, "N", "the smallest frequency that gives at least N triangles"},
     {"seed", kSeed, "S", "pick the bumps (0 to 18446744073709551615, default 1)"},
     {"output", kOutput, "FILE", "write to FILE instead of standard output"},
@@ -31,8 +32,8 @@ constexpr command_line::Option kOptions[] = {
     command_line::kVersionOption,
 };
 
-const std::string kUsage =
-    "usage: blobgen [--frequency N | --triangles N] [--seed S] [--output FILE]\n" + command_line::option_lines(kOptions);
+const std::string kUsage = "usage: blobgen [--frequency N | --triangles N] [--seed S] [--output FILE]\n" +
+                           command_line::option_lines(kOptions);
 
 // A whole decimal number made of digits only, at most `limit`.
 std::optional<uint64_t> parse_count(const char* text, uint64_t limit) {

@@ -65,8 +65,8 @@ std::string changes_text(const import::ImportOptions& options, const import::Mod
   count(changes.triangles_dropped, "triangle dropped", "triangles dropped");
   if (simplified.after < simplified.before) {
     const int64_t away = simplified.before - simplified.after;
-    std::string text = std::to_string(away) + (away == 1 ? " triangle" : " triangles") +
-                       " simplified away, error " + percent(simplified.error) + " of its size";
+    std::string text = std::to_string(away) + (away == 1 ? " triangle" : " triangles") + " simplified away, error " +
+                       percent(simplified.error) + " of its size";
     if (simplified.creases_let_go) text += ", creases let go";
     if (!simplified.target_met) {
       text += ", " + std::to_string(simplified.after) + " kept to keep it whole (asked for " +
@@ -121,8 +121,7 @@ int main(int argc, char** argv) {
   const int64_t sides = options.double_sided ? 2 : 1;
   const int64_t vertices = sides * int64_t(mesh.positions.size());
   const int64_t faces = sides * int64_t(mesh.faces.size());
-  const int64_t least_bytes =
-      2 * vertices * import::kMinVertexLineBytes + 2 * faces * import::kMinFaceLineBytes;
+  const int64_t least_bytes = 2 * vertices * import::kMinVertexLineBytes + 2 * faces * import::kMinFaceLineBytes;
   if (vertices > import::kMaxCount || faces > import::kMaxCount || least_bytes > import::kMaxFileBytes) {
     return refuse(options.model, std::to_string(vertices) + " vertices and " + std::to_string(faces) +
                                      " triangles, more than blob reads (a file of at most " +

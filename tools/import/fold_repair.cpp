@@ -88,8 +88,8 @@ int64_t mark_pockets(const std::vector<Face>& faces, std::vector<uint8_t>& pocke
       const Face& a = faces[keyed[i].second];
       const Face& b = faces[keyed[i + 1].second];
       // Opposite ways: b is a reversed, from any corner.
-      const bool opposite = (b[0] == a[0] && b[1] == a[2]) || (b[0] == a[1] && b[1] == a[0]) ||
-                            (b[0] == a[2] && b[1] == a[1]);
+      const bool opposite =
+          (b[0] == a[0] && b[1] == a[2]) || (b[0] == a[1] && b[1] == a[0]) || (b[0] == a[2] && b[1] == a[1]);
       if (opposite) {
         pocket[keyed[i].second] = pocket[keyed[i + 1].second] = 1;
         marked += 2;

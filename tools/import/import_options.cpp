@@ -55,8 +55,7 @@ constexpr command_line::Option kOptions[] = {
     {"front", kFront, "AXIS",
      "the file's direction that faces you, across the up (default z; -y when the up is z, "
      "y when it is -z)"},
-    {"double-sided", kDoubleSided, nullptr,
-     "add every face turned round, for open models seen from behind"},
+    {"double-sided", kDoubleSided, nullptr, "add every face turned round, for open models seen from behind"},
     command_line::kHelpOption,
     command_line::kVersionOption,
 };

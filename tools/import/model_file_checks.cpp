@@ -105,8 +105,8 @@ int ply_type_bytes(std::string_view type) {
   static const struct {
     const char* name;
     int bytes;
-  } types[] = {{"char", 1},  {"int8", 1},   {"uchar", 1},  {"uint8", 1},   {"short", 2},   {"int16", 2},
-               {"ushort", 2}, {"uint16", 2}, {"int", 4},    {"int32", 4},   {"uint", 4},    {"uint32", 4},
+  } types[] = {{"char", 1},   {"int8", 1},    {"uchar", 1},  {"uint8", 1},  {"short", 2}, {"int16", 2},
+               {"ushort", 2}, {"uint16", 2},  {"int", 4},    {"int32", 4},  {"uint", 4},  {"uint32", 4},
                {"float", 4},  {"float32", 4}, {"double", 8}, {"float64", 8}};
   for (const auto& t : types) {
     if (type == t.name) return t.bytes;
@@ -213,9 +213,10 @@ bool check_ply(std::string_view content, std::string& error) {
     }
   }
   if (!ended) {
-    error = refused(lines.offset() > size_t(kMaxPlyHeaderBytes)
-                        ? "the PLY header goes on past " + std::to_string(kMaxPlyHeaderBytes) + " bytes without end_header"
-                        : "the PLY header never ends (no end_header): the file is cut short or not PLY");
+    error =
+        refused(lines.offset() > size_t(kMaxPlyHeaderBytes)
+                    ? "the PLY header goes on past " + std::to_string(kMaxPlyHeaderBytes) + " bytes without end_header"
+                    : "the PLY header never ends (no end_header): the file is cut short or not PLY");
     return false;
   }
   if (format == none) {
@@ -232,8 +233,9 @@ bool check_ply(std::string_view content, std::string& error) {
     // Each element takes some bytes: the counts cannot pass what the file holds.
     const uint64_t each = element.least_bytes(format == ascii);
     if (element.count > (body - least) / each) {
-      error = refused("the PLY header declares " + plural(element.count, element.name) + ", more than the " +
-                      std::to_string(rest.size()) + " bytes after it can hold: the header lies or the file is cut short");
+      error =
+          refused("the PLY header declares " + plural(element.count, element.name) + ", more than the " +
+                  std::to_string(rest.size()) + " bytes after it can hold: the header lies or the file is cut short");
       return false;
     }
     least += element.count * each;
@@ -308,7 +310,6 @@ uint32_t little_endian_32(std::string_view bytes, size_t at) {
   for (int k = 3; k >= 0; --k) value = value << 8 | static_cast<unsigned char>(bytes[at + size_t(k)]);
   return value;
 }
-
 
 // A binary STL is its 80-byte header, a count and 50 bytes a triangle;
 // one may well start with "solid" all the same.
@@ -443,17 +444,28 @@ class FileContent {
 
 const char* format_name(ModelFormat format) {
   switch (format) {
-    case ModelFormat::obj: return "OBJ";
-    case ModelFormat::stl: return "STL";
-    case ModelFormat::ply: return "PLY";
-    case ModelFormat::off: return "OFF";
-    case ModelFormat::gltf: return "glTF";
-    case ModelFormat::glb: return "binary glTF";
-    case ModelFormat::collada: return "Collada";
-    case ModelFormat::max3ds: return "3DS";
-    case ModelFormat::fbx: return "FBX";
-    case ModelFormat::x: return "DirectX .x";
-    case ModelFormat::unknown: break;
+    case ModelFormat::obj:
+      return "OBJ";
+    case ModelFormat::stl:
+      return "STL";
+    case ModelFormat::ply:
+      return "PLY";
+    case ModelFormat::off:
+      return "OFF";
+    case ModelFormat::gltf:
+      return "glTF";
+    case ModelFormat::glb:
+      return "binary glTF";
+    case ModelFormat::collada:
+      return "Collada";
+    case ModelFormat::max3ds:
+      return "3DS";
+    case ModelFormat::fbx:
+      return "FBX";
+    case ModelFormat::x:
+      return "DirectX .x";
+    case ModelFormat::unknown:
+      break;
   }
   return "";
 }
@@ -465,9 +477,9 @@ ModelFormat format_named_by(const std::string& path) {
   static const struct {
     const char* extension;
     ModelFormat format;
-  } names[] = {{"obj", ModelFormat::obj},     {"stl", ModelFormat::stl},     {"ply", ModelFormat::ply},
-               {"off", ModelFormat::off},     {"gltf", ModelFormat::gltf},   {"glb", ModelFormat::glb},
-               {"dae", ModelFormat::collada}, {"3ds", ModelFormat::max3ds},  {"fbx", ModelFormat::fbx},
+  } names[] = {{"obj", ModelFormat::obj},     {"stl", ModelFormat::stl},    {"ply", ModelFormat::ply},
+               {"off", ModelFormat::off},     {"gltf", ModelFormat::gltf},  {"glb", ModelFormat::glb},
+               {"dae", ModelFormat::collada}, {"3ds", ModelFormat::max3ds}, {"fbx", ModelFormat::fbx},
                {"x", ModelFormat::x}};
   for (const auto& name : names) {
     if (extension == name.extension) return name.format;

@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -267,10 +267,9 @@ bool read_scene(const std::string& path, NormalsChoice normals, double smooth_an
   Assimp::Importer importer;
   importer.SetIOHandler(new RegularFilesOnly);  // the importer's to delete
   importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS,
-                              aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_COLORS |
-                                  aiComponent_TEXCOORDS | aiComponent_BONEWEIGHTS |
-                                  aiComponent_ANIMATIONS | aiComponent_TEXTURES | aiComponent_LIGHTS |
-                                  aiComponent_CAMERAS | aiComponent_MATERIALS);
+                              aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_COLORS | aiComponent_TEXCOORDS |
+                                  aiComponent_BONEWEIGHTS | aiComponent_ANIMATIONS | aiComponent_TEXTURES |
+                                  aiComponent_LIGHTS | aiComponent_CAMERAS | aiComponent_MATERIALS);
   importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
   importer.SetPropertyInteger(AI_CONFIG_PP_FD_REMOVE, 1);
   // The area test measures in the file's units (less than 1e-6 is dropped),
@@ -284,9 +283,8 @@ bool read_scene(const std::string& path, NormalsChoice normals, double smooth_an
   const std::string start = first_bytes(path, kByteOrderMark.size());
   if (start == kByteOrderMark && format_named_by(path) == ModelFormat::obj) {
     const std::string content = whole_file(path);
-    scene = importer.ReadFileFromMemory(content.data() + kByteOrderMark.size(),
-                                        content.size() - kByteOrderMark.size(), aiProcess_ValidateDataStructure,
-                                        "obj");
+    scene = importer.ReadFileFromMemory(content.data() + kByteOrderMark.size(), content.size() - kByteOrderMark.size(),
+                                        aiProcess_ValidateDataStructure, "obj");
   } else {
     scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
   }
@@ -311,9 +309,9 @@ bool read_scene(const std::string& path, NormalsChoice normals, double smooth_an
   // make normals and join vertices compare positions within a distance,
   // which takes seconds on a large model: those are done below, on the
   // positions as they are.
-  scene = importer.ApplyPostProcessing(aiProcess_RemoveComponent | aiProcess_Triangulate |
-                                       aiProcess_PreTransformVertices | aiProcess_SortByPType |
-                                       aiProcess_FindDegenerates);
+  scene =
+      importer.ApplyPostProcessing(aiProcess_RemoveComponent | aiProcess_Triangulate | aiProcess_PreTransformVertices |
+                                   aiProcess_SortByPType | aiProcess_FindDegenerates);
   if (!scene) {
     error = read_failure(importer, path);
     return false;

@@ -34,11 +34,11 @@ struct ModelChanges {
 // agree in position and normal made one vertex. False with a reason in
 // `error` when the file cannot be opened, is in no format Assimp reads, is
 // broken, or holds no triangle.
-bool read_model(const std::string& path, NormalsChoice normals, double smooth_angle,
-                mesh_writer::TriangleMesh& mesh, ModelChanges& changes, std::string& error);
+bool read_model(const std::string& path, NormalsChoice normals, double smooth_angle, mesh_writer::TriangleMesh& mesh,
+                ModelChanges& changes, std::string& error);
 
 // The same with NormalsChoice::automatic.
-bool read_model(const std::string& path, double smooth_angle, mesh_writer::TriangleMesh& mesh,
-                ModelChanges& changes, std::string& error);
+bool read_model(const std::string& path, double smooth_angle, mesh_writer::TriangleMesh& mesh, ModelChanges& changes,
+                std::string& error);
 
 }  // namespace import

@@ -26,16 +26,16 @@ constexpr uint32_t kNoFace = UINT32_MAX;
 // edge when exactly two faces share it, and whether that face runs the edge
 // the same way (a disagreement in winding).
 struct Adjacency {
-  std::vector<uint32_t> across;    // 3 per face; kNoFace on a border or a shared-by-many edge
-  std::vector<uint8_t> same_way;   // 3 per face
+  std::vector<uint32_t> across;   // 3 per face; kNoFace on a border or a shared-by-many edge
+  std::vector<uint8_t> same_way;  // 3 per face
 };
 
 Adjacency find_adjacency(const TriangleMesh& mesh, const std::vector<uint32_t>& id) {
   const size_t faces = mesh.faces.size();
   struct EdgeUse {
-    uint64_t key;     // the two position numbers, smaller first
-    uint32_t corner;  // face * 3 + edge
-    uint32_t forward; // 1 when the face runs from the smaller number to the larger
+    uint64_t key;      // the two position numbers, smaller first
+    uint32_t corner;   // face * 3 + edge
+    uint32_t forward;  // 1 when the face runs from the smaller number to the larger
   };
   std::vector<EdgeUse> uses;
   uses.reserve(3 * faces);

@@ -13,8 +13,8 @@
 namespace import {
 
 struct OrientationCounts {
-  int64_t faces_turned = 0;    // faces whose corner order was reversed
-  int64_t normals_turned = 0;  // faces whose three vertex normals were reversed
+  int64_t faces_turned = 0;         // faces whose corner order was reversed
+  int64_t normals_turned = 0;       // faces whose three vertex normals were reversed
   int64_t normals_disagreeing = 0;  // faces whose normals still point against their winding
 };
 

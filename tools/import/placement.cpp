@@ -69,9 +69,9 @@ Sphere bounding_sphere(const std::vector<Vec3>& positions) {
   for (int step = 1; step <= 32; ++step) {
     const Vec3 far = positions[farthest(positions, trial.centre, squared)];
     const double t = 0.5 / (step + 1);
-    trial = around(positions, Vec3{trial.centre.x + (far.x - trial.centre.x) * t,
-                                   trial.centre.y + (far.y - trial.centre.y) * t,
-                                   trial.centre.z + (far.z - trial.centre.z) * t});
+    trial = around(positions,
+                   Vec3{trial.centre.x + (far.x - trial.centre.x) * t, trial.centre.y + (far.y - trial.centre.y) * t,
+                        trial.centre.z + (far.z - trial.centre.z) * t});
     if (trial.radius < best.radius) best = trial;
   }
   return best;

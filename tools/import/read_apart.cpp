@@ -137,7 +137,8 @@ bool read_everything(int fd, int64_t seconds, std::string& bytes) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   char buffer[1 << 16];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd ready{fd, POLLIN, 0};
     const int polled = poll(&ready, 1, int(std::min<int64_t>(left.count(), 60000)));
@@ -156,8 +157,7 @@ bool decode(const std::string& bytes, bool& read, TriangleMesh& mesh, ModelChang
   if (bytes.size() < sizeof header) return false;
   std::memcpy(&header, bytes.data(), sizeof header);
   const uint64_t rest = bytes.size() - sizeof header;
-  if (header.vertices > uint64_t(kMaxCount) || header.faces > uint64_t(kMaxCount) ||
-      header.error_bytes > rest) {
+  if (header.vertices > uint64_t(kMaxCount) || header.faces > uint64_t(kMaxCount) || header.error_bytes > rest) {
     return false;
   }
   const uint64_t arrays = header.vertices * sizeof(Vec3) * (header.has_normals ? 2 : 1) + header.faces * sizeof(Face);

@@ -43,12 +43,12 @@ struct Reduction {
   int64_t folds_mended = 0, folds_left = 0;
 };
 
-std::vector<unsigned> simplify(const std::vector<unsigned>& indices, const std::vector<float>& positions,
-                               size_t target, float bound, float& error) {
+std::vector<unsigned> simplify(const std::vector<unsigned>& indices, const std::vector<float>& positions, size_t target,
+                               float bound, float& error) {
   std::vector<unsigned> kept(indices.size());
-  const size_t count = meshopt_simplify(kept.data(), indices.data(), indices.size(), positions.data(),
-                                        positions.size() / 3, 3 * sizeof(float), target, bound,
-                                        meshopt_SimplifyLockBorder, &error);
+  const size_t count =
+      meshopt_simplify(kept.data(), indices.data(), indices.size(), positions.data(), positions.size() / 3,
+                       3 * sizeof(float), target, bound, meshopt_SimplifyLockBorder, &error);
   kept.resize(count);
   return kept;
 }
@@ -96,8 +96,7 @@ Reduction reduce(const Source& source, size_t target, bool repair_folds) {
     // The simplifier takes vertices at one position for a crease whether the
     // faces use them or not, so the positions go in without repeats.
     float error = 0;
-    std::vector<unsigned> second =
-        simplify(source.position_indices, source.distinct_positions, target, FLT_MAX, error);
+    std::vector<unsigned> second = simplify(source.position_indices, source.distinct_positions, target, FLT_MAX, error);
     if (second.size() < r.indices.size()) {
       for (unsigned& index : second) index = source.first_at[index];  // the first vertex stands for its position
       r.indices = std::move(second);
@@ -145,17 +144,16 @@ Simplification simplify_mesh(mesh_writer::TriangleMesh& mesh, int64_t max_triang
   source.first_at.assign(distinct, ~0u);
   for (size_t i = vertices; i-- > 0;) source.first_at[source.position_of[i]] = unsigned(i);
   source.distinct_positions.resize(3 * distinct);
-  meshopt_remapVertexBuffer(source.distinct_positions.data(), source.positions.data(), vertices,
-                            3 * sizeof(float), source.position_of.data());
+  meshopt_remapVertexBuffer(source.distinct_positions.data(), source.positions.data(), vertices, 3 * sizeof(float),
+                            source.position_of.data());
   source.position_indices.resize(source.indices.size());
   meshopt_remapIndexBuffer(source.position_indices.data(), source.indices.data(), source.indices.size(),
                            source.position_of.data());
   // Creases that are noise let go for the first stage; the simplifier takes
   // vertices at one position for a crease whether the faces use them or not,
   // so only the vertices still used go in.
-  const std::vector<unsigned> stand_in =
-      vertices_off_short_creases(source.indices, source.position_of, source.first_at,
-                                 min_crease_edges(mesh.faces.size()));
+  const std::vector<unsigned> stand_in = vertices_off_short_creases(source.indices, source.position_of, source.first_at,
+                                                                    min_crease_edges(mesh.faces.size()));
   std::vector<unsigned> crease_id(vertices, ~0u);
   source.crease_indices.resize(source.indices.size());
   for (size_t i = 0; i < source.indices.size(); ++i) {
@@ -208,8 +206,7 @@ Simplification simplify_mesh(mesh_writer::TriangleMesh& mesh, int64_t max_triang
 
   // The vertices still used, in the order the faces first use them.
   std::vector<unsigned> remap(vertices);
-  const size_t used =
-      meshopt_optimizeVertexFetchRemap(remap.data(), run.indices.data(), run.indices.size(), vertices);
+  const size_t used = meshopt_optimizeVertexFetchRemap(remap.data(), run.indices.data(), run.indices.size(), vertices);
   mesh_writer::TriangleMesh simplified;
   simplified.positions.resize(used);
   simplified.normals.resize(used);

@@ -11,13 +11,13 @@ namespace import {
 
 // What simplify_mesh did.
 struct Simplification {
-  int64_t before = 0, after = 0;  // triangles
-  double error = 0;               // the simplifier's deviation, a fraction of the model's extent
-  bool creases_let_go = false;    // the second stage was needed, and the model has creases
-  bool target_met = true;         // false: `after` is the fewest it could keep the surface whole with
-  int64_t normals_made_again = 0; // vertices whose normals no longer fitted the faces
-  int64_t folds_mended = 0;       // faces turned over against the faces about them, mended
-  int64_t folds_left = 0;         // such faces that could not be taken away
+  int64_t before = 0, after = 0;   // triangles
+  double error = 0;                // the simplifier's deviation, a fraction of the model's extent
+  bool creases_let_go = false;     // the second stage was needed, and the model has creases
+  bool target_met = true;          // false: `after` is the fewest it could keep the surface whole with
+  int64_t normals_made_again = 0;  // vertices whose normals no longer fitted the faces
+  int64_t folds_mended = 0;        // faces turned over against the faces about them, mended
+  int64_t folds_left = 0;          // such faces that could not be taken away
 };
 
 // Collapses edges until at most `max_triangles` (>= 1) are left. Every

@@ -22,8 +22,7 @@ double corner_angle(Vec3 u, Vec3 w) { return std::atan2(std::sqrt(dot(cross(u, w
 
 }  // namespace
 
-void make_smooth_normals(mesh_writer::TriangleMesh& mesh, const std::vector<uint32_t>& position_ids,
-                         double max_angle) {
+void make_smooth_normals(mesh_writer::TriangleMesh& mesh, const std::vector<uint32_t>& position_ids, double max_angle) {
   const size_t faces = mesh.faces.size(), corners = 3 * faces;
   // Unit face normals, and each corner's weight: its angle.
   std::vector<Vec3> face_normal(faces);

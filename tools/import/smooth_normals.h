@@ -16,8 +16,7 @@ namespace import {
 // corner smoothed over gets the diagonal. A face without area takes the
 // faces around it whatever their angle; a corner with no direction at all
 // gets +z. `position_ids` is weld_positions' answer for `mesh`.
-void make_smooth_normals(mesh_writer::TriangleMesh& mesh, const std::vector<uint32_t>& position_ids,
-                         double max_angle);
+void make_smooth_normals(mesh_writer::TriangleMesh& mesh, const std::vector<uint32_t>& position_ids, double max_angle);
 
 // Normals for faces that changed (a simplified model): the normals
 // make_smooth_normals gives each corner of the faces as they now are, with

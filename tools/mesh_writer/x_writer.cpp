@@ -26,7 +26,10 @@ constexpr const char* kPreamble =
 class Sink {
  public:
   explicit Sink(std::FILE* out) : out_(out) { buffer_.reserve(kBlock + 256); }
-  void text(const char* s) { buffer_.append(s); spill(); }
+  void text(const char* s) {
+    buffer_.append(s);
+    spill();
+  }
   // A real with six decimals, as printf's "%.6f" writes it (std::to_chars
   // gives the same characters, several times faster); a value that rounds
   // to zero is written "0.000000" rather than "-0.000000".

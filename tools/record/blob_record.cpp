@@ -16,9 +16,9 @@
 #include <string>
 
 #include "driver/demo.h"
-#include "process_end/shutdown.h"
 #include "machine/machine.h"
 #include "mesh/message.h"
+#include "process_end/shutdown.h"
 #include "tools/record/record_options.h"
 #include "tools/record/recording_front_end.h"
 

@@ -17,8 +17,7 @@
 #include "tools/record/recording_front_end.h"
 
 namespace {
-constexpr char kUsage[] =
-    "usage: blob-record-dump DUMP [--output TEXT] [--frames N] [--png DIR] [--gif FILE]\n";
+constexpr char kUsage[] = "usage: blob-record-dump DUMP [--output TEXT] [--frames N] [--png DIR] [--gif FILE]\n";
 
 // Writes the file at `path` to standard output; false if it cannot be read.
 // `text_written` tells whether it held anything.
@@ -81,8 +80,7 @@ int main(int argc, char** argv) {
   while (std::fread(record.data(), 1, record.size(), dump) == record.size()) {
     ++frames;
     if (frames <= options.frames) {
-      const machine::ScreenImage image{pc::kGraphicsMode, record.data(),
-                                       record.data() + pc::kGraphicsBytes};
+      const machine::ScreenImage image{pc::kGraphicsMode, record.data(), record.data() + pc::kGraphicsBytes};
       recorder.vertical_retrace(image, true);
     }
   }

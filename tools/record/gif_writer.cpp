@@ -71,8 +71,7 @@ bool GifWriter::fail_writing(int error_number) {
 
 bool GifWriter::write_at(uint64_t offset, const unsigned char* bytes, size_t count) {
   while (count > 0) {
-    const ssize_t n = seekable_ ? ::pwrite(fd_, bytes, count, static_cast<off_t>(offset))
-                                : ::write(fd_, bytes, count);
+    const ssize_t n = seekable_ ? ::pwrite(fd_, bytes, count, static_cast<off_t>(offset)) : ::write(fd_, bytes, count);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
@@ -150,8 +149,7 @@ bool GifWriter::add_frame(const uint8_t* pixels, const uint8_t* dac, int delay_c
   ColourTable table(dac);
   std::memcpy(line_, pixels, sizeof line_);
   if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_OK ||
-      EGifPutImageDesc(gif_, 0, 0, kFrameWidth, kFrameHeight, false, own_colours ? &table.map : nullptr) !=
-          GIF_OK ||
+      EGifPutImageDesc(gif_, 0, 0, kFrameWidth, kFrameHeight, false, own_colours ? &table.map : nullptr) != GIF_OK ||
       EGifPutLine(gif_, line_, sizeof line_) != GIF_OK) {
     return fail("write", gif_->Error);
   }

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "process_end/temporary_file.h"
 #include "machine/dac_colour.h"
+#include "process_end/temporary_file.h"
 #include "tools/record/settings.h"
 
 namespace record {
@@ -52,8 +52,7 @@ bool encode(std::FILE* file, const uint8_t* pixels, const png_color* palette, Pn
 
 }  // namespace
 
-bool write_png_frame(const std::string& path, const uint8_t* pixels, const uint8_t* dac,
-                     std::string& error) {
+bool write_png_frame(const std::string& path, const uint8_t* pixels, const uint8_t* dac, std::string& error) {
   png_color palette[kPaletteEntries];
   machine::widen_palette(dac, palette);
   const std::string part = path + ".tmp";

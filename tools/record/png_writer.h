@@ -14,7 +14,6 @@ namespace record {
 // written as `path` + ".tmp" and renamed once complete. On failure returns
 // false and says why in `error`; neither file is left, and an earlier file
 // at `path` stays as it was.
-bool write_png_frame(const std::string& path, const uint8_t* pixels, const uint8_t* dac,
-                     std::string& error);
+bool write_png_frame(const std::string& path, const uint8_t* pixels, const uint8_t* dac, std::string& error);
 
 }  // namespace record

@@ -15,13 +15,13 @@ namespace record {
 extern const std::string kUsage;
 
 struct RecordOptions {
-  int64_t frames = kDefaultFrames;  // 1 ... kMaxFrames
-  std::string png_folder;           // empty: no PNG frames
-  std::string gif_file;             // empty: no GIF
-  std::string video_file;           // empty: no video; else ends in .mp4 or .webm
-  int video_width = kDefaultVideoWidth;    // 4:3, even sides (valid_video_size)
+  int64_t frames = kDefaultFrames;       // 1 ... kMaxFrames
+  std::string png_folder;                // empty: no PNG frames
+  std::string gif_file;                  // empty: no GIF
+  std::string video_file;                // empty: no video; else ends in .mp4 or .webm
+  int video_width = kDefaultVideoWidth;  // 4:3, even sides (valid_video_size)
   int video_height = kDefaultVideoHeight;
-  std::string mesh_file;            // empty: the program's own blob.x
+  std::string mesh_file;  // empty: the program's own blob.x
 };
 
 // Reads argv[1 ...] into `options` with getopt_long. Each option takes its

@@ -63,8 +63,7 @@ std::string frame_file_name(int64_t number, int digits) {
   return name;
 }
 
-RecordingFrontEnd::RecordingFrontEnd(const RecordOptions& options,
-                                     const volatile std::sig_atomic_t* stop)
+RecordingFrontEnd::RecordingFrontEnd(const RecordOptions& options, const volatile std::sig_atomic_t* stop)
     : options_(options),
       stop_(stop),
       gif_timing_(options.frames),

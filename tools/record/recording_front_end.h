@@ -34,9 +34,7 @@ class RecordingFrontEnd : public machine::FrontEnd {
 
   // The key: pressed once all frames are recorded, when writing failed or
   // when told to stop.
-  bool keystroke_waiting() override {
-    return quota_.reached() || failed_ || (stop_ != nullptr && *stop_ != 0);
-  }
+  bool keystroke_waiting() override { return quota_.reached() || failed_ || (stop_ != nullptr && *stop_ != 0); }
 
   // Ends the GIF and the video and removes the frame files in the PNG
   // folder that this run did not write. False on failure (also on an

@@ -6,8 +6,8 @@
 #include <numeric>
 
 #include "machine/front_end.h"
-#include "recording/frame_quota.h"
 #include "machine/vga_status.h"
+#include "recording/frame_quota.h"
 
 namespace record {
 

@@ -17,8 +17,8 @@ extern "C" {
 #include <system_error>
 #include <vector>
 
-#include "picture/sharp_painter.h"
 #include "machine/dac_colour.h"
+#include "picture/sharp_painter.h"
 
 namespace record {
 
@@ -204,7 +204,8 @@ bool VideoWriter::start_file() {
     return false;
   }
   AVDictionary* muxer_options = nullptr;
-  if (format_ == VideoFormat::mp4) av_dict_set(&muxer_options, "movflags", "+faststart", 0);  // playable while it downloads
+  if (format_ == VideoFormat::mp4)
+    av_dict_set(&muxer_options, "movflags", "+faststart", 0);  // playable while it downloads
   result = avformat_write_header(e.format, &muxer_options);
   av_dict_free(&muxer_options);
   if (result < 0) return fail("write", result);

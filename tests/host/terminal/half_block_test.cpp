@@ -37,7 +37,7 @@ TEST(HalfBlockSampler, EachDotAveragesTheScreenPixelsUnderIt) {
   Screen screen;
   screen.colour(1, 63, 63, 63);
   screen.colour(2, 0, 0, 63);
-  screen.fill(0, 0, 160, 100, 1);   // top-left quarter white
+  screen.fill(0, 0, 160, 100, 1);      // top-left quarter white
   screen.fill(160, 100, 320, 200, 2);  // bottom-right quarter blue
   screen.fill(80, 100, 160, 200, 1);   // a white column: half of dot (0, 1)
 
@@ -106,11 +106,11 @@ TEST(HalfBlockOutput, OnlyChangedCellsAreWrittenWithFewestMovesAndColours) {
   next.cells[2] = {kWhite, kBlack};
   next.cells[4] = {kBlue, kBlue};
   next.cells[6] = {kBlack, kWhite};  // a lower half block needs no new colour
-  next.cells[7] = {kBlue, kWhite};  // and then one new colour
+  next.cells[7] = {kBlue, kWhite};   // and then one new colour
   host::append_cell_changes(&shown, next, 0, 0, out);
   EXPECT_EQ(out,
             "\x1b[1;2H\x1b[38;2;255;255;255;48;2;0;0;0m\xE2\x96\x80\xE2\x96\x80"  // neighbours: no move
-            "\x1b[2;1H\x1b[48;2;0;0;255m "                                           // next row: to the cell
+            "\x1b[2;1H\x1b[48;2;0;0;255m "                                        // next row: to the cell
             "\x1b[C\x1b[48;2;0;0;0m\xE2\x96\x84"                                  // along the row: forward
             "\x1b[48;2;0;0;255m\xE2\x96\x84");
 }
@@ -150,10 +150,9 @@ TEST(HalfBlockOutput, SnapsEachColourToTheNearestPaletteEntry) {
     int entry;
   };
   const Case cases[] = {
-      {{0, 0, 0}, 16},       {{255, 255, 255}, 231}, {{0, 0, 255}, 21},   {{255, 0, 0}, 196},
-      {{200, 0, 0}, 160},    {{0, 100, 0}, 22},      {{48, 0, 0}, 233},  // a dark grey is nearer
-      {{128, 128, 128}, 244}, {{100, 100, 100}, 241},
-      {{238, 238, 238}, 255}, {{95, 135, 175}, 67},
+      {{0, 0, 0}, 16},        {{255, 255, 255}, 231}, {{0, 0, 255}, 21},      {{255, 0, 0}, 196},
+      {{200, 0, 0}, 160},     {{0, 100, 0}, 22},      {{48, 0, 0}, 233},  // a dark grey is nearer
+      {{128, 128, 128}, 244}, {{100, 100, 100}, 241}, {{238, 238, 238}, 255}, {{95, 135, 175}, 67},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(host::nearest_palette_entry(c.colour), c.entry)

@@ -120,9 +120,7 @@ constexpr char kUsersScreenBack[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr char kHalfBlock[] = "\xE2\x96\x80";
 constexpr char kLowerHalfBlock[] = "\xE2\x96\x84";
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -436,7 +434,7 @@ TEST(TerminalFrontEnd, AStopGivesTheTerminalBackAndTheResumeRedrawsEverything) {
   const int status = run_in_child(
       [&] {
         DrawnOnce drawn(pty);
-        raise(SIGTSTP);  // as Ctrl+Z does
+        raise(SIGTSTP);                                                 // as Ctrl+Z does
         drawn.front_end.vertical_retrace(drawn.screen.image(), false);  // the same picture
         drawn.front_end.mode_changed(0x03);
       },
@@ -473,10 +471,7 @@ TEST_P(TerminalFrontEndSignal, GivesTheTerminalBackAndEndsByTheSignal) {
   expect_same_mode(pty.mode(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(ExitSignals, TerminalFrontEndSignal,
-                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(ExitSignals, TerminalFrontEndSignal, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -16,10 +16,10 @@
 #include "geometry/transform.h"
 #include "geometry/transform_x86.h"
 #include "mesh/mesh.h"
-#include "tests/raster/corner_conversion_cases.h"
 #include "raster/raster_corner.h"
 #include "raster/reflection_map.h"
 #include "raster/small_face.h"
+#include "tests/raster/corner_conversion_cases.h"
 
 namespace assembly_checks {
 
@@ -171,10 +171,10 @@ int64_t corner_mismatches(FILE* out) {
     const RasterCorner& want = i % 2 == 0 ? expected[i] : kUntouched;
     if (!corner_cases::same(corners[i], want) && ++mismatches <= 5) {
       std::fprintf(out, "corner %zu (sx %a sy %a nx %a ny %a): got %d %d %d %d flags %u, want %d %d %d %d flags %u\n",
-                   i, double(vertices[i].sx), double(vertices[i].sy), double(vertices[i].nx),
-                   double(vertices[i].ny), int(corners[i].x), int(corners[i].y), int(corners[i].u),
-                   int(corners[i].v), unsigned(corners[i].flags), int(want.x), int(want.y), int(want.u),
-                   int(want.v), unsigned(want.flags));
+                   i, double(vertices[i].sx), double(vertices[i].sy), double(vertices[i].nx), double(vertices[i].ny),
+                   int(corners[i].x), int(corners[i].y), int(corners[i].u), int(corners[i].v),
+                   unsigned(corners[i].flags), int(want.x), int(want.y), int(want.u), int(want.v),
+                   unsigned(want.flags));
     }
   }
   return mismatches;
@@ -187,12 +187,18 @@ int64_t transform_mismatches(FILE* out) {
   // Floats of every kind, ordinary ones most often.
   auto value = [&draw]() -> float {
     switch (draw.bits() % 16) {
-      case 0: return std::bit_cast<float>(draw.bits());  // anything, NaNs with payloads included
-      case 1: return std::bit_cast<float>(draw.bits() & 0x807FFFFFu);  // denormal or zero
-      case 2: return draw.one_in(2) ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::max();
-      case 3: return -kDistance + float(draw.in(-4, 4)) * 1e-7f;  // at the eye, or just before or behind it
-      case 4: return float(draw.in(-1000000, 1000000)) * 1e30f;
-      default: return float(draw.in(-3000000, 3000000)) * 1e-6f;
+      case 0:
+        return std::bit_cast<float>(draw.bits());  // anything, NaNs with payloads included
+      case 1:
+        return std::bit_cast<float>(draw.bits() & 0x807FFFFFu);  // denormal or zero
+      case 2:
+        return draw.one_in(2) ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::max();
+      case 3:
+        return -kDistance + float(draw.in(-4, 4)) * 1e-7f;  // at the eye, or just before or behind it
+      case 4:
+        return float(draw.in(-1000000, 1000000)) * 1e30f;
+      default:
+        return float(draw.in(-3000000, 3000000)) * 1e-6f;
     }
   };
   int64_t mismatches = 0;
@@ -206,8 +212,13 @@ int64_t transform_mismatches(FILE* out) {
                          : mesh::Vertex{ordinary(), ordinary(), ordinary(), ordinary(), ordinary(), ordinary(), 0, 0};
     }
     for (mesh::Face& f : faces_x86) {
-      f = {draw.in(0, kVertices - 1), draw.in(0, kVertices - 1), draw.in(0, kVertices - 1), value(), value(),
-           value(), value()};
+      f = {draw.in(0, kVertices - 1),
+           draw.in(0, kVertices - 1),
+           draw.in(0, kVertices - 1),
+           value(),
+           value(),
+           value(),
+           value()};
     }
     vertices_cxx = vertices_x86;
     faces_cxx = faces_x86;
@@ -244,9 +255,14 @@ int64_t sort_mismatches(FILE* out) {
     std::fprintf(out, "sort: no room\n");
     mismatches = 1;
   }
-  static constexpr float kSpecial[] = {0.0f, -0.0f, std::numeric_limits<float>::infinity(),
-                                       -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
-                                       -std::numeric_limits<float>::quiet_NaN(), 1e-40f, -1e-40f};
+  static constexpr float kSpecial[] = {0.0f,
+                                       -0.0f,
+                                       std::numeric_limits<float>::infinity(),
+                                       -std::numeric_limits<float>::infinity(),
+                                       std::numeric_limits<float>::quiet_NaN(),
+                                       -std::numeric_limits<float>::quiet_NaN(),
+                                       1e-40f,
+                                       -1e-40f};
   // After the random rounds, the shapes that leave passes out: one depth
   // throughout (no pass), lists of two and three, and depths whose bits
   // differ only in the top byte (one pass, the last digit), only in the
@@ -258,10 +274,18 @@ int64_t sort_mismatches(FILE* out) {
     const int32_t distinct = round % 2 == 0 ? 16 : 1 << 30;
     for (mesh::Face& face : faces) {
       switch (round - kRandomRounds) {
-        case 0: face.depth = 1.5f; break;
-        case 2: face.depth = bits_depth(uint32_t(draw.in(0x01, 0xFE)) << 24 | 0x123456u); break;
-        case 3: face.depth = bits_depth(0x3F800000u | draw.bits() % 256); break;
-        case 4: face.depth = bits_depth(0xBF000000u | (draw.bits() & 0xFFFF00u)); break;
+        case 0:
+          face.depth = 1.5f;
+          break;
+        case 2:
+          face.depth = bits_depth(uint32_t(draw.in(0x01, 0xFE)) << 24 | 0x123456u);
+          break;
+        case 3:
+          face.depth = bits_depth(0x3F800000u | draw.bits() % 256);
+          break;
+        case 4:
+          face.depth = bits_depth(0xBF000000u | (draw.bits() & 0xFFFF00u));
+          break;
         default:
           face.depth = draw.one_in(20) ? kSpecial[draw.bits() % 8]
                                        : float(draw.in(0, distinct - 1) % distinct) * (round % 4 < 2 ? 0.001f : -3.5f);

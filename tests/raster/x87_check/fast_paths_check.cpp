@@ -12,8 +12,8 @@
 
 #include "pc/x87_control.h"
 #include "raster/small_division.h"
-#include "tests/raster/x87_check/assembly_checks.h"
 #include "tests/raster/corner_conversion_cases.h"
+#include "tests/raster/x87_check/assembly_checks.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ int main() {
               static_cast<long long>(corners_x86), static_cast<long long>(small_faces),
               static_cast<long long>(transforms), static_cast<long long>(presents));
   std::printf("the depth sort against the stable sort in place: %lld mismatches\n", static_cast<long long>(sorts));
-  return corners == 0 && divisions == 0 && corners_x86 == 0 && small_faces == 0 && transforms == 0 &&
-                 presents == 0 && sorts == 0
+  return corners == 0 && divisions == 0 && corners_x86 == 0 && small_faces == 0 && transforms == 0 && presents == 0 &&
+                 sorts == 0
              ? 0
              : 1;
 }

@@ -32,8 +32,7 @@ test::ProcessRun run_blobgen(const std::string& arguments, const std::string& ou
   std::vector<std::string> words;
   std::istringstream split(arguments);
   for (std::string word; split >> word;) words.push_back(word == "''" ? "" : word);
-  return test::run_process(BLOBGEN_PATH, words, std::filesystem::current_path().string(), -1, 60, 0,
-                           output_path);
+  return test::run_process(BLOBGEN_PATH, words, std::filesystem::current_path().string(), -1, 60, 0, output_path);
 }
 
 TEST_F(BlobgenTool, DefaultArgumentsGiveTheShippedBlob) {
@@ -41,11 +40,11 @@ TEST_F(BlobgenTool, DefaultArgumentsGiveTheShippedBlob) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string shipped = read_file(STOCK_MESH_PATH);
   ASSERT_FALSE(shipped.empty()) << "cannot read " STOCK_MESH_PATH;
-  EXPECT_TRUE(run.out == shipped)
-      << STOCK_MESH_PATH " is not what blobgen writes with its default arguments.\n"
-         "If the change to the generator is intended, regenerate the stock mesh and commit it, here\n"
-         "and at the repository's top:\n"
-         "  <build>/tools/blobgen/blobgen --output tests/stock/blob.x && cp tests/stock/blob.x blob.x";
+  EXPECT_TRUE(run.out == shipped) << STOCK_MESH_PATH
+      " is not what blobgen writes with its default arguments.\n"
+      "If the change to the generator is intended, regenerate the stock mesh and commit it, here\n"
+      "and at the repository's top:\n"
+      "  <build>/tools/blobgen/blobgen --output tests/stock/blob.x && cp tests/stock/blob.x blob.x";
 }
 
 TEST_F(BlobgenTool, SameArgumentsSameBytesAndTheSeedChangesTheShape) {
@@ -63,11 +62,13 @@ TEST_F(BlobgenTool, SameArgumentsSameBytesAndTheSeedChangesTheShape) {
 }
 
 TEST_F(BlobgenTool, TriangleCountPicksTheSmallestFrequencyThatReachesIt) {
-  struct Case { const char* arguments; size_t faces; };
+  struct Case {
+    const char* arguments;
+    size_t faces;
+  };
   const Case cases[] = {
-      {"--triangles 1", 20},         {"--triangles 20", 20},       {"--triangles 21", 80},
-      {"--triangles 5120", 5120},    {"--triangles 10000", 10580}, {"--frequency 1", 20},
-      {"--frequency 3", 180},
+      {"--triangles 1", 20},        {"--triangles 20", 20}, {"--triangles 21", 80}, {"--triangles 5120", 5120},
+      {"--triangles 10000", 10580}, {"--frequency 1", 20},  {"--frequency 3", 180},
   };
   for (const Case& c : cases) {
     test::ProcessRun run = run_blobgen(c.arguments);
@@ -81,12 +82,23 @@ TEST_F(BlobgenTool, TriangleCountPicksTheSmallestFrequencyThatReachesIt) {
 
 TEST_F(BlobgenTool, BadOptionsGiveUsageAndExitStatusTwo) {
   const char* cases[] = {
-      "--frequency 0",     "--frequency 513",           "--frequency -1",
-      "--frequency 4x",    "--frequency ''",            "--frequency",
-      "--triangles 0",     "--triangles 5242881",       "--triangles 99999999999999999999",
-      "--seed -1",         "--seed 18446744073709551616", "--seed 0x10",
-      "--output ''",       "--bogus",                   "-f 4",
-      "4",                 "--frequency 4 --triangles 100",
+      "--frequency 0",
+      "--frequency 513",
+      "--frequency -1",
+      "--frequency 4x",
+      "--frequency ''",
+      "--frequency",
+      "--triangles 0",
+      "--triangles 5242881",
+      "--triangles 99999999999999999999",
+      "--seed -1",
+      "--seed 18446744073709551616",
+      "--seed 0x10",
+      "--output ''",
+      "--bogus",
+      "-f 4",
+      "4",
+      "--frequency 4 --triangles 100",
   };
   for (const char* arguments : cases) {
     test::ProcessRun run = run_blobgen(arguments);
@@ -120,8 +132,7 @@ TEST_F(BlobgenTool, WriteFailuresExitOneAndLeaveNoFileOrHarm) {
 // rest of the rules as blob-record's (usage on standard error, status 2).
 TEST_F(BlobgenTool, CommandLineForms) {
   const std::string folder = std::filesystem::current_path().string();
-  const test::ProcessRun spaced =
-      test::run_process(BLOBGEN_PATH, {"--frequency", "3", "--seed", "7"}, folder);
+  const test::ProcessRun spaced = test::run_process(BLOBGEN_PATH, {"--frequency", "3", "--seed", "7"}, folder);
   ASSERT_EQ(spaced.status, 0) << spaced.err;
   struct Case {
     std::vector<std::string> arguments;

@@ -218,8 +218,7 @@ TEST(BlobgenMesh, StockBlobStaysOnTheScreenWhileItTurns) {
     }
     off_screen_frames += off;
   }
-  std::printf("stock blob over %d frames: sx %.2f ... %.2f, sy %.2f ... %.2f\n", kFrames, low_x, high_x, low_y,
-              high_y);
+  std::printf("stock blob over %d frames: sx %.2f ... %.2f, sy %.2f ... %.2f\n", kFrames, low_x, high_x, low_y, high_y);
   EXPECT_EQ(off_screen_frames, 0);
   // Keep it well inside: a few rows of margin at the top and the bottom.
   EXPECT_GT(low_y, 4.0f);

@@ -18,8 +18,8 @@ class Tokens {
     size_t start = pos_;
     char c = text_[pos_];
     if (c == '{' || c == '}' || c == ';' || c == ',') return std::string(1, text_[pos_++]);
-    while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) ||
-                                   text_[pos_] == '_' || text_[pos_] == '-' || text_[pos_] == '.'))
+    while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_' ||
+                                   text_[pos_] == '-' || text_[pos_] == '.'))
       ++pos_;
     if (pos_ == start) ++pos_;  // an unexpected character is a token of its own
     return text_.substr(start, pos_ - start);

@@ -29,9 +29,10 @@ TEST(ImportErrors, TrianglesWithoutAPlaceOrAnAreaAreDroppedAndTheRestKept) {
   const std::string& folder = scratch.path();
   // A corner that is not a number, one at infinity, corners on a line and
   // a repeated corner; the last two faces are whole.
-  write_text("v nan 0 0\nv 0 1 0\nv 0 0 1\nv 1 1 1\nv 2 0 0\nv inf 0 0\nv 2 2 2\nv 3 3 3\n"
-             "f 1 2 3\nf 6 2 3\nf 4 7 8\nf 2 2 3\nf 2 3 4\nf 3 4 5\n",
-             folder + "/holes.obj");
+  write_text(
+      "v nan 0 0\nv 0 1 0\nv 0 0 1\nv 1 1 1\nv 2 0 0\nv inf 0 0\nv 2 2 2\nv 3 3 3\n"
+      "f 1 2 3\nf 6 2 3\nf 4 7 8\nf 2 2 3\nf 2 3 4\nf 3 4 5\n",
+      folder + "/holes.obj");
   const ImportRun run = import_ok(folder, "holes.obj");
   EXPECT_NE(run.out.find(", 2 triangles from holes.obj"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("4 triangles dropped"), std::string::npos) << run.out;
@@ -54,8 +55,10 @@ TEST(ImportErrors, ABadModelIsRefusedInOneLineAndNothingIsWritten) {
       {"lines.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\nl 2 3\np 1\n", "no triangles in the model"},
       {"one-point.obj", "v 1 1 1\nv 1 1 1\nv 1 1 1\nf 1 2 3\n", "no triangles in the model"},
       {"short.stl", "solid x\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n", "cannot read the model: "},
-      {"points.ply", "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\nproperty float y\n"
-                     "property float z\nend_header\n0 0 0\n1 1 1\n", "no triangles in the model"},
+      {"points.ply",
+       "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\nproperty float y\n"
+       "property float z\nend_header\n0 0 0\n1 1 1\n",
+       "no triangles in the model"},
   };
   const test::ScratchFolder scratch;
   const std::string& folder = scratch.path();
@@ -147,8 +150,7 @@ TEST(ImportErrors, BadOptionsGiveTheUsageAndStatusTwo) {
 
 // A binary little-endian PLY of `model`'s triangles.
 std::string binary_ply(const Model& model) {
-  std::string bytes = "ply\nformat binary_little_endian 1.0\nelement vertex " +
-                      std::to_string(model.positions.size()) +
+  std::string bytes = "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(model.positions.size()) +
                       "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
                       std::to_string(model.faces.size()) + "\nproperty list uchar int vertex_indices\nend_header\n";
   auto put = [&](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); };
@@ -182,8 +184,7 @@ std::string off_text(const Model& model) {
 // The first `fraction` of a file written by `write`.
 std::string cut(const std::string& whole, double fraction) { return whole.substr(0, size_t(whole.size() * fraction)); }
 
-std::string written_by(void (*write)(const Model&, const std::string&), const Model& model,
-                       const std::string& folder) {
+std::string written_by(void (*write)(const Model&, const std::string&), const Model& model, const std::string& folder) {
   const std::string path = folder + "/whole";
   write(model, path);
   std::string text = read_text(path);
@@ -235,13 +236,16 @@ TEST(ImportErrors, HostileAndDamagedFilesAreRefusedQuicklyInOneLine) {
        "cannot read the model: the PLY header declares 1000000000 vertices, more than"},
       {"lying-binary.ply",
        "ply\nformat binary_little_endian 1.0\nelement vertex 268435455\nproperty float x\nproperty float y\n"
-       "property float z\n" + ply_face + "end_header\n" + std::string(36, '\0') + std::string("\3\0\0\0\0\1\0\0\0\2\0\0\0", 13),
+       "property float z\n" +
+           ply_face + "end_header\n" + std::string(36, '\0') + std::string("\3\0\0\0\0\1\0\0\0\2\0\0\0", 13),
        "cannot read the model: the PLY header declares 268435455 vertices, more than"},
       {"lying-faces.ply",
-       "ply\nformat ascii 1.0\n" + ply_vertex + "element face 2000000000\nproperty list uchar int vertex_indices\n"
-       "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+       "ply\nformat ascii 1.0\n" + ply_vertex +
+           "element face 2000000000\nproperty list uchar int vertex_indices\n"
+           "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
        "cannot read the model: the PLY header declares 2000000000 faces, more than"},
-      {"unknown-type.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty uch]r x\nend_header\n\1\2\3",
+      {"unknown-type.ply",
+       "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty uch]r x\nend_header\n\1\2\3",
        "cannot read the model: the PLY header has a property it does not define"},
       {"cut.ply", cut(written_by(write_ply, scan, folder), 0.8), "cannot read the model: the PLY file is cut short"},
       {"cut-binary.ply", cut(binary_ply(scan), 0.8), "cannot read the model: the PLY file is cut short"},
@@ -250,7 +254,8 @@ TEST(ImportErrors, HostileAndDamagedFilesAreRefusedQuicklyInOneLine) {
        "cannot read the model: the STL file is cut short"},
       {"cut-binary.stl", binary_stl, "cannot read the model: the STL file is cut short"},
       {"cut.gltf", cut(gltf_whole, 0.5), "cannot read the model: not a whole glTF file"},
-      {"model.stl", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "the file is not STL, as its name says: it seems to be OBJ"},
+      {"model.stl", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+       "the file is not STL, as its name says: it seems to be OBJ"},
       {"points.off", "OFF\n3 0 0\n0 0 0\n1 0 0\n0 1 0\n", "no triangles in the model: it is a point cloud"},
       {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", "no triangles in the model: it is a point cloud"},
   };

@@ -32,19 +32,41 @@ TEST(ImportFormats, EachFormatGivesAMeshTheProgramReadsAndShowsFrontOn) {
   const Case cases[] = {
       // Quads and no normals: cut in two, flat sides (the cube's 90-degree
       // edges are creases at the default 80).
-      {"cube.obj", [](const std::string& p) { write_obj(cube(), p); }, 24, 12,
-       {"24 vertices, 12 triangles from cube.obj", "6 polygons triangulated", "normals made"}, true},
-      {"cube-binary.stl", [](const std::string& p) { write_stl_binary(cube_triangles(), p); }, 24, 12,
-       {"24 vertices, 12 triangles from cube-binary.stl"}, true},
-      {"cube-ascii.stl", [](const std::string& p) { write_stl_ascii(cube_triangles(), p); }, 24, 12,
-       {"24 vertices, 12 triangles from cube-ascii.stl"}, true},
+      {"cube.obj",
+       [](const std::string& p) { write_obj(cube(), p); },
+       24,
+       12,
+       {"24 vertices, 12 triangles from cube.obj", "6 polygons triangulated", "normals made"},
+       true},
+      {"cube-binary.stl",
+       [](const std::string& p) { write_stl_binary(cube_triangles(), p); },
+       24,
+       12,
+       {"24 vertices, 12 triangles from cube-binary.stl"},
+       true},
+      {"cube-ascii.stl",
+       [](const std::string& p) { write_stl_ascii(cube_triangles(), p); },
+       24,
+       12,
+       {"24 vertices, 12 triangles from cube-ascii.stl"},
+       true},
       // The file's own normals, one per shared corner.
-      {"octahedron.ply", [](const std::string& p) { write_ply(octahedron(), p); }, 6, 8,
-       {"6 vertices, 8 triangles from octahedron.ply"}, true},
+      {"octahedron.ply",
+       [](const std::string& p) { write_ply(octahedron(), p); },
+       6,
+       8,
+       {"6 vertices, 8 triangles from octahedron.ply"},
+       true},
       // Two nodes place one mesh twice; smooth everywhere, each corner has
       // one normal.
-      {"two.gltf", [](const std::string& p) { write_gltf(octahedron(), {{-3, 0, 0}, {3, 0, 0}}, p); }, 12, 16,
-       {"12 vertices, 16 triangles from two.gltf", "2 meshes merged", "normals made"}, false,
+      {"two.gltf",
+       [](const std::string& p) {
+         write_gltf(octahedron(), {{-3, 0, 0}, {3, 0, 0}}, p);
+       },
+       12,
+       16,
+       {"12 vertices, 16 triangles from two.gltf", "2 meshes merged", "normals made"},
+       false,
        {"--smooth-angle", "180"}},
   };
   const test::ScratchFolder scratch;

@@ -32,8 +32,7 @@ std::vector<std::string> files_in(const std::string& folder) {
   return names;
 }
 
-ImportRun import_ok(const std::string& folder, const std::string& model_file,
-                    std::vector<std::string> options) {
+ImportRun import_ok(const std::string& folder, const std::string& model_file, std::vector<std::string> options) {
   options.insert(options.begin(), model_file);
   ImportRun run = run_import(options, folder);
   EXPECT_EQ(run.status, 0) << model_file << ": " << run.err;

@@ -48,8 +48,7 @@ void expect_well_formed(const mesh::Mesh& m, double radius, const std::string& w
   EXPECT_EQ(disagreeing, 0) << what;
 }
 
-void expect_fronts_toward_viewer(const mesh::Mesh& source, bool on_screen, const std::string& what,
-                                 double edge_on) {
+void expect_fronts_toward_viewer(const mesh::Mesh& source, bool on_screen, const std::string& what, double edge_on) {
   std::vector<mesh::Vertex> vertices(source.vertices, source.vertices + source.vertex_count);
   std::vector<mesh::Face> faces(source.faces, source.faces + source.face_count);
   mesh::Mesh m{source.vertex_count, source.face_count, vertices.data(), faces.data()};
@@ -59,7 +58,7 @@ void expect_fronts_toward_viewer(const mesh::Mesh& source, bool on_screen, const
                              driver::kProjectionScale);
     for (const mesh::Face& f : faces) {
       const V n = normal_sum(m, f);
-      const bool toward = n.z < -edge_on * length(n), away = n.z > edge_on * length(n);
+      const bool toward = n.z<-edge_on * length(n), away = n.z> edge_on * length(n);
       const bool drawn = !(f.nz <= 0.0f);  // the program's visibility test
       wrong += (toward && !drawn) || (away && drawn);
     }
@@ -114,8 +113,8 @@ std::vector<std::vector<uint8_t>> frames_at(const mesh::Mesh& source, const std:
   mesh::the_mesh = mesh::Mesh{source.vertex_count, source.face_count, vertices.data(), faces.data()};
   std::vector<std::vector<uint8_t>> frames;
   for (int frame = 1, next = 0; next < int(turns.size()); ++frame) {
-    geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC,
-                             driver::kEyeDistance, driver::kProjectionScale);
+    geometry::transform_mesh(mesh::the_mesh, driver::kAngleA, driver::kAngleB, driver::kAngleC, driver::kEyeDistance,
+                             driver::kProjectionScale);
     if (frame != turns[size_t(next)]) continue;
     ++next;
     driver::FaceList list{storage.data(), 0};

@@ -53,8 +53,7 @@ std::string base64(const std::string& bytes) {
 
 Model cube() {
   Model m;
-  m.positions = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                 {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+  m.positions = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
   m.faces = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
   return m;
 }
@@ -86,8 +85,8 @@ Model sphere(int rings) {
     const double theta = std::numbers::pi * r / rings;
     for (int s = 0; s < segments; ++s) {
       const double phi = 2 * std::numbers::pi * s / segments;
-      m.positions.push_back({2 * std::sin(theta) * std::cos(phi), 2 * std::sin(theta) * std::sin(phi),
-                             2 * std::cos(theta)});
+      m.positions.push_back(
+          {2 * std::sin(theta) * std::cos(phi), 2 * std::sin(theta) * std::sin(phi), 2 * std::cos(theta)});
     }
   }
   m.positions.push_back({0, 0, -2});
@@ -122,8 +121,8 @@ Model bumpy_sphere(int rings, double noise, unsigned seed, Noisy noisy) {
   std::uniform_real_distribution<double> jitter(-noise, noise);
   for (Point& p : m.positions) {
     const Point u = unit(p);
-    const double bumps = 0.08 * std::sin(3 * u[0] + 1) * std::sin(4 * u[1]) * std::cos(2 * u[2]) +
-                         0.04 * std::sin(7 * u[2] + 2 * u[0]);
+    const double bumps =
+        0.08 * std::sin(3 * u[0] + 1) * std::sin(4 * u[1]) * std::cos(2 * u[2]) + 0.04 * std::sin(7 * u[2] + 2 * u[0]);
     const double r = 2 * (1 + bumps) + (noisy(u) ? jitter(random) : 0.0);
     p = {u[0] * r, u[1] * r, u[2] * r};
   }
@@ -238,7 +237,8 @@ void write_ply(const Model& model, const std::string& path) {
   for (size_t i = 0; i < model.positions.size(); ++i) {
     const Point& p = model.positions[i];
     out << p[0] << ' ' << p[1] << ' ' << p[2];
-    if (!model.normals.empty()) out << ' ' << model.normals[i][0] << ' ' << model.normals[i][1] << ' ' << model.normals[i][2];
+    if (!model.normals.empty())
+      out << ' ' << model.normals[i][0] << ' ' << model.normals[i][1] << ' ' << model.normals[i][2];
     out << '\n';
   }
   for (const auto& face : model.faces) {
@@ -277,13 +277,13 @@ void write_gltf(const Model& model, const std::vector<Point>& offsets, const std
   }
   json << "],\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"indices\":1,\"mode\":4}]}],"
        << "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":" << model.positions.size()
-       << ",\"type\":\"VEC3\",\"min\":[" << low[0] << ',' << low[1] << ',' << low[2] << "],\"max\":[" << high[0]
-       << ',' << high[1] << ',' << high[2] << "]},"
+       << ",\"type\":\"VEC3\",\"min\":[" << low[0] << ',' << low[1] << ',' << low[2] << "],\"max\":[" << high[0] << ','
+       << high[1] << ',' << high[2] << "]},"
        << "{\"bufferView\":1,\"componentType\":5123,\"count\":" << index_count << ",\"type\":\"SCALAR\"}],"
        << "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":" << positions_bytes << "},"
        << "{\"buffer\":0,\"byteOffset\":" << positions_bytes << ",\"byteLength\":" << buffer.size() - positions_bytes
-       << "}],\"buffers\":[{\"byteLength\":" << buffer.size()
-       << ",\"uri\":\"data:application/octet-stream;base64," << base64(buffer) << "\"}]}\n";
+       << "}],\"buffers\":[{\"byteLength\":" << buffer.size() << ",\"uri\":\"data:application/octet-stream;base64,"
+       << base64(buffer) << "\"}]}\n";
   write_text(json.str(), path);
 }
 

@@ -30,9 +30,13 @@ TEST(ImportOrientation, InsideOutAndFlippedPatchesComeOutFacingOutward) {
   const Case cases[] = {
       {"inside-out cube", reversed(cube(), false), false, {"12 faces turned"}},
       {"cube with two sides flipped", with_faces_reversed(cube(), {1, 4}), false, {"4 faces turned"}},
-      {"sphere with a flipped patch", with_faces_reversed(sphere(8), {20, 21, 22, 28, 29, 30, 36, 37}), false,
+      {"sphere with a flipped patch",
+       with_faces_reversed(sphere(8), {20, 21, 22, 28, 29, 30, 36, 37}),
+       false,
        {"faces turned"}},
-      {"inside-out octahedron, normals too", reversed(octahedron(), true), true,
+      {"inside-out octahedron, normals too",
+       reversed(octahedron(), true),
+       true,
        {"8 faces turned", "normals turned on 8 faces"}},
       {"octahedron wound inward, normals outward", reversed(octahedron(), false), true, {"8 faces turned"}},
       {"octahedron with inward normals", bad_normals, true, {"normals turned on 8 faces"}},
@@ -42,7 +46,8 @@ TEST(ImportOrientation, InsideOutAndFlippedPatchesComeOutFacingOutward) {
   for (const Case& c : cases) {
     const std::string file = write_model(c.model, folder, c.ply);
     const ImportRun run = import_ok(folder, file);
-    for (const std::string& part : c.summary) EXPECT_NE(run.out.find(part), std::string::npos) << c.name << ": " << run.out;
+    for (const std::string& part : c.summary)
+      EXPECT_NE(run.out.find(part), std::string::npos) << c.name << ": " << run.out;
     ReadBack back(folder + "/blob.x");
     expect_well_formed(back.mesh, kStockRadius, c.name);
     EXPECT_EQ(inward_faces(back.mesh), 0) << c.name;
@@ -58,8 +63,7 @@ TEST(ImportOrientation, AnOpenSheetFacesOneWayAndDoubleSidedShowsBothSides) {
   write_obj(with_faces_reversed(sheet(6), {0, 1, 2, 6, 7, 8, 12, 13, 14}), folder + "/sheet.obj");
 
   const ImportRun one_sided = import_ok(folder, "sheet.obj");
-  EXPECT_NE(one_sided.out.find("open: 24 border edges, its inside shows dark: try --double-sided"),
-            std::string::npos)
+  EXPECT_NE(one_sided.out.find("open: 24 border edges, its inside shows dark: try --double-sided"), std::string::npos)
       << one_sided.out;
   {
     ReadBack back(folder + "/blob.x");

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -194,7 +194,8 @@ TEST(ImportSimplify, WhereTheTargetCannotBeMetTheSurfaceStaysWholeAndTheSummaryS
   for (const Case& c : cases) {
     const std::string file = write_model(c.model, folder, c.ply);
     const ImportRun run = import_ok(folder, file, {"--max-triangles", c.max_triangles});
-    for (const std::string& part : c.summary) EXPECT_NE(run.out.find(part), std::string::npos) << c.name << ": " << run.out;
+    for (const std::string& part : c.summary)
+      EXPECT_NE(run.out.find(part), std::string::npos) << c.name << ": " << run.out;
     ReadBack back(folder + "/blob.x");
     EXPECT_GE(back.mesh.face_count, 4) << c.name;
     EXPECT_EQ(edges_not_on_two_faces(back.mesh), 0) << c.name << ": not closed";

@@ -2,8 +2,8 @@
 // The recorder's progress line: on a terminal only, once the recording has
 // taken a moment, rewritten in place and cleared at the end.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -58,8 +58,7 @@ TEST(ProgressLine, NothingWhereThereIsNoTerminal) {
 
 TEST(ProgressLine, Text) {
   EXPECT_EQ(record::progress_text(0, 70), "blob-record: frame 0 of 70 (0%)");
-  EXPECT_EQ(record::progress_text(2147483647, 2147483647),
-            "blob-record: frame 2147483647 of 2147483647 (100%)");
+  EXPECT_EQ(record::progress_text(2147483647, 2147483647), "blob-record: frame 2147483647 of 2147483647 (100%)");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // blob-record and headless blob run as programs in folders of their own:
 // the files they write read back with libpng and giflib.
 
-#include <gtest/gtest.h>
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -97,7 +97,8 @@ bool loops_forever(const GifFileType* gif) {
 TEST(BlobRecord, ThreeFramesAsIndexedPngsAndAnAnimatedGifOfTheSameFrames) {
   const RecordFolder scratch(kTinyMesh);
   const std::string& folder = scratch.path();
-  const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, {"--frames", "3", "--png", "d", "--gif", "g.gif"}, folder);
+  const test::ProcessRun run =
+      test::run_process(BLOB_RECORD_PATH, {"--frames", "3", "--png", "d", "--gif", "g.gif"}, folder);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "blob-record: wrote d/frame-0001.png ... d/frame-0003.png\nblob-record: wrote g.gif\n");
@@ -181,8 +182,9 @@ TEST(BlobRecord, DefaultIs70FramesAndNoOptionOnlyRuns) {
 TEST(BlobRecord, BadOptionsGetTheUsageAndRunNothing) {
   const RecordFolder scratch(nullptr);
   const std::string& folder = scratch.path();
-  for (const std::vector<std::string>& words :
-       {std::vector<std::string>{"--frames", "0", "--png", "d"}, {"--png", "d", "--frames"}, {"--png", "d", "--fast"}}) {
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"--frames", "0", "--png", "d"},
+                                                {"--png", "d", "--frames"},
+                                                {"--png", "d", "--fast"}}) {
     const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, words, folder);
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find("usage: blob-record [--frames N] [--png DIR] [--gif FILE]"), std::string::npos) << run.err;
@@ -344,7 +346,10 @@ TEST(HeadlessBlob, CommandLines) {
       {BLOB_PATH, {"missing.x"}, 1, "Unable to open missing.x\n", ""},
       {BLOB_PATH, {}, 1, "Unable to open blob.x\n", ""},
       {BLOB_PATH, {"garbage.x"}, 1, "Invalid object!\n", ""},
-      {BLOB_PATH, {"model.obj"}, 1, "Invalid object!\n",
+      {BLOB_PATH,
+       {"model.obj"},
+       1,
+       "Invalid object!\n",
        "blob: model.obj is a model in another format; blob-import model.obj -o model.x makes it a mesh blob shows\n"},
       {BLOB_PATH, {"square.x"}, 1, "Only 3-point faces are allowed!\n...", ""},
       {BLOB_PATH, {"--front-end", "headless", "tiny.x"}, 0, "", ""},
@@ -372,7 +377,8 @@ TEST(HeadlessBlob, CommandLines) {
     ASSERT_EQ(pipe(keyboard), 0);
     ASSERT_EQ(write(keyboard[1], "\n", 1), 1);
     close(keyboard[1]);
-    const test::ProcessRun run = test::run_process(c.program, c.arguments, folder, keyboard[0], 30, 0, "", c.environment);
+    const test::ProcessRun run =
+        test::run_process(c.program, c.arguments, folder, keyboard[0], 30, 0, "", c.environment);
     close(keyboard[0]);
     EXPECT_EQ(run.status, c.status) << run.err;
     if (c.out.size() > 3 && c.out.compare(c.out.size() - 3, 3, "...") == 0) {

@@ -4,8 +4,8 @@
 // signal), frame files of an earlier run gone, folders made with their
 // parents. Run as a program in folders of its own.
 
-#include <gtest/gtest.h>
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -79,11 +79,10 @@ Gif read_gif(const fs::path& path) {
 TEST(RecordFiles, FoldersAreMadeWithTheirParents) {
   const RecordFolder scratch("");
   const std::string& folder = scratch.path();
-  const test::ProcessRun run = test::run_process(
-      BLOB_RECORD_PATH, {"--frames", "2", "--png", "a/b/c", "--gif", "x/y/g.gif"}, folder);
+  const test::ProcessRun run =
+      test::run_process(BLOB_RECORD_PATH, {"--frames", "2", "--png", "a/b/c", "--gif", "x/y/g.gif"}, folder);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(files_in(fs::path(folder) / "a/b/c"),
-            (std::set<std::string>{"frame-0001.png", "frame-0002.png"}));
+  EXPECT_EQ(files_in(fs::path(folder) / "a/b/c"), (std::set<std::string>{"frame-0001.png", "frame-0002.png"}));
   EXPECT_EQ(read_gif(fs::path(folder) / "x/y/g.gif").error, "");
 }
 
@@ -93,10 +92,10 @@ TEST(RecordFiles, FramesOfAnEarlierRunAreRemoved) {
   const std::string& folder = scratch.path();
   const fs::path d = fs::path(folder) / "d";
   fs::create_directories(d);
-  const std::set<std::string> others = {"frame-0002.png.bak", "notes.txt", "frame-abcd.png",
-                                        "frame-12.png", "frame-0004.gif"};
-  for (const char* name : {"frame-0001.png", "frame-0003.png", "frame-0004.png", "frame-0010.png",
-                           "frame-00001.png", "frame-12345.png"}) {
+  const std::set<std::string> others = {"frame-0002.png.bak", "notes.txt", "frame-abcd.png", "frame-12.png",
+                                        "frame-0004.gif"};
+  for (const char* name :
+       {"frame-0001.png", "frame-0003.png", "frame-0004.png", "frame-0010.png", "frame-00001.png", "frame-12345.png"}) {
     std::ofstream(d / name) << "old";
   }
   for (const std::string& name : others) std::ofstream(d / name) << "other";
@@ -115,8 +114,7 @@ TEST(RecordFiles, FramesOfAnEarlierRunAreRemoved) {
 TEST(RecordFiles, AFullDiskLeavesWholeFilesOnly) {
   const RecordFolder full_scratch("-whole");
   const std::string& full_folder = full_scratch.path();
-  const test::ProcessRun whole =
-      test::run_process(BLOB_RECORD_PATH, {"--frames", "40", "--gif", "g.gif"}, full_folder);
+  const test::ProcessRun whole = test::run_process(BLOB_RECORD_PATH, {"--frames", "40", "--gif", "g.gif"}, full_folder);
   ASSERT_EQ(whole.status, 0) << whole.err;
   const Gif all = read_gif(fs::path(full_folder) / "g.gif");
   ASSERT_EQ(all.error, "");
@@ -131,8 +129,8 @@ TEST(RecordFiles, AFullDiskLeavesWholeFilesOnly) {
   EXPECT_NE(png.err.find("cannot write d/frame-0001.png"), std::string::npos) << png.err;
   EXPECT_EQ(files_in(fs::path(folder) / "d"), std::set<std::string>{}) << "no part of a PNG";
 
-  const test::ProcessRun gif = test::run_process(BLOB_RECORD_PATH, {"--frames", "40", "--gif", "g.gif"},
-                                                 folder, -1, 60, gif_size / 2);
+  const test::ProcessRun gif =
+      test::run_process(BLOB_RECORD_PATH, {"--frames", "40", "--gif", "g.gif"}, folder, -1, 60, gif_size / 2);
   EXPECT_EQ(gif.status, 1);
   EXPECT_NE(gif.err.find("cannot write g.gif"), std::string::npos) << gif.err;
   const Gif part = read_gif(fs::path(folder) / "g.gif");
@@ -151,10 +149,10 @@ TEST(RecordFiles, AStopSignalLeavesAValidGifAndWholePngs) {
   for (int stop : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(strsignal(stop));
     const RecordFolder scratch(std::to_string(stop));
-  const std::string& folder = scratch.path();
+    const std::string& folder = scratch.path();
     const fs::path d = fs::path(folder) / "d";
-    const pid_t child = test::start_process(BLOB_RECORD_PATH,
-                                            {"--frames", "1000000", "--png", "d", "--gif", "g.gif"}, folder);
+    const pid_t child =
+        test::start_process(BLOB_RECORD_PATH, {"--frames", "1000000", "--png", "d", "--gif", "g.gif"}, folder);
     ASSERT_GT(child, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!(fs::exists(d / "frame-0000005.png")) && std::chrono::steady_clock::now() < deadline) {
@@ -170,8 +168,8 @@ TEST(RecordFiles, AStopSignalLeavesAValidGifAndWholePngs) {
     EXPECT_GE(frames.size(), 5u);
     int64_t number = 0;
     for (const std::string& name : frames) {
-      EXPECT_EQ(name, "frame-" + std::string(7 - std::to_string(number + 1).size(), '0') +
-                          std::to_string(number + 1) + ".png");
+      EXPECT_EQ(name, "frame-" + std::string(7 - std::to_string(number + 1).size(), '0') + std::to_string(number + 1) +
+                          ".png");
       EXPECT_TRUE(whole_png(d / name)) << name;
       ++number;
     }

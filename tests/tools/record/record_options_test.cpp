@@ -66,11 +66,29 @@ TEST(RecordOptions, AcceptedCommandLines) {
 
 TEST(RecordOptions, RejectedCommandLinesSayWhy) {
   const std::vector<std::vector<const char*>> cases = {
-      {"--frames"}, {"--frames", "0"}, {"--frames", "-1"}, {"--frames", "+3"}, {"--frames", "3x"},
-      {"--frames", ""}, {"--frames", "2147483648"}, {"--frames", "99999999999999999999"},
-      {"--frames=", "3"}, {"--png"}, {"--png", ""}, {"--gif="}, {"frames"}, {"--fps", "3"},
-      {"-f", "3"}, {"--png", "d", "extra"}, {"--mesh"}, {"--mesh="}, {"--mesh", ""},
-      {"--help=1"}, {"--version=2"}, {"--frames=3", "extra", "--png", "d"}, {"-x"},
+      {"--frames"},
+      {"--frames", "0"},
+      {"--frames", "-1"},
+      {"--frames", "+3"},
+      {"--frames", "3x"},
+      {"--frames", ""},
+      {"--frames", "2147483648"},
+      {"--frames", "99999999999999999999"},
+      {"--frames=", "3"},
+      {"--png"},
+      {"--png", ""},
+      {"--gif="},
+      {"frames"},
+      {"--fps", "3"},
+      {"-f", "3"},
+      {"--png", "d", "extra"},
+      {"--mesh"},
+      {"--mesh="},
+      {"--mesh", ""},
+      {"--help=1"},
+      {"--version=2"},
+      {"--frames=3", "extra", "--png", "d"},
+      {"-x"},
   };
   for (const auto& words : cases) {
     Parsed p = parse(words);
@@ -102,11 +120,23 @@ TEST(RecordOptions, VideoFileAndSize) {
     EXPECT_EQ(p.options.video_height, c.height) << c.video;
   }
   const std::vector<std::vector<const char*>> rejected = {
-      {"--video"}, {"--video", ""}, {"--video", "a.avi"}, {"--video", "mp4"}, {"--video", ".mp4"},
-      {"--video", "a.mp4.tmp"}, {"--video-size", "1280x720"}, {"--video-size", "1280"},
-      {"--video-size", "x960"}, {"--video-size", "1280x"}, {"--video-size", "316x237"},
-      {"--video-size", "300x225"}, {"--video-size", "3848x2886"}, {"--video-size", "+640x480"},
-      {"--video-size", "640x480x"}, {"--video-size", "640 x 480"}, {"--video-size", "-640x480"},
+      {"--video"},
+      {"--video", ""},
+      {"--video", "a.avi"},
+      {"--video", "mp4"},
+      {"--video", ".mp4"},
+      {"--video", "a.mp4.tmp"},
+      {"--video-size", "1280x720"},
+      {"--video-size", "1280"},
+      {"--video-size", "x960"},
+      {"--video-size", "1280x"},
+      {"--video-size", "316x237"},
+      {"--video-size", "300x225"},
+      {"--video-size", "3848x2886"},
+      {"--video-size", "+640x480"},
+      {"--video-size", "640x480x"},
+      {"--video-size", "640 x 480"},
+      {"--video-size", "-640x480"},
       {"--video-size", "99999999x1"},
   };
   for (const auto& words : rejected) {
@@ -124,9 +154,12 @@ TEST(RecordOptions, FrameNamesHaveTheDigitsOfTheFrameCount) {
     const char* name;
   };
   const Case cases[] = {
-      {1, 1, "frame-0001.png"},         {70, 70, "frame-0070.png"},
-      {1, 9999, "frame-0001.png"},      {9999, 9999, "frame-9999.png"},
-      {1, 10000, "frame-00001.png"},    {10000, 10000, "frame-10000.png"},
+      {1, 1, "frame-0001.png"},
+      {70, 70, "frame-0070.png"},
+      {1, 9999, "frame-0001.png"},
+      {9999, 9999, "frame-9999.png"},
+      {1, 10000, "frame-00001.png"},
+      {10000, 10000, "frame-10000.png"},
       {12, 2147483647, "frame-0000000012.png"},
   };
   for (const Case& c : cases) {

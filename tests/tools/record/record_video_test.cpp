@@ -74,8 +74,7 @@ struct Video {
 std::vector<uint8_t> to_rgb(const AVFrame* frame) {
   SwsContext* convert = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                        frame->width, frame->height, AV_PIX_FMT_RGB24,
-                                       SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
-                                       nullptr);
+                                       SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
   const int space = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601;
   const int full = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
   sws_setColorspaceDetails(convert, sws_getCoefficients(space), full, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
@@ -212,7 +211,7 @@ TEST(RecordVideo, FramesRateSizeAndColoursReadBack) {
   for (const VideoCase& c : cases) {
     SCOPED_TRACE(c.file);
     const RecordFolder scratch(std::to_string(&c - cases));
-  const std::string& folder = scratch.path();
+    const std::string& folder = scratch.path();
     std::vector<std::string> arguments = {"--frames", std::to_string(kFrames), "--png", "p", "--video", c.file};
     arguments.insert(arguments.end(), c.size_option.begin(), c.size_option.end());
     const test::ProcessRun run = test::run_process(BLOB_RECORD_PATH, arguments, folder);
@@ -272,16 +271,18 @@ TEST(RecordVideo, AStopSignalLeavesAWholeVideoOrNone) {
     int after_pngs;  // 0: at once
   };
   const Case cases[] = {
-      {"v.mp4", SIGINT, 4}, {"v.webm", SIGTERM, 4}, {"v.mp4", SIGINT, 0}, {"v.webm", SIGINT, 0},
+      {"v.mp4", SIGINT, 4},
+      {"v.webm", SIGTERM, 4},
+      {"v.mp4", SIGINT, 0},
+      {"v.webm", SIGINT, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + strsignal(c.stop) + " after " + std::to_string(c.after_pngs));
     const RecordFolder scratch(std::to_string(&c - cases));
-  const std::string& folder = scratch.path();
+    const std::string& folder = scratch.path();
     const fs::path pngs = fs::path(folder) / "p";
     const pid_t child = test::start_process(
-        BLOB_RECORD_PATH, {"--frames", "1000000", "--png", "p", "--video", c.file, "--video-size", "320x240"},
-        folder);
+        BLOB_RECORD_PATH, {"--frames", "1000000", "--png", "p", "--video", c.file, "--video-size", "320x240"}, folder);
     ASSERT_GT(child, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (c.after_pngs > 0 && !(fs::exists(pngs) && files_in(pngs) >= size_t(c.after_pngs)) &&
@@ -316,7 +317,7 @@ TEST(RecordVideo, AFailedWriteLeavesNoVideo) {
   for (const char* file : {"v.mp4", "v.webm"}) {
     SCOPED_TRACE(file);
     const RecordFolder scratch(file);
-  const std::string& folder = scratch.path();
+    const std::string& folder = scratch.path();
     std::ofstream(fs::path(folder) / file) << "earlier";
     const test::ProcessRun run = test::run_process(
         BLOB_RECORD_PATH, {"--frames", "300", "--video", file, "--video-size", "320x240"}, folder, -1, 60, 20000);
