@@ -15,6 +15,8 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { createRequire } from 'node:module';
 
+import { sphereObj } from '../../tests/web/sphere_model.mjs';
+
 const { values: arg } = parseArgs({ options: {
   chromium: { type: 'string' }, modules: { type: 'string' }, root: { type: 'string' }, site: { type: 'string' },
   work: { type: 'string' }, tries: { type: 'string', default: '3' },
@@ -22,22 +24,7 @@ const { values: arg } = parseArgs({ options: {
 
 // A sphere of 100,352 triangles as OBJ, in the scratch folder.
 const obj = path.join(arg.work, 'sphere-100k.obj');
-{
-  const n = 224, lines = [];
-  for (let i = 0; i <= n; i++) {
-    for (let j = 0; j <= n; j++) {
-      const u = (i / n) * Math.PI, v = (j / n) * 2 * Math.PI;
-      lines.push(`v ${(Math.sin(u) * Math.cos(v)).toFixed(6)} ${(Math.sin(u) * Math.sin(v)).toFixed(6)} ${Math.cos(u).toFixed(6)}`);
-    }
-  }
-  for (let i = 0; i < n; i++) {
-    for (let j = 0; j < n; j++) {
-      const a = i * (n + 1) + j + 1, b = a + 1, c = a + n + 1, d = c + 1;
-      lines.push(`f ${a} ${c} ${d}`, `f ${a} ${d} ${b}`);
-    }
-  }
-  fs.writeFileSync(obj, lines.join('\n') + '\n');
-}
+fs.writeFileSync(obj, sphereObj());
 // puppeteer-core and the shared helpers as the page's tests have them.
 const puppeteer = createRequire(path.join(arg.modules, 'package.json'))('puppeteer-core');
 const { launchChromium, serve, until } = await import(path.join(arg.modules, 'browser.mjs'));

@@ -18,6 +18,7 @@ import { parseArgs } from 'node:util';
 import puppeteer from 'puppeteer-core';
 
 import { check, finish, launchChromium, serve, sha256, test, until } from './browser.mjs';
+import { sphereObj } from './sphere_model.mjs';
 
 const { values: arg } = parseArgs({ options: {
   chromium: { type: 'string' }, web: { type: 'string' }, work: { type: 'string' }, 'blob-import': { type: 'string' },
@@ -89,23 +90,6 @@ const brokenModels = [
     '0 0 0', '1 0 0', '0 1 0', '3 0 1 2'].join('\n') + '\n'],
 ];
 const hostile = new Set(['deep.gltf', 'lying.ply']);
-// A sphere of 100,352 triangles as OBJ.
-function sphereObj(n = 224) {
-  const lines = [];
-  for (let i = 0; i <= n; i++) {
-    for (let j = 0; j <= n; j++) {
-      const u = (i / n) * Math.PI, v = (j / n) * 2 * Math.PI;
-      lines.push(`v ${(Math.sin(u) * Math.cos(v)).toFixed(6)} ${(Math.sin(u) * Math.sin(v)).toFixed(6)} ${Math.cos(u).toFixed(6)}`);
-    }
-  }
-  for (let i = 0; i < n; i++) {
-    for (let j = 0; j < n; j++) {
-      const a = i * (n + 1) + j + 1, b = a + 1, c = a + n + 1, d = c + 1;
-      lines.push(`f ${a} ${c} ${d}`, `f ${a} ${d} ${b}`);
-    }
-  }
-  return lines.join('\n') + '\n';
-}
 const bigModel = ['sphere-100k.obj', sphereObj()];
 
 // What native blob-import makes of each: the mesh's SHA-256, or its line.
