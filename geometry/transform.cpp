@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/face_facing.h"
 #include "geometry/settings.h"
 #include "geometry/sine_cosine.h"
 #include "geometry/transform_x86.h"
@@ -83,14 +84,10 @@ void update_faces(mesh::Mesh& mesh, int32_t first, int32_t last, FaceSpan* spans
     const mesh::Vertex& a = mesh.vertices[f.a];
     const mesh::Vertex& b = mesh.vertices[f.b];
     const mesh::Vertex& c = mesh.vertices[f.c];
-    // u = A - B, w = C - B in double from the rotated float positions; the
-    // z of u x w, rounded to float on store. The face's nx and ny are read
-    // by nothing and left as they are.
-    const double ux = double(a.x) - b.x, uy = double(a.y) - b.y;
-    const double wx = double(c.x) - b.x, wy = double(c.y) - b.y;
-    f.nz = float(ux * wy - uy * wx);
-    // A multiplication by the float 1/3, not a division by 3.
-    f.depth = float((double(a.z) + b.z + c.z) * double(kThird));
+    // The face's nx and ny are read by nothing and left as they are.
+    const FaceFacing facing = face_facing(a, b, c);
+    f.nz = facing.nz;
+    f.depth = facing.depth;
     if (spans != nullptr) {
       if (std::isnan(a.sy) || std::isnan(b.sy) || std::isnan(c.sy)) {
         spans[i] = FaceSpan{a.sy + b.sy + c.sy, a.sy + b.sy + c.sy};
